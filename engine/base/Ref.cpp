@@ -1,0 +1,60 @@
+#include "engine/base/Ref.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace eng {
+
+namespace {
+std::atomic<uint32_t> g_nextObjectId{1};
+std::atomic<int> g_liveRefs{0};
+} // namespace
+
+Ref::Ref() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {
+    g_liveRefs.fetch_add(1, std::memory_order_relaxed);
+}
+
+Ref::~Ref() { g_liveRefs.fetch_sub(1, std::memory_order_relaxed); }
+
+int Ref::liveCount() { return g_liveRefs.load(std::memory_order_relaxed); }
+
+void Ref::retain() {
+    assert(m_refCount > 0);
+    ++m_refCount;
+}
+
+void Ref::release() {
+    assert(m_refCount > 0);
+    if (--m_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* obj) {
+    if (obj) m_objects.push_back(obj);
+}
+
+void AutoreleasePool::drain() {
+    // Destructors may autorelease further objects; keep draining until the
+    // pool settles so nothing outlives the frame it was dropped in.
+    while (!m_objects.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(m_objects);
+        for (Ref* obj : batch) obj->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* obj) const {
+    return std::find(m_objects.begin(), m_objects.end(), obj) != m_objects.end();
+}
+
+} // namespace eng

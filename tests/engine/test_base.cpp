@@ -1,0 +1,92 @@
+#include "engine/base/Geometry.h"
+#include "engine/base/Random31.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+TEST(Random31, SameSeedSameSequenceAndRange) {
+    Random31 a(12345), b(12345), c(54321);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        int32_t x = a.next();
+        EXPECT_EQ(x, b.next());
+        EXPECT_GE(x, 0);
+        differs |= x != c.next();
+    }
+    EXPECT_TRUE(differs);
+    // Pinned values: the sequence must never change across platforms or releases,
+    // recorded runs depend on it.
+    Random31 p(42);
+    EXPECT_EQ(p.next(), 949498741);
+    EXPECT_EQ(p.next(), 507315883);
+    EXPECT_EQ(p.next(), 2048004277);
+}
+
+TEST(Random31, HelpersStayInRange) {
+    Random31 r(7);
+    for (int i = 0; i < 10000; ++i) {
+        double u = r.uniform();
+        EXPECT_GE(u, 0.0);
+        EXPECT_LT(u, 1.0);
+        EXPECT_LT(r.uniformf(), 1.0f);
+        int32_t m = r.modulo(6);
+        EXPECT_GE(m, 0);
+        EXPECT_LT(m, 6);
+    }
+    EXPECT_EQ(r.modulo(0), 0);
+    EXPECT_EQ(r.modulo(-3), 0);
+}
+
+TEST(Ref, PoolReleasesAtDrainAndIdsAreUnique) {
+    int before = Ref::liveCount();
+    Ref* a = createAutoreleased<Ref>();
+    Ref* b = createAutoreleased<Ref>();
+    EXPECT_LT(a->getObjectId(), b->getObjectId());
+    b->retain();
+    EXPECT_EQ(Ref::liveCount(), before + 2);
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Ref::liveCount(), before + 1);
+    {
+        RefPtr<Ref> keep = RefPtr<Ref>::adopt(b);
+        EXPECT_EQ(keep->getReferenceCount(), 1);
+    }
+    EXPECT_EQ(Ref::liveCount(), before);
+}
+
+TEST(Geometry, RectContainmentAndTransforms) {
+    Rect r(10, 20, 100, 50);
+    EXPECT_TRUE(r.containsPoint({10, 20}));
+    EXPECT_TRUE(r.containsPoint({110, 70}));
+    EXPECT_FALSE(r.containsPoint({111, 70}));
+    EXPECT_FLOAT_EQ(r.distanceTo({110, 73}), 3.0f);
+    EXPECT_FLOAT_EQ(r.distanceTo({50, 40}), 0.0f);
+    // A clockwise quarter turn maps up (0,1) onto right (1,0).
+    Vec2 v = Affine::rotationCW(90).apply({0, 1});
+    EXPECT_NEAR(v.x, 1, 1e-6);
+    EXPECT_NEAR(v.y, 0, 1e-6);
+    Affine t = Affine::scaling(2, 3).then(Affine::translation(5, 7));
+    Vec2 p = t.apply({1, 1});
+    EXPECT_EQ(p, Vec2(7, 10));
+    Vec2 back = t.inverted().apply(p);
+    EXPECT_NEAR(back.x, 1, 1e-6);
+    EXPECT_NEAR(back.y, 1, 1e-6);
+}
+
+TEST(Utf8, ValidationTruncationAndDecode) {
+    std::string zh = "中文ab"; // 3 + 3 + 1 + 1 bytes
+    EXPECT_TRUE(utf8::isValid(zh));
+    EXPECT_EQ(utf8::length(zh), 4u);
+    EXPECT_EQ(utf8::truncateBytes(zh, 4), "中");
+    EXPECT_EQ(utf8::truncateBytes(zh, 6), "中文");
+    EXPECT_EQ(utf8::truncateBytes(zh, 2), "");
+    EXPECT_FALSE(utf8::isValid("\xc0\xaf"));     // overlong
+    EXPECT_FALSE(utf8::isValid("\xed\xa0\x80")); // surrogate
+    EXPECT_FALSE(utf8::isValid("\xe4\xb8"));     // cut short
+    EXPECT_EQ(utf8::decode("a\xffz").size(), 3u);
+    std::string s = "a中";
+    utf8::popBack(s);
+    EXPECT_EQ(s, "a");
+}
