@@ -1,0 +1,312 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+std::unique_ptr<KeyValueStore> KeyValueStore::s_instance;
+
+namespace {
+
+constexpr const char* kHeader = "squadline-kvs 1";
+
+uint32_t crc32(const char* data, size_t n) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint8_t>(data[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p; an existing directory is fine.
+bool makeDirectories(const std::string& dir) {
+    if (dir.empty() || dir == "." || dir == "/") return true;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!makeDirectories(directoryOf(dir))) return false;
+    return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool writeAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+KeyValueStore& KeyValueStore::instance() {
+    if (!s_instance)
+        s_instance = std::make_unique<KeyValueStore>(FileUtils::instance().getWritablePath() + kFileName);
+    return *s_instance;
+}
+
+void KeyValueStore::resetInstance() {
+    s_instance.reset();
+}
+
+KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
+    load();
+}
+
+std::string KeyValueStore::escape(const std::string& raw) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(raw.size());
+    for (unsigned char c : raw) {
+        if (c > 0x20 && c < 0x7f && c != '%') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    // An empty text still needs a token on its line.
+    return out.empty() ? std::string("%") : out;
+}
+
+bool KeyValueStore::unescape(const std::string& escaped, std::string& raw) {
+    raw.clear();
+    if (escaped == "%") return true;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        char c = escaped[i];
+        if (c != '%') {
+            raw.push_back(c);
+            continue;
+        }
+        if (i + 2 >= escaped.size()) return false;
+        int hi = digit(escaped[i + 1]), lo = digit(escaped[i + 2]);
+        if (hi < 0 || lo < 0) return false;
+        raw.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    return true;
+}
+
+std::string KeyValueStore::serialise() const {
+    std::string body = kHeader;
+    body += '\n';
+    for (const auto& [key, e] : m_entries) {
+        body += e.isBool ? "b " : "s ";
+        body += escape(key);
+        body += ' ';
+        body += e.isBool ? (e.flag ? "1" : "0") : escape(e.text);
+        body += '\n';
+    }
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "end %08x\n", crc32(body.data(), body.size()));
+    return body + tail;
+}
+
+bool KeyValueStore::parse(const std::string& content) {
+    // The checksum line is the last line; everything before it is covered.
+    if (content.size() < 14 || content.back() != '\n') return false;
+    size_t endLine = content.rfind('\n', content.size() - 2);
+    if (endLine == std::string::npos) return false;
+    std::string body = content.substr(0, endLine + 1);
+    std::string tail = content.substr(endLine + 1);
+    unsigned crc = 0;
+    char extra = 0;
+    if (tail.size() != 13 || std::sscanf(tail.c_str(), "end %8x%c", &crc, &extra) != 2 || extra != '\n')
+        return false;
+    if (crc != crc32(body.data(), body.size())) return false;
+
+    std::map<std::string, Entry> entries;
+    size_t pos = 0;
+    bool first = true;
+    while (pos < body.size()) {
+        size_t nl = body.find('\n', pos);
+        std::string line = body.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (first) {
+            if (line != kHeader) return false;
+            first = false;
+            continue;
+        }
+        if (line.size() < 5 || (line[0] != 's' && line[0] != 'b') || line[1] != ' ') return false;
+        size_t sp = line.find(' ', 2);
+        if (sp == std::string::npos || line.find(' ', sp + 1) != std::string::npos) return false;
+        std::string key, value;
+        if (!unescape(line.substr(2, sp - 2), key)) return false;
+        Entry e;
+        if (line[0] == 'b') {
+            std::string v = line.substr(sp + 1);
+            if (v != "0" && v != "1") return false;
+            e.isBool = true;
+            e.flag = v == "1";
+        } else if (!unescape(line.substr(sp + 1), e.text)) {
+            return false;
+        }
+        entries[key] = std::move(e);
+    }
+    if (first) return false;
+    m_entries = std::move(entries);
+    return true;
+}
+
+void KeyValueStore::moveAside(const char* reason) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = m_path + ".corrupt-" + std::to_string(n);
+        if (fileExists(aside)) continue;
+        if (std::rename(m_path.c_str(), aside.c_str()) == 0) {
+            LogError("key-value store '%s' is %s; moved it to '%s' and starting with an empty store",
+                     m_path.c_str(), reason, aside.c_str());
+        } else {
+            LogError("key-value store '%s' is %s and could not be moved aside (%s); starting with an "
+                     "empty store",
+                     m_path.c_str(), reason, std::strerror(errno));
+        }
+        return;
+    }
+    LogError("key-value store '%s' is %s; starting with an empty store", m_path.c_str(), reason);
+}
+
+void KeyValueStore::load() {
+    m_entries.clear();
+    // A temporary file left by an interrupted flush never replaced the store; drop it.
+    std::string tmp = m_path + ".tmp";
+    if (fileExists(tmp)) ::unlink(tmp.c_str());
+
+    FILE* f = std::fopen(m_path.c_str(), "rb");
+    if (!f) {
+        if (errno != ENOENT) moveAside("unreadable");
+        return;
+    }
+    std::string content;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        content.append(buf, n);
+    bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) {
+        moveAside("unreadable");
+        return;
+    }
+    if (!parse(content)) moveAside("torn or corrupt");
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return defaultValue;
+    if (it->second.isBool) return it->second.flag ? "true" : "false";
+    return it->second.text;
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& e = m_entries[key];
+    e.isBool = false;
+    e.text = value;
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return defaultValue;
+    if (it->second.isBool) return it->second.flag;
+    if (it->second.text == "true") return true;
+    if (it->second.text == "false") return false;
+    return defaultValue;
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& e = m_entries[key];
+    e.isBool = true;
+    e.flag = value;
+    e.text.clear();
+}
+
+bool KeyValueStore::hasKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.count(key) != 0;
+}
+
+void KeyValueStore::deleteValueForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.erase(key);
+}
+
+bool KeyValueStore::flush() {
+    std::string content;
+    FlushFault fault;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        content = serialise();
+        fault = m_fault;
+        m_fault = FlushFault::None;
+    }
+    std::string dir = directoryOf(m_path);
+    if (!makeDirectories(dir)) {
+        LogError("cannot create the data directory '%s' (%s)", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string tmp = m_path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LogError("cannot write '%s' (%s)", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t toWrite = fault == FlushFault::CrashMidWrite ? content.size() / 2 : content.size();
+    bool ok = writeAll(fd, content.data(), toWrite) && ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    if (fault != FlushFault::None) return false; // the simulated crash: nothing after this point ran
+    if (!ok) {
+        LogError("cannot write '%s' (%s)", tmp.c_str(), std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), m_path.c_str()) != 0) {
+        LogError("cannot replace '%s' (%s)", m_path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename is only durable once the directory entry is on disk.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+} // namespace eng

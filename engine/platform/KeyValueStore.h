@@ -1,0 +1,71 @@
+#pragma once
+// Strings and booleans by key, kept in one text file in the data directory.
+//
+// File layout (one record per line, every key and value %XX-escaped so any bytes
+// survive):
+//     squadline-kvs 1
+//     s <key> <value>
+//     b <key> 0|1
+//     end <crc32 of every byte before this line, 8 hex digits>
+// flush() writes "<file>.tmp", fsyncs it, renames it over the file and fsyncs the
+// directory, so a crash leaves either the old or the new file whole. A file that
+// fails the checks is moved aside to "<file>.corrupt-<n>" and the store starts empty.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    static constexpr const char* kFileName = "squadline.kvs";
+
+    // Bound to FileUtils' writable path at first use.
+    static KeyValueStore& instance();
+    // Drops the instance so the next instance() binds to the current writable path.
+    static void resetInstance();
+
+    explicit KeyValueStore(std::string path);
+
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    void setBoolForKey(const std::string& key, bool value);
+    bool hasKey(const std::string& key) const;
+    void deleteValueForKey(const std::string& key);
+
+    // Writes the store to disk; false (with a logged error) when it could not.
+    bool flush();
+
+    const std::string& path() const { return m_path; }
+
+    // Test hook: make the next flush stop part-way, as a crash would.
+    enum class FlushFault { None, CrashMidWrite, CrashBeforeRename };
+    void setFlushFaultForTest(FlushFault fault) { m_fault = fault; }
+
+    // Serialisation, exposed for tests and tools.
+    static std::string escape(const std::string& raw);
+    static bool unescape(const std::string& escaped, std::string& raw);
+
+private:
+    struct Entry {
+        bool isBool = false;
+        std::string text;
+        bool flag = false;
+    };
+    void load();
+    bool parse(const std::string& content);
+    std::string serialise() const;
+    void moveAside(const char* reason);
+
+    std::string m_path;
+    std::map<std::string, Entry> m_entries;
+    mutable std::mutex m_mutex;
+    FlushFault m_fault = FlushFault::None;
+
+    static std::unique_ptr<KeyValueStore> s_instance;
+};
+
+} // namespace eng

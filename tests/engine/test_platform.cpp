@@ -1,0 +1,231 @@
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FakeClock.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Language.h"
+#include "engine/platform/MainThreadQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "squadline-XXXXXX").string();
+        m_path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void writeAll(const std::string& path, const std::string& content) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << content;
+}
+
+} // namespace
+
+TEST(KeyValueStore, RoundTripsAnyBytesAndSeesValuesBeforeFlush) {
+    TempDir dir;
+    std::string path = dir.file("sub/dir/store.kvs"); // flush creates the directories
+    const std::string binary("a\0b\n%20 =\xff\xe4\xb8\xad", 12);
+    {
+        KeyValueStore s(path);
+        EXPECT_EQ(s.getStringForKey("missing", "dflt"), "dflt");
+        EXPECT_TRUE(s.getBoolForKey("missing", true));
+        s.setStringForKey("Vork1", "QUJD=");
+        s.setStringForKey(binary, binary);
+        s.setStringForKey("empty", "");
+        s.setBoolForKey("isHaveSaveFileXml", true);
+        s.setBoolForKey("off", false);
+        EXPECT_EQ(s.getStringForKey(binary), binary); // visible before any flush
+        ASSERT_TRUE(s.flush());
+    }
+    KeyValueStore t(path);
+    EXPECT_EQ(t.getStringForKey("Vork1"), "QUJD=");
+    EXPECT_EQ(t.getStringForKey(binary), binary);
+    EXPECT_TRUE(t.hasKey("empty"));
+    EXPECT_EQ(t.getStringForKey("empty", "x"), "");
+    EXPECT_TRUE(t.getBoolForKey("isHaveSaveFileXml", false));
+    EXPECT_FALSE(t.getBoolForKey("off", true));
+    // The file is plain text: no raw control bytes in it.
+    std::string content = readAll(path);
+    EXPECT_EQ(content.rfind("squadline-kvs 1\n", 0), 0u);
+    EXPECT_EQ(content.find('\0'), std::string::npos);
+}
+
+TEST(KeyValueStore, InterruptedFlushLeavesTheOldFileWhole) {
+    for (auto fault :
+         {KeyValueStore::FlushFault::CrashMidWrite, KeyValueStore::FlushFault::CrashBeforeRename}) {
+        TempDir dir;
+        std::string path = dir.file("store.kvs");
+        {
+            KeyValueStore s(path);
+            s.setStringForKey("gold", "3000");
+            ASSERT_TRUE(s.flush());
+        }
+        std::string before = readAll(path);
+        {
+            KeyValueStore s(path);
+            s.setStringForKey("gold", "999999");
+            s.setStringForKey("new", "value");
+            s.setFlushFaultForTest(fault);
+            EXPECT_FALSE(s.flush());
+        }
+        EXPECT_EQ(readAll(path), before);
+        ScopedLogCapture log;
+        KeyValueStore t(path);
+        EXPECT_EQ(t.getStringForKey("gold"), "3000");
+        EXPECT_FALSE(t.hasKey("new"));
+        EXPECT_EQ(log.errorCount(), 0);
+        EXPECT_FALSE(fs::exists(path + ".tmp")); // the stale temp file is cleaned up
+    }
+}
+
+TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+    TempDir dir;
+    std::string path = dir.file("store.kvs");
+    {
+        KeyValueStore s(path);
+        s.setStringForKey("gold", "3000");
+        ASSERT_TRUE(s.flush());
+    }
+    std::string good = readAll(path);
+    const std::string damaged[] = {
+        good.substr(0, good.size() / 2),       // torn
+        "",                                    // empty
+        std::string(good).replace(20, 1, "X"), // one byte changed: checksum fails
+        "garbage\n",                           // not ours
+        good.substr(0, good.rfind("end")),     // checksum line missing
+    };
+    int n = 0;
+    for (const std::string& bad : damaged) {
+        ++n;
+        writeAll(path, bad);
+        ScopedLogCapture log;
+        KeyValueStore s(path);
+        EXPECT_FALSE(s.hasKey("gold")) << n;
+        EXPECT_EQ(log.errorCount(), 1) << n;
+        EXPECT_TRUE(log.contains("corrupt-" + std::to_string(n))) << n;
+        EXPECT_FALSE(fs::exists(path)) << n;
+        EXPECT_EQ(readAll(path + ".corrupt-" + std::to_string(n)), bad) << n; // kept for inspection
+        // The empty store works and writes a fresh file.
+        s.setStringForKey("gold", "1");
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(KeyValueStore(path).getStringForKey("gold"), "1");
+    }
+}
+
+TEST(KeyValueStore, InstanceBindsToTheWritablePath) {
+    TempDir dir;
+    std::string saved = FileUtils::instance().getWritablePath();
+    FileUtils::instance().setWritablePath(dir.path());
+    KeyValueStore::resetInstance();
+    KeyValueStore::instance().setBoolForKey("k", true);
+    EXPECT_TRUE(KeyValueStore::instance().flush());
+    EXPECT_TRUE(fs::exists(dir.file(KeyValueStore::kFileName)));
+    KeyValueStore::resetInstance();
+    EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
+    KeyValueStore::resetInstance();
+    FileUtils::instance().setWritablePath(saved);
+}
+
+TEST(FileUtils, ReadsFromRootsInOrderAndRefusesEscapingNames) {
+    TempDir a, b;
+    fs::create_directories(a.file("json"));
+    writeAll(a.file("json/t.json"), "[1]");
+    writeAll(b.file("only_b.txt"), std::string("x\0y", 3));
+    writeAll(b.file("json_t_shadow"), "");
+    auto& fu = FileUtils::instance();
+    auto saved = fu.searchPaths();
+    fu.setAssetRoot(a.path());
+    fu.addSearchPath(b.path());
+    EXPECT_EQ(fu.getStringFromFile("json/t.json"), "[1]");
+    EXPECT_EQ(fu.getDataFromFile("only_b.txt"), (std::vector<uint8_t>{'x', 0, 'y'}));
+    EXPECT_TRUE(fu.isFileExist("json/t.json"));
+    EXPECT_FALSE(fu.isFileExist("json"));
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(fu.getStringFromFile("nope.json"), "");
+        EXPECT_TRUE(log.contains("nope.json"));
+    }
+    for (const char* bad : {"../etc/passwd", "json/../../x", "/etc/passwd", "..", "a\\b", ""}) {
+        ScopedLogCapture log;
+        EXPECT_EQ(fu.fullPathFor(bad), "") << bad;
+        EXPECT_EQ(fu.getStringFromFile(bad), "") << bad;
+        EXPECT_GE(log.errorCount(), 1) << bad;
+    }
+    EXPECT_TRUE(FileUtils::isSafeAssetName("a..b/c...png"));
+    fu.setAssetRoot(saved.empty() ? "" : saved[0]);
+    for (size_t i = 1; i < saved.size(); ++i)
+        fu.addSearchPath(saved[i]);
+}
+
+TEST(Language, ChineseLocalesAndOverride) {
+    EXPECT_EQ(Language::fromLocaleName("zh_CN.UTF-8"), LanguageType::Chinese);
+    EXPECT_EQ(Language::fromLocaleName("zh"), LanguageType::Chinese);
+    EXPECT_EQ(Language::fromLocaleName("en_US.UTF-8"), LanguageType::English);
+    EXPECT_EQ(Language::fromLocaleName("C"), LanguageType::English);
+    EXPECT_EQ(Language::fromLocaleName(nullptr), LanguageType::English);
+    Language::setOverride(LanguageType::Chinese);
+    EXPECT_EQ(Language::current(), LanguageType::Chinese);
+    Language::setOverride(LanguageType::English);
+    EXPECT_EQ(Language::current(), LanguageType::English);
+    Language::setOverride(std::nullopt);
+}
+
+TEST(Clock, FakeClockReplacesTheSystemClock) {
+    int64_t real = GetClock().nowSeconds();
+    EXPECT_GT(real, 1600000000);
+    LocalDate d;
+    d.yearsSince1900 = 124;
+    d.month = 1;
+    d.day = 29;
+    auto previous = SetClock(std::make_unique<FakeClock>(12345, d));
+    EXPECT_EQ(GetClock().nowSeconds(), 12345);
+    EXPECT_EQ(GetClock().localDate().day, 29);
+    SetClock(nullptr);
+    EXPECT_GE(GetClock().nowSeconds(), real);
+}
+
+TEST(MainThreadQueue, RunsPostedWorkInOrderOnDrain) {
+    MainThreadQueue q;
+    std::vector<int> seen;
+    std::thread t([&] {
+        for (int i = 0; i < 100; ++i)
+            q.post([&seen, i] { seen.push_back(i); });
+    });
+    t.join();
+    EXPECT_TRUE(seen.empty()); // nothing runs until the main thread drains
+    q.post([&] { q.post([&] { seen.push_back(-1); }); });
+    EXPECT_EQ(q.drain(), 101u);
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_EQ(q.pending(), 1u); // posted during the drain: next frame
+    EXPECT_EQ(q.drain(), 1u);
+    EXPECT_EQ(seen.back(), -1);
+}
