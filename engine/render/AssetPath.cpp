@@ -1,0 +1,50 @@
+#include "engine/render/AssetPath.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace eng {
+
+namespace {
+bool isRegular(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+std::string ResolveAssetPath(const std::string& name) {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegular(name) ? name : "";
+    return FileUtils::instance().fullPathFor(name);
+}
+
+bool ReadAssetText(const std::string& name, std::string& out) {
+    out.clear();
+    std::string path = ResolveAssetPath(name);
+    if (path.empty()) {
+        LogError("asset not found: '%s'", name.c_str());
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        LogError("cannot open '%s'", path.c_str());
+        return false;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) LogError("cannot read '%s'", path.c_str());
+    return ok;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace eng

@@ -1,0 +1,203 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+std::vector<Renderer*>& liveRenderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+constexpr size_t kMaxBatchVertices = 65535 * 3;
+} // namespace
+
+Renderer::Renderer(Size designSize) : m_design(designSize) {
+    liveRenderers().push_back(this);
+    m_vertices.reserve(4096);
+    m_indices.reserve(6144);
+}
+
+Renderer::~Renderer() {
+    auto& l = liveRenderers();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+void Renderer::notifyTextureDestroyed(uint32_t textureId) {
+    for (Renderer* r : liveRenderers()) r->textureDestroyed(textureId);
+}
+
+void Renderer::beginFrame() {
+    m_stats = RenderStats{};
+    m_vertices.clear();
+    m_indices.clear();
+    m_batchTexture = nullptr;
+    m_scissors.clear();
+    onFrameBegin();
+    float w = static_cast<float>(std::max(1, outputWidth()));
+    float h = static_cast<float>(std::max(1, outputHeight()));
+    m_sx = w / m_design.width;
+    m_sy = h / m_design.height;
+    m_outH = h;
+}
+
+void Renderer::endFrame() {
+    flush();
+    if (!m_scissors.empty()) {
+        LogError("renderer: %d scissor(s) still pushed at the end of the frame", scissorDepth());
+        m_scissors.clear();
+    }
+    present();
+    m_lastStats = m_stats;
+    ++m_frames;
+}
+
+void Renderer::clear(Color4B color) {
+    flush();
+    doClear(color);
+    ++m_stats.clears;
+}
+
+Vec2 Renderer::designToPixel(Vec2 p) const { return {p.x * m_sx, m_outH - p.y * m_sy}; }
+
+Vec2 Renderer::pixelToDesign(Vec2 px) const {
+    float w = static_cast<float>(std::max(1, outputWidth()));
+    float h = static_cast<float>(std::max(1, outputHeight()));
+    return {px.x * m_design.width / w, (h - px.y) * m_design.height / h};
+}
+
+SDL_Rect Renderer::designRectToPixels(const Rect& r) const {
+    Vec2 a = designToPixel({r.getMinX(), r.getMaxY()});
+    Vec2 b = designToPixel({r.getMaxX(), r.getMinY()});
+    int x0 = static_cast<int>(std::floor(a.x + 0.5f)), y0 = static_cast<int>(std::floor(a.y + 0.5f));
+    int x1 = static_cast<int>(std::floor(b.x + 0.5f)), y1 = static_cast<int>(std::floor(b.y + 0.5f));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::prepareBatch(Texture2D* texture, BlendMode blend) {
+    if (!m_vertices.empty() &&
+        (texture != m_batchTexture || blend != m_batchBlend || m_vertices.size() > kMaxBatchVertices))
+        flush();
+    m_batchTexture = texture;
+    m_batchBlend = blend;
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                             const uint16_t* indices, int indexCount, BlendMode blend) {
+    if (!vertices || vertexCount <= 0 || !indices || indexCount <= 0) return;
+    prepareBatch(texture, blend);
+    const int base = static_cast<int>(m_vertices.size());
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex o;
+        o.position = {v.pos.x * m_sx, m_outH - v.pos.y * m_sy};
+        o.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        o.tex_coord = {v.uv.x, v.uv.y};
+        m_vertices.push_back(o);
+    }
+    for (int i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            LogError("renderer: index %d past %d vertices, triangles dropped", indices[i], vertexCount);
+            m_vertices.resize(base);
+            m_indices.resize(m_indices.size() - i);
+            return;
+        }
+        m_indices.push_back(base + indices[i]);
+    }
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendMode blend) {
+    static const uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
+    drawTriangles(texture, quad, 4, kIdx, 6, blend);
+}
+
+void Renderer::drawSolidPolygon(const Vec2* points, int count, Color4B color, BlendMode blend) {
+    if (!points || count < 3 || count > 65535) return;
+    std::vector<Vertex> v(count);
+    std::vector<uint16_t> idx;
+    idx.reserve((count - 2) * 3);
+    for (int i = 0; i < count; ++i) v[i] = {points[i], color, {0, 0}};
+    for (int i = 1; i + 1 < count; ++i) {
+        idx.push_back(0);
+        idx.push_back(static_cast<uint16_t>(i));
+        idx.push_back(static_cast<uint16_t>(i + 1));
+    }
+    drawTriangles(nullptr, v.data(), count, idx.data(), static_cast<int>(idx.size()), blend);
+}
+
+void Renderer::drawSegment(Vec2 a, Vec2 b, float radius, Color4B color) {
+    Vec2 d = (b - a).normalized();
+    if (d == Vec2{}) return;
+    Vec2 n{-d.y * radius, d.x * radius};
+    Vec2 q[4] = {a - n, b - n, b + n, a + n};
+    drawSolidPolygon(q, 4, color);
+}
+
+void Renderer::drawDot(Vec2 center, float radius, Color4B color) {
+    if (radius <= 0) return;
+    constexpr int kSides = 16;
+    Vec2 pts[kSides];
+    for (int i = 0; i < kSides; ++i) {
+        float a = 2 * kPi * i / kSides;
+        pts[i] = center + Vec2{std::cos(a), std::sin(a)} * radius;
+    }
+    drawSolidPolygon(pts, kSides, color);
+}
+
+void Renderer::pushScissor(const Rect& designRect) {
+    flush();
+    SDL_Rect r = designRectToPixels(designRect);
+    if (!m_scissors.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&r, &m_scissors.back(), &out)) out = {r.x, r.y, 0, 0};
+        r = out;
+    }
+    m_scissors.push_back(r);
+}
+
+void Renderer::popScissor() {
+    flush();
+    if (m_scissors.empty()) {
+        LogError("renderer: popScissor without a matching push");
+        return;
+    }
+    m_scissors.pop_back();
+}
+
+void Renderer::flush() {
+    if (m_indices.empty()) {
+        m_vertices.clear();
+        return;
+    }
+    const SDL_Rect* clip = m_scissors.empty() ? nullptr : &m_scissors.back();
+    if (!clip || (clip->w > 0 && clip->h > 0)) {
+        submit(m_batchTexture, m_batchBlend, m_vertices.data(), static_cast<int>(m_vertices.size()),
+               m_indices.data(), static_cast<int>(m_indices.size()), clip);
+        ++m_stats.drawCalls;
+        m_stats.vertices += static_cast<int>(m_vertices.size());
+        m_stats.triangles += static_cast<int>(m_indices.size() / 3);
+    }
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+SDL_Surface* Renderer::readPixels() { return nullptr; }
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* s = readPixels();
+    if (!s) {
+        LogError("screenshot: this renderer has no pixels to save");
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) LogError("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+// The SDL_Renderer backend: batches go out through SDL_RenderGeometry, into a
+// window or into an off-screen software surface (headless runs, screenshots).
+
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Renders into the window; tries an accelerated renderer (with vsync when
+    // asked), then the software one. nullptr (logged) when neither works.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    // Software renderer on an RGBA surface of the given size; needs no display.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    ~SdlRenderer() override;
+
+    int outputWidth() const override;
+    int outputHeight() const override;
+    SDL_Surface* readPixels() override;
+
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    bool isSoftware() const { return m_software; }
+    bool hasVsync() const { return m_vsync; }
+    const char* backendName() const;
+    // Textures currently uploaded.
+    size_t uploadedTextures() const { return m_uploads.size(); }
+
+protected:
+    void submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
+                const int* indices, int indexCount, const SDL_Rect* clip) override;
+    void doClear(Color4B color) override;
+    void present() override;
+    void textureDestroyed(uint32_t textureId) override;
+
+private:
+    SdlRenderer() = default;
+    SDL_Texture* upload(Texture2D* texture);
+
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        uint32_t version = 0;
+    };
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_target = nullptr; // off-screen only
+    bool m_software = false;
+    bool m_vsync = false;
+    std::unordered_map<uint32_t, Upload> m_uploads;
+    bool m_clipOn = false;
+};
+
+} // namespace eng
