@@ -1,0 +1,92 @@
+#include "engine/ui/NineSlice.h"
+
+#include "engine/scene/SpriteFrame.h"
+
+#include <algorithm>
+
+namespace eng::ui {
+
+namespace {
+
+// Breakpoints of one axis: source [0, a, full - b, full] onto destination
+// [0, a', size - b', size]; caps wider than the destination shrink in proportion.
+struct Axis {
+    float src[4];
+    float dst[4];
+};
+
+Axis makeAxis(float full, float capLo, float capHi, float size) {
+    capLo = std::clamp(capLo, 0.0f, full * 0.5f);
+    capHi = std::clamp(capHi, 0.0f, full * 0.5f);
+    if (capLo + capHi >= full) capLo = capHi = full * 0.5f;
+    float dLo = capLo, dHi = capHi;
+    if (dLo + dHi > size && dLo + dHi > 0) {
+        float k = size / (dLo + dHi);
+        dLo *= k;
+        dHi *= k;
+    }
+    return {{0, capLo, full - capHi, full}, {0, dLo, size - dHi, size}};
+}
+
+float mapInCell(const Axis& ax, int cell, float s) {
+    float s0 = ax.src[cell], s1 = ax.src[cell + 1];
+    float d0 = ax.dst[cell], d1 = ax.dst[cell + 1];
+    if (s1 <= s0) return d0;
+    return d0 + (s - s0) * (d1 - d0) / (s1 - s0);
+}
+
+float unmapInCell(const Axis& ax, int cell, float d) {
+    float s0 = ax.src[cell], s1 = ax.src[cell + 1];
+    float d0 = ax.dst[cell], d1 = ax.dst[cell + 1];
+    if (d1 <= d0) return s0;
+    return s0 + (d - d0) * (s1 - s0) / (d1 - d0);
+}
+
+} // namespace
+
+std::vector<SliceQuad> NineSlice::build(const SpriteFrame& frame, const CapInsets& insets, Size size,
+                                        const Rect* crop) {
+    std::vector<SliceQuad> out;
+    Size full = frame.getOriginalSize();
+    if (full.width <= 0 || full.height <= 0 || size.width <= 0 || size.height <= 0) return out;
+    Axis ax = makeAxis(full.width, insets.left, insets.right, size.width);
+    // y up: the bottom inset is the low end.
+    Axis ay = makeAxis(full.height, insets.bottom, insets.top, size.height);
+    Vec2 trimOrigin = frame.trimmedOrigin();
+    Size trimSize = frame.getRect().size;
+    float tx0 = trimOrigin.x, tx1 = trimOrigin.x + trimSize.width;
+    float ty0 = trimOrigin.y, ty1 = trimOrigin.y + trimSize.height;
+
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            // Source cell clipped to the trimmed pixels (in untrimmed space, y up).
+            float sx0 = std::max(ax.src[i], tx0), sx1 = std::min(ax.src[i + 1], tx1);
+            float sy0 = std::max(ay.src[j], ty0), sy1 = std::min(ay.src[j + 1], ty1);
+            if (sx1 <= sx0 || sy1 <= sy0) continue;
+            float dx0 = mapInCell(ax, i, sx0), dx1 = mapInCell(ax, i, sx1);
+            float dy0 = mapInCell(ay, j, sy0), dy1 = mapInCell(ay, j, sy1);
+            if (crop) {
+                float cx0 = std::max(dx0, crop->getMinX()), cx1 = std::min(dx1, crop->getMaxX());
+                float cy0 = std::max(dy0, crop->getMinY()), cy1 = std::min(dy1, crop->getMaxY());
+                if (cx1 <= cx0 || cy1 <= cy0) continue;
+                sx0 = unmapInCell(ax, i, cx0);
+                sx1 = unmapInCell(ax, i, cx1);
+                sy0 = unmapInCell(ay, j, cy0);
+                sy1 = unmapInCell(ay, j, cy1);
+                dx0 = cx0;
+                dx1 = cx1;
+                dy0 = cy0;
+                dy1 = cy1;
+            }
+            if (dx1 <= dx0 || dy1 <= dy0) continue;
+            SliceQuad q;
+            q.dest = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0);
+            // Trimmed pixels: x from the trimmed left edge, y down from its top edge.
+            q.srcPixels = Rect(sx0 - tx0, ty1 - sy1, sx1 - sx0, sy1 - sy0);
+            out.push_back(q);
+        }
+    }
+    return out;
+}
+
+} // namespace eng::ui
