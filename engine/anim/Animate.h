@@ -1,0 +1,41 @@
+#pragma once
+// Plays a frame animation on a Sprite. Frame i shows from the sum of the delays
+// before it; the step that ends the action shows the last frame exactly (or the
+// original frame again when the animation asks to restore it).
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/anim/Animation.h"
+
+#include <vector>
+
+namespace eng {
+
+class Sprite;
+
+class Animate : public ActionInterval {
+public:
+    // nullptr for a missing animation.
+    static Animate* create(Animation* animation);
+    explicit Animate(Animation* animation);
+
+    Animation* getAnimation() const { return m_animation.get(); }
+    // Index of the frame shown last (-1 before the first update).
+    int getCurrentFrameIndex() const { return m_current; }
+
+    Animate* clone() const override;
+    // The frames in reverse order.
+    Animate* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    RefPtr<Animation> m_animation;
+    std::vector<float> m_starts; // frame start as a fraction of one loop
+    RefPtr<SpriteFrame> m_original;
+    Sprite* m_sprite = nullptr;
+    int m_current = -1;
+    unsigned m_executedLoops = 0;
+};
+
+} // namespace eng

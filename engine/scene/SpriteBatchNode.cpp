@@ -1,0 +1,72 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+
+namespace eng {
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& textureName, int capacity) {
+    Texture2D* tex = TextureCache::instance().addImage(textureName);
+    if (!tex) {
+        LogError("sprite batch: texture '%s' missing", textureName.c_str());
+        return nullptr;
+    }
+    return createWithTexture(tex, capacity);
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int /*capacity*/) {
+    if (!texture) return nullptr;
+    return createAutoreleased<SpriteBatchNode>(texture);
+}
+
+SpriteBatchNode::SpriteBatchNode(Texture2D* texture) : m_texture(texture) {}
+
+bool SpriteBatchNode::accepts(const Node* child) const {
+    auto* s = dynamic_cast<const Sprite*>(child);
+    return s && s->getTexture() == m_texture.get();
+}
+
+void SpriteBatchNode::refuse(const Node* child) {
+    if (!m_refused.insert(child->getObjectId()).second) return;
+    auto* s = dynamic_cast<const Sprite*>(child);
+    LogError("sprite batch '%s': child %u %s; it is not drawn", m_texture ? m_texture->getPath().c_str() : "",
+             child->getObjectId(), s ? "uses another texture" : "is not a sprite");
+}
+
+bool SpriteBatchNode::addSprite(Sprite* sprite, int zOrder, int tag) {
+    if (!sprite) return false;
+    if (!accepts(sprite)) {
+        refuse(sprite);
+        return false;
+    }
+    addChild(sprite, zOrder, tag);
+    return true;
+}
+
+void SpriteBatchNode::visitSprite(Node* node, Renderer& renderer, const Affine& parentWorld) {
+    if (!accepts(node)) {
+        refuse(node);
+        return;
+    }
+    if (!node->isVisible()) return;
+    Affine world = node->nodeToParentTransform().then(parentWorld);
+    node->sortAllChildren();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
+        visitSprite(children[i].get(), renderer, world);
+    node->draw(renderer, world);
+    for (; i < children.size(); ++i) visitSprite(children[i].get(), renderer, world);
+}
+
+void SpriteBatchNode::visit(Renderer& renderer, const Affine& parentWorld) {
+    if (!isVisible()) return;
+    Affine world = nodeToParentTransform().then(parentWorld);
+    sortAllChildren();
+    // Sprite draws only emit vertices (they cannot change the tree), so the
+    // children are walked in place.
+    for (const auto& child : getChildren()) visitSprite(child.get(), renderer, world);
+}
+
+} // namespace eng
