@@ -1,0 +1,30 @@
+#pragma once
+// Base of the actions that take time. step() sums the elapsed time (in double,
+// so sums of frame times do not drift) and calls update(elapsed / duration),
+// clamped; the step that reaches the duration calls update(1) exactly.
+// Subclasses implement startWithTarget (call the base first), update, clone and
+// reverse; frame animations and the like subclass this directly.
+
+#include "engine/actions/FiniteTimeAction.h"
+
+namespace eng {
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+    // Seconds since the start (may exceed the duration by the last step's overshoot).
+    double getElapsed() const { return m_elapsed; }
+
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override = 0;
+
+protected:
+    explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
+
+    double m_elapsed = 0;
+};
+
+} // namespace eng

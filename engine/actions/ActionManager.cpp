@@ -1,0 +1,185 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace eng {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        LogError("ActionManager: addAction without an action or a target");
+        return;
+    }
+    if (action->getTarget()) {
+        LogError("ActionManager: action %u is already running on node %u", action->getObjectId(),
+                 action->getTarget()->getObjectId());
+        return;
+    }
+    TargetEntry* entry = findEntry(target);
+    if (!entry) {
+        auto e = std::make_unique<TargetEntry>();
+        e->target = target;
+        e->paused = paused;
+        entry = e.get();
+        m_entries.push_back(std::move(e));
+        m_index[target] = entry;
+    }
+    Slot slot;
+    slot.action = action;
+    slot.firstUpdate = m_updates + 1;
+    entry->slots.push_back(std::move(slot));
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeSlot(Slot& slot) {
+    if (slot.removed) return;
+    slot.removed = true;
+    m_needsCompact = true;
+    // Keep the action alive through its stop(), which may run callbacks of its own.
+    RefPtr<Action> keep = slot.action;
+    if (keep->getTarget()) keep->stop();
+}
+
+void ActionManager::removeAllActions() {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        TargetEntry* e = m_entries[i].get();
+        for (size_t j = 0; j < e->slots.size(); ++j) removeSlot(e->slots[j]);
+    }
+    if (!m_inUpdate) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    TargetEntry* e = findEntry(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->slots.size(); ++j) removeSlot(e->slots[j]);
+    if (!m_inUpdate) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getOriginalTarget();
+    TargetEntry* e = findEntry(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->slots.size(); ++j) {
+        if (!e->slots[j].removed && e->slots[j].action.get() == action) {
+            removeSlot(e->slots[j]);
+            break;
+        }
+    }
+    if (!m_inUpdate) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (tag == kActionTagInvalid) return;
+    TargetEntry* e = findEntry(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->slots.size(); ++j) {
+        if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) {
+            removeSlot(e->slots[j]);
+            break;
+        }
+    }
+    if (!m_inUpdate) compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (tag == kActionTagInvalid) return;
+    TargetEntry* e = findEntry(target);
+    if (!e) return;
+    for (size_t j = 0; j < e->slots.size(); ++j)
+        if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) removeSlot(e->slots[j]);
+    if (!m_inUpdate) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == kActionTagInvalid) return nullptr;
+    TargetEntry* e = findEntry(target);
+    if (!e) return nullptr;
+    for (const Slot& s : e->slots)
+        if (!s.removed && s.action->getTag() == tag) return s.action.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    TargetEntry* e = findEntry(target);
+    if (!e) return 0;
+    size_t n = 0;
+    for (const Slot& s : e->slots) n += s.removed ? 0 : 1;
+    return n;
+}
+
+size_t ActionManager::runningActionCount() const {
+    size_t n = 0;
+    for (const auto& e : m_entries)
+        for (const Slot& s : e->slots) n += s.removed ? 0 : 1;
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (TargetEntry* e = findEntry(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (TargetEntry* e = findEntry(target)) e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    TargetEntry* e = findEntry(target);
+    return e && e->paused;
+}
+
+void ActionManager::compact() {
+    if (!m_needsCompact) return;
+    m_needsCompact = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        TargetEntry* e = it->get();
+        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
+                       e->slots.end());
+        if (e->slots.empty()) {
+            m_index.erase(e->target.get());
+            // Released at the end of the frame, not inside whatever stopped the action.
+            Node* n = e->target.get();
+            n->retain();
+            n->autorelease();
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ActionManager::update(float dt) {
+    ++m_updates;
+    m_inUpdate = true;
+    size_t entryCount = m_entries.size();
+    for (size_t i = 0; i < entryCount; ++i) {
+        TargetEntry* e = m_entries[i].get();
+        if (e->paused) continue;
+        Node* target = e->target.get();
+        target->retain();
+        size_t slotCount = e->slots.size();
+        for (size_t j = 0; j < slotCount && !e->paused; ++j) {
+            if (e->slots[j].removed || e->slots[j].firstUpdate > m_updates) continue;
+            RefPtr<Action> action = e->slots[j].action;
+            action->step(dt);
+            // Callbacks may have added slots (reallocating) or removed this one.
+            Slot& slot = e->slots[j];
+            if (!slot.removed && action->isDone()) removeSlot(slot);
+        }
+        target->autorelease();
+    }
+    m_inUpdate = false;
+    compact();
+}
+
+} // namespace eng

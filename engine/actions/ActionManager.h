@@ -1,0 +1,70 @@
+#pragma once
+// Runs the actions of all nodes. An action is first stepped in the first
+// update that begins after it was added (added inside an update: from the next
+// frame). Targets are retained while they have actions and around each step;
+// stopping actions (one, by tag, all) from inside any callback is safe: a
+// removed action gets no further step. Targets are visited in order of their
+// first action, each target's actions in the order they were added.
+
+#include "engine/actions/Action.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on the target. paused applies when the target has no running action yet.
+    void addAction(Action* action, Node* target, bool paused);
+
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    // The first running action of the target with this tag.
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // dt is already scaled (the Scheduler calls this at the end of its pass).
+    void update(float dt);
+
+    size_t runningActionCount() const;
+
+private:
+    struct Slot {
+        RefPtr<Action> action;
+        uint64_t firstUpdate = 0;
+        bool removed = false;
+    };
+    struct TargetEntry {
+        RefPtr<Node> target;
+        std::vector<Slot> slots;
+        bool paused = false;
+        bool dead = false;
+    };
+
+    TargetEntry* findEntry(const Node* target) const;
+    void removeSlot(Slot& slot);
+    void compact();
+
+    std::vector<std::unique_ptr<TargetEntry>> m_entries;
+    std::unordered_map<const Node*, TargetEntry*> m_index;
+    uint64_t m_updates = 0;
+    bool m_inUpdate = false;
+    bool m_needsCompact = false;
+};
+
+} // namespace eng

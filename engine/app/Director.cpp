@@ -1,0 +1,181 @@
+#include "engine/app/Director.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director instance;
+    return &instance;
+}
+
+Director::Director() {
+    // The pool must outlive the director (statics die in reverse order of construction).
+    AutoreleasePool::instance();
+    m_scheduler.setActionManager(&m_actionManager);
+}
+
+Director::~Director() { reset(); }
+
+// --- scenes -------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        LogError("Director: runWithScene(nullptr)");
+        return;
+    }
+    if (m_runningScene || m_nextScene) {
+        replaceScene(scene);
+        return;
+    }
+    m_runningScene = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        LogError("Director: replaceScene(nullptr)");
+        return;
+    }
+    if (!m_runningScene && !m_nextScene) {
+        runWithScene(scene);
+        return;
+    }
+    // A later request in the same frame wins; the earlier one is simply dropped.
+    m_nextScene = scene;
+}
+
+void Director::tearDownRunningScene() {
+    RefPtr<Scene> old = std::move(m_runningScene);
+    m_runningScene.reset();
+    if (!old) return;
+    if (old->isRunning()) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+    }
+    old->cleanup();
+    // Our reference goes now: unless someone else holds the scene it is destroyed
+    // here, before the next scene enters.
+}
+
+void Director::applyPendingScene() {
+    if (!m_nextScene) return;
+    RefPtr<Scene> next = std::move(m_nextScene);
+    m_nextScene.reset();
+    tearDownRunningScene();
+    m_runningScene = next;
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Director::end() {
+    m_ended = true;
+    m_nextScene.reset();
+    tearDownRunningScene();
+}
+
+// --- frame ----------------------------------------------------------------------
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0)) {
+        LogError("Director: animation interval %f refused", seconds);
+        return;
+    }
+    m_interval = seconds;
+}
+
+int Director::addFrameStartHook(std::function<void()> hook) {
+    int id = m_nextHookId++;
+    m_frameStartHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Director::removeFrameStartHook(int id) {
+    auto& h = m_frameStartHooks;
+    h.erase(std::remove_if(h.begin(), h.end(), [id](const auto& p) { return p.first == id; }), h.end());
+}
+
+void Director::deliverInput() {
+    // Events queued while delivering (a handler injecting input) wait for the next frame.
+    std::vector<InputEvent> events;
+    events.swap(m_input);
+    for (const InputEvent& ev : events) {
+        switch (ev.kind) {
+        case InputKind::Began: m_touch.touchBegan(ev.id, ev.point); break;
+        case InputKind::Moved: m_touch.touchMoved(ev.id, ev.point); break;
+        case InputKind::Ended: m_touch.touchEnded(ev.id, ev.point); break;
+        case InputKind::Cancelled: m_touch.touchCancelled(ev.id, ev.point); break;
+        case InputKind::Back: m_keys.dispatchBackKey(); break;
+        case InputKind::Menu: m_keys.dispatchMenuKey(); break;
+        case InputKind::Text: m_text.dispatchInsertText(ev.text); break;
+        case InputKind::DeleteBackward: m_text.dispatchDeleteBackward(); break;
+        }
+    }
+}
+
+void Director::step() {
+    ++m_frames;
+    // Copy: a hook may add or remove hooks.
+    auto hooks = m_frameStartHooks;
+    for (auto& [id, hook] : hooks)
+        if (hook) hook();
+
+    if (m_animating && !m_ended) {
+        deliverInput();
+        m_scheduler.update(static_cast<float>(m_interval));
+        applyPendingScene();
+        if (m_drawHook) m_drawHook(m_runningScene.get());
+    }
+    AutoreleasePool::instance().drain();
+}
+
+// --- design area ------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float width, float height) {
+    if (!(width > 0) || !(height > 0)) {
+        LogError("Director: design size %gx%g refused", width, height);
+        return;
+    }
+    m_winSize = {width, height};
+}
+
+// --- input ----------------------------------------------------------------------
+
+void Director::injectTouchBegan(int id, Vec2 p) { m_input.push_back({InputKind::Began, id, p, {}}); }
+void Director::injectTouchMoved(int id, Vec2 p) { m_input.push_back({InputKind::Moved, id, p, {}}); }
+void Director::injectTouchEnded(int id, Vec2 p) { m_input.push_back({InputKind::Ended, id, p, {}}); }
+void Director::injectTouchCancelled(int id, Vec2 p) { m_input.push_back({InputKind::Cancelled, id, p, {}}); }
+void Director::injectBackKey() { m_input.push_back({InputKind::Back, 0, {}, {}}); }
+void Director::injectMenuKey() { m_input.push_back({InputKind::Menu, 0, {}, {}}); }
+void Director::injectText(const std::string& utf8) { m_input.push_back({InputKind::Text, 0, {}, utf8}); }
+void Director::injectDeleteBackward() { m_input.push_back({InputKind::DeleteBackward, 0, {}, {}}); }
+
+// --- tests ----------------------------------------------------------------------
+
+void Director::reset() {
+    m_nextScene.reset();
+    tearDownRunningScene();
+    m_touch.cancelAll();
+    m_touch.removeAllHandlers();
+    m_keys.removeAllHandlers();
+    m_text.detachAll();
+    m_text.setService(nullptr);
+    m_actionManager.removeAllActions();
+    m_scheduler.unscheduleAll();
+    m_scheduler.setTimeScale(1.0f);
+    m_input.clear();
+    m_drawHook = nullptr;
+    m_frameStartHooks.clear();
+    m_winSize = {480, 800};
+    m_interval = 1.0 / 60.0;
+    m_frames = 0;
+    m_animating = true;
+    m_ended = false;
+    AutoreleasePool::instance().drain();
+}
+
+} // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+// Targeted single touches. Handlers are ordered by priority (lower first); of
+// equal priorities the one registered last goes first. A touch that begins is
+// offered to the handlers in that order; a handler that claims it gets its
+// moves and its end or cancel, and if it swallows, the handlers after it never
+// see the touch. Changes made during a dispatch are safe: a removed handler
+// gets no further call, an added one is not offered the touch in progress.
+
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchHandler.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class TouchDispatcher {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher();
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+    // Refused (false, logged) for a handler that is already registered.
+    bool addTargetedHandler(TouchHandler* handler, int priority, bool swallows);
+    void removeHandler(TouchHandler* handler);
+    void removeAllHandlers();
+    bool hasHandler(const TouchHandler* handler) const;
+    // A new priority counts as a new registration among its equals.
+    void setPriority(TouchHandler* handler, int priority);
+    // A disabled handler is skipped (it also stops getting a touch it claimed).
+    void setHandlerEnabled(TouchHandler* handler, bool enabled);
+    size_t handlerCount() const;
+
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    // Cancels every touch in progress (to their claimers).
+    void cancelAll();
+    bool isTouchActive(int id) const { return m_active.count(id) != 0; }
+
+private:
+    struct Entry {
+        TouchHandler* handler = nullptr;
+        RefPtr<Ref> owner;
+        int priority = 0;
+        bool swallows = false;
+        bool enabled = true;
+        bool removed = false;
+        uint64_t order = 0; // registration counter
+    };
+    struct ActiveTouch {
+        Touch touch;
+        std::vector<Entry*> claimers;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+
+    Entry* find(const TouchHandler* handler) const;
+    void deliver(int id, Vec2 location, Phase phase);
+    void call(Entry* e, const Touch& touch, Phase phase);
+    void settle();
+    void sortHandlers();
+
+    std::vector<std::unique_ptr<Entry>> m_entries; // in dispatch order
+    std::vector<std::unique_ptr<Entry>> m_pending; // added during a dispatch
+    std::map<int, ActiveTouch> m_active;
+    uint64_t m_nextOrder = 1;
+    int m_dispatching = 0;
+    bool m_dirty = false;
+};
+
+} // namespace eng

@@ -1,0 +1,392 @@
+#include "engine/scene/Node.h"
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace eng {
+
+namespace {
+// Order of arrival across the whole process, so equal z-orders keep insertion order.
+uint64_t g_nextArrival = 1;
+
+uint8_t mul255(uint8_t a, uint8_t b) { return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255); }
+} // namespace
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (auto& child : m_children) child->m_parent = nullptr;
+}
+
+// --- geometry ---------------------------------------------------------------
+
+void Node::setPosition(Vec2 position) { m_position = position; }
+void Node::setAnchorPoint(Vec2 anchor) { m_anchorPoint = anchor; }
+void Node::setContentSize(Size size) { m_contentSize = size; }
+void Node::ignoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorForPosition = ignore; }
+Vec2 Node::getAnchorPointInPoints() const {
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+void Node::setScale(float scale) {
+    setScaleX(scale);
+    setScaleY(scale);
+}
+void Node::setScaleX(float s) { m_scaleX = s; }
+void Node::setScaleY(float s) { m_scaleY = s; }
+void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setVisible(bool visible) { m_visible = visible; }
+
+bool Node::isVisibleInRunningScene() const {
+    if (!m_running) return false;
+    for (const Node* n = this; n; n = n->m_parent)
+        if (!n->m_visible) return false;
+    return true;
+}
+
+// --- colour and opacity -------------------------------------------------------
+
+uint8_t Node::parentDisplayedOpacity() const {
+    return m_parent && m_parent->m_cascadeOpacity ? m_parent->m_displayedOpacity : 255;
+}
+
+Color3B Node::parentDisplayedColor() const {
+    return m_parent && m_parent->m_cascadeColor ? m_parent->m_displayedColor : Color3B::white();
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    m_opacity = opacity;
+    updateDisplayedOpacity(parentDisplayedOpacity());
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    m_displayedOpacity = mul255(m_opacity, parentOpacity);
+    if (m_cascadeOpacity)
+        for (auto& child : m_children) child->updateDisplayedOpacity(m_displayedOpacity);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (m_cascadeOpacity == enabled) return;
+    m_cascadeOpacity = enabled;
+    uint8_t pass = enabled ? m_displayedOpacity : 255;
+    for (auto& child : m_children) child->updateDisplayedOpacity(pass);
+}
+
+void Node::setColor(Color3B color) {
+    m_color = color;
+    updateDisplayedColor(parentDisplayedColor());
+}
+
+void Node::updateDisplayedColor(Color3B parentColor) {
+    m_displayedColor = {mul255(m_color.r, parentColor.r), mul255(m_color.g, parentColor.g),
+                        mul255(m_color.b, parentColor.b)};
+    if (m_cascadeColor)
+        for (auto& child : m_children) child->updateDisplayedColor(m_displayedColor);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (m_cascadeColor == enabled) return;
+    m_cascadeColor = enabled;
+    Color3B pass = enabled ? m_displayedColor : Color3B::white();
+    for (auto& child : m_children) child->updateDisplayedColor(pass);
+}
+
+// --- hierarchy ----------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0); }
+
+void Node::addChild(Node* child, int zOrder) {
+    if (!child) {
+        LogError("Node %u: addChild(nullptr)", getObjectId());
+        return;
+    }
+    if (child == this || child->m_parent) {
+        LogError("Node %u: child %u already has a parent", getObjectId(), child->getObjectId());
+        return;
+    }
+    for (const Node* a = this; a; a = a->m_parent) {
+        if (a == child) {
+            LogError("Node %u: adding ancestor %u as a child", getObjectId(), child->getObjectId());
+            return;
+        }
+    }
+    insertChild(child, zOrder);
+    child->m_parent = this;
+    child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
+    child->updateDisplayedColor(m_cascadeColor ? m_displayedColor : Color3B::white());
+    if (m_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (child) child->m_tag = tag;
+    addChild(child, zOrder);
+}
+
+void Node::insertChild(Node* child, int zOrder) {
+    child->m_zOrder = zOrder;
+    child->m_orderOfArrival = g_nextArrival++;
+    m_children.emplace_back(child);
+    m_reorderDirty = true;
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    RefPtr<Node> child = m_children[index];
+    if (m_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // onExit may have reshuffled the children: find it again.
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    child->m_parent = nullptr;
+    // Destroyed at the end of the frame at the earliest, never under a running callback.
+    child->retain();
+    child->autorelease();
+    m_children.erase(it);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i].get() == child) {
+            detachChild(i, cleanup);
+            return;
+        }
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    else LogWarning("Node %u: removeChildByTag(%d): no such child", getObjectId(), tag);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    // Children may remove siblings from their onExit: walk a snapshot.
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& child : snapshot) {
+        if (child->m_parent != this) continue;
+        if (m_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->m_parent = nullptr;
+        child->retain();
+        child->autorelease();
+    }
+    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                                    [](const RefPtr<Node>& c) { return c->m_parent == nullptr; }),
+                     m_children.end());
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (!child || child->m_parent != this) {
+        LogError("Node %u: reorderChild of a node that is not its child", getObjectId());
+        return;
+    }
+    child->m_zOrder = zOrder;
+    child->m_orderOfArrival = g_nextArrival++;
+    m_reorderDirty = true;
+}
+
+void Node::setZOrder(int z) {
+    if (m_parent) m_parent->reorderChild(this, z);
+    else m_zOrder = z;
+}
+
+void Node::sortAllChildren() {
+    if (!m_reorderDirty) return;
+    std::sort(m_children.begin(), m_children.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+        if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
+        return a->m_orderOfArrival < b->m_orderOfArrival;
+    });
+    m_reorderDirty = false;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    if (tag == kNodeTagInvalid) return nullptr;
+    for (const auto& c : m_children)
+        if (c->m_tag == tag) return c.get();
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& c : m_children)
+        if (c->m_name == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::findDescendantByName(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& c : m_children) {
+        if (c->m_name == name) return c.get();
+        if (Node* found = c->findDescendantByName(name)) return found;
+    }
+    return nullptr;
+}
+
+// --- life cycle -----------------------------------------------------------------
+
+void Node::onEnter() {
+    m_running = true;
+    resumeSchedulerAndActions();
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& c : snapshot)
+        if (c->m_parent == this && !c->m_running) c->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& c : snapshot)
+        if (c->m_parent == this) c->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& c : snapshot)
+        if (c->m_parent == this) c->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    pauseSchedulerAndActions();
+    m_running = false;
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& c : snapshot)
+        if (c->m_parent == this && c->m_running) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    std::vector<RefPtr<Node>> snapshot = m_children;
+    for (auto& c : snapshot) c->cleanup();
+}
+
+// --- timers ---------------------------------------------------------------------
+
+Scheduler* Node::getScheduler() const { return &Director::getInstance()->getScheduler(); }
+ActionManager* Node::getActionManager() const { return &Director::getInstance()->getActionManager(); }
+
+void Node::scheduleSelector(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
+    getScheduler()->schedule(selector, this, interval, repeat, delay, !m_running || m_paused);
+}
+
+void Node::unscheduleSelector(SEL_SCHEDULE selector) { getScheduler()->unschedule(selector, this); }
+
+bool Node::isSelectorScheduled(SEL_SCHEDULE selector) const { return getScheduler()->isScheduled(selector, this); }
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
+    getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay, !m_running || m_paused);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
+    schedule(std::move(callback), key, 0.0f, 0, delay);
+}
+
+void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
+
+void Node::unscheduleAllSelectors() { getScheduler()->unscheduleAllForTarget(this); }
+
+void Node::scheduleUpdate(int priority) { getScheduler()->scheduleUpdate(this, priority, !m_running || m_paused); }
+void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::update(float) {}
+
+// --- actions --------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        LogError("Node %u: runAction(nullptr)", getObjectId());
+        return nullptr;
+    }
+    getActionManager()->addAction(action, this, !m_running || m_paused);
+    return action;
+}
+
+void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
+void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+
+void Node::pauseSchedulerAndActions() {
+    m_paused = true;
+    getScheduler()->pauseTarget(this);
+    getActionManager()->pauseTarget(this);
+}
+
+void Node::resumeSchedulerAndActions() {
+    m_paused = false;
+    getScheduler()->resumeTarget(this);
+    getActionManager()->resumeTarget(this);
+}
+
+// --- transforms -----------------------------------------------------------------
+
+Affine Node::nodeToParentTransform() const {
+    Vec2 ap = getAnchorPointInPoints();
+    Affine t = Affine::translation(-ap.x, -ap.y);
+    if (m_scaleX != 1.0f || m_scaleY != 1.0f) t = t.then(Affine::scaling(m_scaleX, m_scaleY));
+    if (m_rotation != 0.0f) t = t.then(Affine::rotationCW(m_rotation));
+    Vec2 pos = m_position;
+    if (m_ignoreAnchorForPosition) pos += ap;
+    return t.then(Affine::translation(pos.x, pos.y));
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = t.then(p->nodeToParentTransform());
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Rect Node::getBoundingBox() const {
+    return nodeToParentTransform().applyRect(Rect(0, 0, m_contentSize.width, m_contentSize.height));
+}
+
+// --- drawing --------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const Affine& parentWorld) {
+    if (!m_visible) return;
+    Affine world = nodeToParentTransform().then(parentWorld);
+    beginVisit(renderer, world);
+    sortAllChildren();
+    // A child's draw may remove nodes: hold the list for the walk.
+    std::vector<RefPtr<Node>> children = m_children;
+    size_t i = 0;
+    for (; i < children.size() && children[i]->m_zOrder < 0; ++i) children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < children.size(); ++i) children[i]->visit(renderer, world);
+    endVisit(renderer, world);
+}
+
+void Node::draw(Renderer&, const Affine&) {}
+void Node::beginVisit(Renderer&, const Affine&) {}
+void Node::endVisit(Renderer&, const Affine&) {}
+
+} // namespace eng

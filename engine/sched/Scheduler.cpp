@@ -1,0 +1,318 @@
+#include "engine/sched/Scheduler.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace eng {
+
+struct Scheduler::Timer {
+    SEL_SCHEDULE selector = nullptr;
+    std::function<void(float)> callback;
+    std::string key;
+    float interval = 0;
+    float delay = 0;
+    unsigned repeat = kRepeatForever;
+    unsigned timesRun = 0;
+    double elapsed = 0;
+    bool inDelay = false;
+    bool dead = false;
+    uint64_t firstPass = 0; // the first pass that may count this timer
+};
+
+struct Scheduler::TargetEntry {
+    RefPtr<Node> target;
+    std::vector<std::unique_ptr<Timer>> timers;
+    bool paused = false;
+    bool dead = false;
+};
+
+struct Scheduler::UpdateEntry {
+    RefPtr<Node> target;
+    int priority = 0;
+    bool paused = false;
+    bool dead = false;
+    uint64_t firstPass = 0;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+void Scheduler::setTimeScale(float scale) { m_timeScale = scale < 0 ? 0.0f : scale; }
+
+Scheduler::TargetEntry* Scheduler::findEntry(const Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) {
+    if (TargetEntry* e = findEntry(target)) return e;
+    auto entry = std::make_unique<TargetEntry>();
+    entry->target = target;
+    entry->paused = paused;
+    TargetEntry* raw = entry.get();
+    m_entries.push_back(std::move(entry));
+    m_index[target] = raw;
+    return raw;
+}
+
+Scheduler::Timer* Scheduler::findTimer(const TargetEntry* entry, SEL_SCHEDULE selector,
+                                       const std::string* key) const {
+    if (!entry) return nullptr;
+    for (const auto& t : entry->timers) {
+        if (t->dead) continue;
+        if (key ? (t->callback && t->key == *key) : (!t->callback && t->selector == selector))
+            return t.get();
+    }
+    return nullptr;
+}
+
+void Scheduler::addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused) {
+    TargetEntry* entry = findOrCreateEntry(target, paused);
+    timer->firstPass = m_pass + 1;
+    timer->inDelay = timer->delay > 0;
+    entry->timers.push_back(std::move(timer));
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay,
+                         bool paused) {
+    if (!target || !selector) {
+        LogError("Scheduler: schedule without a target or function");
+        return;
+    }
+    if (Timer* existing = findTimer(findEntry(target), selector, nullptr)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    auto timer = std::make_unique<Timer>();
+    timer->selector = selector;
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    addTimer(target, std::move(timer), paused);
+}
+
+void Scheduler::schedule(std::function<void(float)> callback, Node* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    if (!target || !callback) {
+        LogError("Scheduler: schedule '%s' without a target or callback", key.c_str());
+        return;
+    }
+    if (Timer* existing = findTimer(findEntry(target), nullptr, &key)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    auto timer = std::make_unique<Timer>();
+    timer->callback = std::move(callback);
+    timer->key = key;
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    addTimer(target, std::move(timer), paused);
+}
+
+void Scheduler::removeTimer(Timer* timer) {
+    timer->dead = true;
+    m_needsCompact = true;
+    if (!m_inPass) compact();
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, Node* target) {
+    TargetEntry* entry = findEntry(target);
+    if (Timer* t = findTimer(entry, selector, nullptr)) removeTimer(t);
+}
+
+void Scheduler::unschedule(const std::string& key, Node* target) {
+    TargetEntry* entry = findEntry(target);
+    if (Timer* t = findTimer(entry, nullptr, &key)) removeTimer(t);
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Node* target) const {
+    return findTimer(findEntry(target), selector, nullptr) != nullptr;
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
+    return findTimer(findEntry(target), nullptr, &key) != nullptr;
+}
+
+void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+    if (!target) return;
+    auto it = m_updateIndex.find(target);
+    if (it != m_updateIndex.end()) {
+        if (it->second->priority == priority) return;
+        // A new priority re-sorts it: drop the old slot and add a fresh one.
+        it->second->dead = true;
+        m_needsCompact = true;
+        m_updateIndex.erase(it);
+    }
+    auto entry = std::make_unique<UpdateEntry>();
+    entry->target = target;
+    entry->priority = priority;
+    entry->paused = paused;
+    if (TargetEntry* e = findEntry(target)) entry->paused = e->paused;
+    entry->firstPass = m_pass + 1;
+    m_updateIndex[target] = entry.get();
+    m_pendingUpdates.push_back(std::move(entry));
+    if (!m_inPass) compact();
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    auto it = m_updateIndex.find(target);
+    if (it == m_updateIndex.end()) return;
+    it->second->dead = true;
+    m_updateIndex.erase(it);
+    m_needsCompact = true;
+    if (!m_inPass) compact();
+}
+
+bool Scheduler::isUpdateScheduled(const Node* target) const { return m_updateIndex.count(target) != 0; }
+
+void Scheduler::unscheduleAllForTarget(Node* target) {
+    if (TargetEntry* entry = findEntry(target)) {
+        for (auto& t : entry->timers) t->dead = true;
+        m_needsCompact = true;
+    }
+    unscheduleUpdate(target);
+    if (!m_inPass) compact();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& e : m_entries)
+        for (auto& t : e->timers) t->dead = true;
+    for (auto& u : m_updates) u->dead = true;
+    for (auto& u : m_pendingUpdates) u->dead = true;
+    m_updateIndex.clear();
+    m_needsCompact = true;
+    if (!m_inPass) compact();
+}
+
+void Scheduler::pauseTarget(Node* target) {
+    if (TargetEntry* e = findEntry(target)) e->paused = true;
+    auto it = m_updateIndex.find(target);
+    if (it != m_updateIndex.end()) it->second->paused = true;
+}
+
+void Scheduler::resumeTarget(Node* target) {
+    if (TargetEntry* e = findEntry(target)) e->paused = false;
+    auto it = m_updateIndex.find(target);
+    if (it != m_updateIndex.end()) it->second->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const Node* target) const {
+    if (TargetEntry* e = findEntry(target)) return e->paused;
+    auto it = m_updateIndex.find(target);
+    return it != m_updateIndex.end() && it->second->paused;
+}
+
+size_t Scheduler::timerCount() const {
+    size_t n = 0;
+    for (const auto& e : m_entries)
+        for (const auto& t : e->timers) n += t->dead ? 0 : 1;
+    return n;
+}
+
+void Scheduler::dropTarget(RefPtr<Node>& target) {
+    // Released at the end of the frame, never inside whatever unscheduled it.
+    if (Node* n = target.get()) {
+        n->retain();
+        n->autorelease();
+    }
+    target.reset();
+}
+
+void Scheduler::compact() {
+    if (!m_needsCompact && m_pendingUpdates.empty()) return;
+    m_needsCompact = false;
+    for (auto& e : m_entries) {
+        auto& ts = e->timers;
+        ts.erase(std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                 ts.end());
+        if (ts.empty()) e->dead = true;
+    }
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if ((*it)->dead) {
+            m_index.erase((*it)->target.get());
+            std::unique_ptr<TargetEntry> gone = std::move(*it);
+            it = m_entries.erase(it);
+            dropTarget(gone->target);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_updates.begin(); it != m_updates.end();) {
+        if ((*it)->dead) {
+            dropTarget((*it)->target);
+            it = m_updates.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& p : m_pendingUpdates) {
+        if (p->dead) {
+            dropTarget(p->target);
+            continue;
+        }
+        auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), p->priority,
+                                    [](int prio, const std::unique_ptr<UpdateEntry>& u) { return prio < u->priority; });
+        m_updates.insert(pos, std::move(p));
+    }
+    m_pendingUpdates.clear();
+}
+
+void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
+    timer->elapsed += dt;
+    double due = timer->inDelay ? timer->delay : timer->interval;
+    if (timer->elapsed + kTimeEpsilon < due) return;
+    float callDt = static_cast<float>(timer->elapsed);
+    timer->elapsed = 0;
+    timer->inDelay = false;
+    ++timer->timesRun;
+    bool last = timer->repeat != kRepeatForever && timer->timesRun > timer->repeat;
+    if (last) removeTimer(timer); // before the call, so the callback may schedule it anew
+    Node* target = entry->target.get();
+    target->retain();
+    if (timer->callback) {
+        // Copy: the callback may unschedule (and so free the capture of) its own timer later in the pass.
+        auto fn = timer->callback;
+        fn(callDt);
+    } else {
+        (target->*(timer->selector))(callDt);
+    }
+    target->autorelease();
+}
+
+void Scheduler::update(float dt) {
+    ++m_pass;
+    m_inPass = true;
+    float scaled = dt * m_timeScale;
+
+    size_t updateCount = m_updates.size();
+    for (size_t i = 0; i < updateCount; ++i) {
+        UpdateEntry* u = m_updates[i].get();
+        if (u->dead || u->paused || u->firstPass > m_pass) continue;
+        Node* target = u->target.get();
+        target->retain();
+        target->update(scaled);
+        target->autorelease();
+    }
+
+    size_t entryCount = m_entries.size();
+    for (size_t i = 0; i < entryCount; ++i) {
+        TargetEntry* entry = m_entries[i].get();
+        size_t timerCount = entry->timers.size();
+        for (size_t j = 0; j < timerCount; ++j) {
+            if (entry->paused) break;
+            Timer* t = entry->timers[j].get();
+            if (t->dead || t->firstPass > m_pass) continue;
+            runTimer(entry, t, scaled);
+        }
+    }
+    m_inPass = false;
+    compact();
+
+    if (m_actionManager) m_actionManager->update(scaled);
+}
+
+} // namespace eng

@@ -1,0 +1,132 @@
+#pragma once
+// Timers of nodes, the per-frame update pass and the one global time scale.
+//
+// A timer belongs to a target node and a member function (or a keyed
+// std::function). Rules the game's timings rely on:
+// - A timer starts counting in the first scheduler pass that begins after it
+//   was scheduled (scheduled inside a callback: from the next frame).
+// - Each pass adds the scaled dt to its elapsed time; once elapsed reaches the
+//   delay (first call) or the interval, the function runs once with the
+//   accumulated elapsed time as its dt, and elapsed restarts at 0 (overshoot
+//   dropped). So a function runs at most once per frame and an interval shorter
+//   than a frame runs every frame.
+// - repeat counts the calls after the first one (0 = call once); a one-shot
+//   delay is repeat 0 with the delay.
+// - Scheduling an already scheduled function only changes its interval.
+// - Unscheduling anything from inside a callback is safe; the removed timer
+//   gets no further call.
+// - Pausing a target keeps its elapsed times; resuming continues them.
+// Elapsed time is summed in double and "reaches" allows kTimeEpsilon, so six
+// frames of 1/60 s count as 0.1 s whatever the float rounding of the frame.
+//
+// Order of one pass: per-frame updates (by priority, lower first, then in
+// order of scheduling), then timers (targets in order of their first timer,
+// each target's timers in order of scheduling), then the attached
+// ActionManager with the same scaled dt.
+//
+// Targets are retained while they have timers, and retained around each call
+// and autoreleased after it, so a callback may remove its own node.
+
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Node;
+class ActionManager;
+
+using SEL_SCHEDULE = void (Node::*)(float);
+
+constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max() - 1;
+// Tolerance when comparing summed frame times against intervals and durations.
+constexpr double kTimeEpsilon = 1e-6;
+
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Member-function timer. paused applies only when the target has no timer yet.
+    void schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay, bool paused);
+    template <class T>
+    void schedule(void (T::*selector)(float), T* target, float interval, unsigned repeat = kRepeatForever,
+                  float delay = 0.0f, bool paused = false) {
+        schedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target), interval, repeat, delay, paused);
+    }
+    // Keyed callback timer (the key is unique per target).
+    void schedule(std::function<void(float)> callback, Node* target, const std::string& key, float interval,
+                  unsigned repeat, float delay, bool paused);
+
+    void unschedule(SEL_SCHEDULE selector, Node* target);
+    template <class T> void unschedule(void (T::*selector)(float), T* target) {
+        unschedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target));
+    }
+    void unschedule(const std::string& key, Node* target);
+    bool isScheduled(SEL_SCHEDULE selector, const Node* target) const;
+    bool isScheduled(const std::string& key, const Node* target) const;
+
+    // Calls target->update(dt) every pass, before the timers.
+    void scheduleUpdate(Node* target, int priority, bool paused);
+    void unscheduleUpdate(Node* target);
+    bool isUpdateScheduled(const Node* target) const;
+
+    // Timers and the per-frame update of one target.
+    void unscheduleAllForTarget(Node* target);
+    void unscheduleAll();
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Multiplies every timer's and every action's dt. Negative values clamp to 0.
+    void setTimeScale(float scale);
+    float getTimeScale() const { return m_timeScale; }
+
+    // Its update runs as the last step of every pass.
+    void setActionManager(ActionManager* manager) { m_actionManager = manager; }
+    ActionManager* getActionManager() const { return m_actionManager; }
+
+    // One pass with the frame's unscaled dt.
+    void update(float dt);
+
+    // Passes begun so far.
+    uint64_t getPassCount() const { return m_pass; }
+    // Live timers over all targets (tests, benchmarks).
+    size_t timerCount() const;
+
+private:
+    struct Timer;
+    struct TargetEntry;
+    struct UpdateEntry;
+
+    TargetEntry* findEntry(const Node* target) const;
+    TargetEntry* findOrCreateEntry(Node* target, bool paused);
+    Timer* findTimer(const TargetEntry* entry, SEL_SCHEDULE selector, const std::string* key) const;
+    void addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused);
+    void removeTimer(Timer* timer);
+    void runTimer(TargetEntry* entry, Timer* timer, float dt);
+    void compact();
+    void dropTarget(RefPtr<Node>& target);
+
+    std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
+    std::unordered_map<const Node*, TargetEntry*> m_index;
+    std::vector<std::unique_ptr<UpdateEntry>> m_updates; // sorted by priority, stable
+    std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates; // added during a pass
+    std::unordered_map<const Node*, UpdateEntry*> m_updateIndex;
+    ActionManager* m_actionManager = nullptr;
+    float m_timeScale = 1.0f;
+    uint64_t m_pass = 0;
+    bool m_inPass = false;
+    bool m_needsCompact = false;
+};
+
+} // namespace eng
