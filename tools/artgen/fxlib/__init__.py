@@ -1,0 +1,1 @@
+"""Private helpers of battlefx.py: SVG building and the battle art families."""

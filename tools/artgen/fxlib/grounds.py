@@ -1,0 +1,384 @@
+"""The four scrolling grounds "Pic/Map<k>.jpg", 480 x 800, seen from above.
+
+Two copies scroll stacked, so each picture must continue across its top and bottom
+edges: every curve here is periodic in y with period 800, and every scattered detail
+is drawn three times (shifted by -800, 0 and +800) so a detail cut by one edge shows
+its other part at the opposite edge. The left and right strips (x 20-40 and 440-460)
+carry the animated decorations, so the verges are dense and the middle stays open
+for the fight."""
+
+import math
+
+from .fire import Rand
+from .svg import (Svg, circle, clamp, ellipse, fmt, group, line, mix, path, poly, rect, smooth_closed)
+
+W, H = 480, 800
+TAU = 2 * math.pi
+
+
+def wave(y, terms):
+    """Sum of sines periodic over the picture height: terms of (amplitude, harmonic, phase)."""
+    return sum(a * math.sin(TAU * k * y / H + p) for a, k, p in terms)
+
+
+def band(xfn, wfn, step=10):
+    """Closed outline of a band (road, river) centred on xfn(y) with width wfn(y),
+    from above the top to below the bottom so the ends never show."""
+    ys = list(range(-40, H + 41, step))
+    left = [(xfn(y) - wfn(y) / 2, y) for y in ys]
+    right = [(xfn(y) + wfn(y) / 2, y) for y in reversed(ys)]
+    pts = left + right
+    return "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in pts) + " Z"
+
+
+def curve(xfn, step=10):
+    ys = list(range(-40, H + 41, step))
+    return "M" + " L".join(f"{fmt(xfn(y))},{fmt(y)}" for y in ys)
+
+
+def tiled(items):
+    """The scattered details, repeated above and below so they wrap across the edges."""
+    g = "".join(items)
+    return [f'<g transform="translate(0,{dy})">{g}</g>' for dy in (-H, 0, H)]
+
+
+_SOFT = {}
+
+
+def soft(s, col, alpha):
+    """A radial fade of one colour, shared by every patch of that colour."""
+    key = (id(s), col, alpha)
+    if key not in _SOFT:
+        _SOFT[key] = s.radial([(0, col, alpha), (0.6, col, alpha * 0.7), (1, col, 0)])
+    return _SOFT[key]
+
+
+def noise_patches(s, rd, n, colors, rmin, rmax, alpha, xr=(0, W)):
+    """Soft-edged patches of colour. No blur filters anywhere on the grounds: a blur
+    fades toward the picture's edge and would show a seam where the copies meet."""
+    items = []
+    for _ in range(n):
+        x, y = rd.u(*xr), rd.u(0, H)
+        r = rd.u(rmin, rmax)
+        col = colors[int(rd.u(0, len(colors) - 0.001))]
+        items.append(ellipse(x, y, r, r * rd.u(0.6, 1.0), fill=soft(s, col, alpha),
+                             transform=f"rotate({fmt(rd.u(0, 180))} {fmt(x)} {fmt(y)})"))
+    return items
+
+
+def soft_band(s, xfn, wfn, col, alpha, spread, steps=4):
+    """A band whose edge fades out over spread points, drawn as nested bands."""
+    out = []
+    for i in range(steps, 0, -1):
+        out.append(path(band(xfn, lambda y, i=i: wfn(y) + spread * i / steps), fill=col,
+                         fill_opacity=alpha / steps * 1.2))
+    return out
+
+
+def grass_tufts(rd, n, colors, xfn=None, size=(4, 9), avoid=None):
+    items = []
+    for _ in range(n):
+        x, y = xfn(rd) if xfn else rd.u(0, W), rd.u(0, H)
+        if avoid and avoid(x, y):
+            continue
+        sz = rd.u(*size)
+        col = colors[int(rd.u(0, len(colors) - 0.001))]
+        d = []
+        for k in range(5):
+            a = math.radians(-90 + (k - 2) * 22 + rd.u(-8, 8))
+            d.append(f"M{fmt(x + (k - 2) * 0.8)},{fmt(y)} Q{fmt(x + math.cos(a) * sz * 0.5)},"
+                     f"{fmt(y + math.sin(a) * sz * 0.6)} {fmt(x + math.cos(a) * sz)},{fmt(y + math.sin(a) * sz)}")
+        items.append(path(" ".join(d), fill="none", stroke=col, stroke_width=1.3, stroke_linecap="round"))
+    return items
+
+
+def bush(s, x, y, r, cols, rd, lobes=7):
+    """A shrub from above: a dark rim, lighter leafy clumps, a few bright leaves."""
+    out = [ellipse(x + r * 0.25, y + r * 0.3, r * 1.1, r * 0.95, fill="#000000", fill_opacity=0.22)]
+    out.append(circle(x, y, r, fill=cols[0]))
+    for i in range(lobes):
+        a = TAU * i / lobes + rd.u(-0.3, 0.3)
+        d = r * rd.u(0.35, 0.7)
+        out.append(circle(x + math.cos(a) * d, y + math.sin(a) * d, r * rd.u(0.38, 0.55), fill=cols[1]))
+    for i in range(4):
+        a = rd.u(0, TAU)
+        d = r * rd.u(0.1, 0.5)
+        out.append(circle(x + math.cos(a) * d - r * 0.15, y + math.sin(a) * d - r * 0.2, r * rd.u(0.15, 0.28),
+                          fill=cols[2]))
+    return out
+
+
+def rock(x, y, r, cols, rd):
+    pts = [(x + math.cos(TAU * i / 7) * r * rd.u(0.75, 1.15), y + math.sin(TAU * i / 7) * r * rd.u(0.7, 1.1))
+           for i in range(7)]
+    hi = [(px - (px - x) * 0.45 - r * 0.15, py - (py - y) * 0.45 - r * 0.2) for px, py in pts]
+    return [ellipse(x + r * 0.3, y + r * 0.35, r * 1.05, r * 0.85, fill="#000000", fill_opacity=0.25),
+            path(smooth_closed(pts), fill=cols[0], stroke=cols[2], stroke_width=0.8),
+            path(smooth_closed(hi), fill=cols[1])]
+
+
+def verge_x(rd, width=90):
+    """x in the left or right verge."""
+    return rd.u(-10, width) if rd.u() < 0.5 else rd.u(W - width, W + 10)
+
+
+# ---------------------------------------------------------------------------- map 1
+
+def map1():
+    """Jungle with a winding dirt road and tyre ruts."""
+    s = Svg(W, H)
+    rd = Rand(101)
+    s.add(rect(0, 0, W, H, fill="#3e5a26"))
+    s.add(group(tiled(noise_patches(s, rd, 70, ["#4a6a2c", "#34501e", "#56743a", "#2e4618"], 30, 90, 0.6))))
+    cx = lambda y: 240 + wave(y, [(34, 1, 0.3), (14, 2, 1.9), (6, 3, 4.0)])
+    wd = lambda y: 150 + wave(y, [(16, 1, 2.2), (8, 3, 0.7)])
+    s.add(soft_band(s, cx, wd, "#5a5a30", 0.6, 30))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#8a7048"), (0.5, "#9c8256"), (1, "#84693f")], 0, 0, 1, 0)))
+    road_items = noise_patches(s, rd, 80, ["#a88c5e", "#7a6038", "#b09870", "#6e5634"], 6, 22, 0.45,
+                               xr=(150, 330))
+    s.add(group(tiled(road_items),
+                clip_path=s.clip([path(band(cx, wd))])))
+    for off in (-38, -26, 26, 38):
+        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 5, off)])), fill="none", stroke="#6a5232",
+                   stroke_width=5, stroke_opacity=0.55))
+    for off in (-32, 32):
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#b29a6c", stroke_width=3,
+                   stroke_opacity=0.35))
+    details = []
+    for _ in range(40):  # pebbles on the road
+        y = rd.u(0, H)
+        x = cx(y) + rd.u(-60, 60)
+        details.append(ellipse(x, y, rd.u(1.5, 3.5), rd.u(1.2, 2.6), fill="#cbb88c", fill_opacity=0.8))
+    for _ in range(5):  # puddles
+        y = rd.u(0, H)
+        x = cx(y) + rd.u(-40, 40)
+        details.append(ellipse(x, y, rd.u(10, 18), rd.u(5, 9), fill="#4a4a34", stroke="#6a6448",
+                               stroke_width=1.5, fill_opacity=0.85))
+        details.append(ellipse(x - 3, y - 2, 5, 1.5, fill="#9ab0b0", fill_opacity=0.5))
+    avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2 + 4
+    details += grass_tufts(rd, 420, ["#6a8a3a", "#2a4216", "#7e9e46"], avoid=avoid)
+    bush_cols = [("#1e3810", "#2e5218", "#4a7428"), ("#24401a", "#36602a", "#5a8a3a"),
+                 ("#2a3a12", "#42561e", "#6a7e30")]
+    for _ in range(46):
+        x = verge_x(rd, 95)
+        y = rd.u(0, H)
+        details += bush(s, x, y, rd.u(14, 30), bush_cols[int(rd.u(0, 2.999))], rd)
+    for _ in range(16):
+        y = rd.u(0, H)
+        side = 1 if rd.u() < 0.5 else -1
+        x = cx(y) + side * (wd(y) / 2 + rd.u(8, 40))
+        details += bush(s, x, y, rd.u(8, 14), bush_cols[int(rd.u(0, 2.999))], rd, 5)
+    for _ in range(10):
+        x, y = verge_x(rd, 110), rd.u(0, H)
+        details += rock(x, y, rd.u(5, 10), ("#7a7a6a", "#a0a08c", "#3a3a30"), rd)
+    s.add(tiled(details))
+    return s.text()
+
+
+# ---------------------------------------------------------------------------- map 2
+
+def map2():
+    """Dry jungle clearing: a straight dirt road, a side track, craters and logs."""
+    s = Svg(W, H)
+    rd = Rand(202)
+    s.add(rect(0, 0, W, H, fill="#56632e"))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#66723a", "#4a5626", "#7a7a44", "#8a7a4a"], 25, 80, 0.55))))
+    cx = lambda y: 232 + wave(y, [(12, 1, 1.0), (5, 2, 2.5)])
+    wd = lambda y: 128 + wave(y, [(10, 2, 0.4)])
+    side = lambda y: 340 + wave(y, [(70, 1, 3.6), (20, 2, 1.0)])
+    s.add(soft_band(s, side, lambda y: 34, "#8a7446", 0.85, 14))
+    s.add(soft_band(s, cx, wd, "#6a6434", 0.6, 24))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#9a7a4a"), (0.5, "#b0905a"), (1, "#967446")], 0, 0, 1, 0)))
+    s.add(group(tiled(noise_patches(s, rd, 70, ["#c0a070", "#8a6a3e", "#b8986a"], 6, 20, 0.5, xr=(160, 310))), clip_path=s.clip([path(band(cx, wd))])))
+    for off in (-30, -18, 18, 30):
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#7a5c34", stroke_width=4,
+                   stroke_opacity=0.5))
+    for off in (-9, 9):
+        s.add(path(curve(lambda y, o=off: side(y) + o), fill="none", stroke="#6a5430", stroke_width=3,
+                   stroke_opacity=0.5))
+    details = []
+    for _ in range(4):  # shell craters
+        x, y = rd.u(100, 380), rd.u(0, H)
+        r = rd.u(14, 24)
+        details += [circle(x, y, r + 6, fill="#7a6a40", fill_opacity=0.7),
+                    circle(x, y, r, fill=s.radial([(0, "#2a2416"), (0.7, "#4a3e24"), (1, "#8a7a4e")])),
+                    path(f"M{fmt(x - r)},{fmt(y)} A{fmt(r)},{fmt(r)} 0 0 1 {fmt(x + r)},{fmt(y)}", fill="none",
+                         stroke="#a8966a", stroke_width=2, stroke_opacity=0.6)]
+    for _ in range(6):  # fallen logs on the verges
+        x, y = verge_x(rd, 100), rd.u(0, H)
+        a = rd.u(-60, 60)
+        L = rd.u(30, 50)
+        details.append(group([rect(-L / 2 + 2, -3, L, 10, rx=5, fill="#000000", fill_opacity=0.25),
+                              rect(-L / 2, -5, L, 10, rx=5, fill="#6a4a2a", stroke="#3a2614", stroke_width=1),
+                              rect(-L / 2 + 3, -3.5, L - 6, 2.5, rx=1, fill="#8a6a42"),
+                              ellipse(L / 2 - 2, 0, 3.5, 4.6, fill="#c09a68", stroke="#5a3c20", stroke_width=0.8)],
+                             transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(a)})"))
+    avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2 + 2 or abs(x - side(y)) < 24
+    details += grass_tufts(rd, 380, ["#7a8a3e", "#4a5a22", "#9a9a52", "#a89a5a"], avoid=avoid)
+    cols = [("#2e4416", "#42601e", "#62842e"), ("#3a4a1a", "#566628", "#7a8a3a"), ("#4a4a1e", "#6a6a2e", "#8a8a44")]
+    for _ in range(40):
+        x, y = verge_x(rd, 90), rd.u(0, H)
+        details += bush(s, x, y, rd.u(12, 26), cols[int(rd.u(0, 2.999))], rd)
+    for _ in range(14):
+        x, y = rd.u(0, W), rd.u(0, H)
+        if abs(x - cx(y)) < wd(y) / 2 + 10:
+            continue
+        details += rock(x, y, rd.u(4, 9), ("#8a826a", "#b0a88a", "#40382a"), rd)
+    s.add(tiled(details))
+    return s.text()
+
+
+# ---------------------------------------------------------------------------- map 3
+
+def map3():
+    """Swamp: dark mud, pools of still water with lily pads, a muddy track, reeds."""
+    s = Svg(W, H)
+    rd = Rand(303)
+    s.add(rect(0, 0, W, H, fill="#4a4a2a"))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#54502e", "#3a3c22", "#5e5a34", "#42482a"], 25, 80, 0.6))))
+    pools = []
+    for _ in range(9):
+        x = verge_x(rd, 130) if rd.u() < 0.7 else rd.u(120, 360)
+        y = rd.u(0, H)
+        r = rd.u(26, 54)
+        pts = [(x + math.cos(TAU * i / 9) * r * rd.u(0.7, 1.2), y + math.sin(TAU * i / 9) * r * rd.u(0.55, 0.9))
+               for i in range(9)]
+        pools.append((x, y, r, smooth_closed(pts)))
+    shore, water, shine, pads = [], [], [], []
+    for x, y, r, d in pools:
+        shore.append(path(d, fill="#2e3418", stroke="#2e3418", stroke_width=16, stroke_opacity=0.35))
+        shore.append(path(d, fill="none", stroke="#2e3418", stroke_width=8, stroke_opacity=0.6))
+        water.append(path(d, fill="#24402e"))
+        shine.append(ellipse(x - r * 0.2, y - r * 0.15, r * 0.45, r * 0.12, fill=soft(s, "#8ab0a8", 0.5)))
+        for _ in range(int(r / 9)):
+            a = rd.u(0, TAU)
+            dd = rd.u(0.2, 0.6) * r
+            px, py = x + math.cos(a) * dd, y + math.sin(a) * dd * 0.7
+            pr = rd.u(4, 7)
+            cut = rd.u(0, 360)
+            pads.append(group([circle(0, 0, pr, fill="#4a7a2a", stroke="#2a4a16", stroke_width=0.8),
+                               path(f"M0,0 L{fmt(pr)},-1.5 L{fmt(pr)},1.5 Z", fill="#24402e")],
+                              transform=f"translate({fmt(px)},{fmt(py)}) rotate({fmt(cut)})"))
+    s.add(group(tiled(shore)))
+    s.add(tiled(water))
+    s.add(group(tiled(shine)))
+    s.add(tiled(pads))
+    cx = lambda y: 246 + wave(y, [(40, 1, 4.4), (12, 2, 0.8), (5, 4, 2.0)])
+    wd = lambda y: 120 + wave(y, [(14, 1, 1.3), (10, 3, 2.9)])
+    s.add(soft_band(s, cx, wd, "#3a3620", 0.9, 28))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#6a5a36"), (0.5, "#7a6a42"), (1, "#665634")], 0, 0, 1, 0)))
+    s.add(group(tiled(noise_patches(s, rd, 70, ["#4a3e24", "#8a7a50", "#5a4a2c"], 5, 18, 0.5, xr=(150, 340))), clip_path=s.clip([path(band(cx, wd))])))
+    details = []
+    for _ in range(14):  # wet ruts filled with water
+        y = rd.u(0, H)
+        x = cx(y) + rd.u(-35, 35)
+        details.append(ellipse(x, y, rd.u(4, 7), rd.u(10, 20), fill="#3a4a36", stroke="#2a2a18", stroke_width=1,
+                               fill_opacity=0.9))
+    for _ in range(8):  # planks laid over the mud
+        y = rd.u(0, H)
+        x = cx(y) + rd.u(-30, 30)
+        details.append(group([rect(-22, -4, 44, 8, rx=1, fill="#6a5230", stroke="#2a2010", stroke_width=1),
+                              line(-20, -1, 20, -1, stroke="#4a3820", stroke_width=0.8)],
+                             transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(rd.u(-12, 12))})"))
+    avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2
+    details += grass_tufts(rd, 300, ["#6a7a36", "#4a5626", "#8a8a46"], avoid=avoid, size=(6, 13))
+    cols = [("#2a3614", "#3e4e1e", "#5a6a2c"), ("#34381a", "#4a5226", "#6a7034")]
+    for _ in range(26):
+        x, y = verge_x(rd, 80), rd.u(0, H)
+        details += bush(s, x, y, rd.u(10, 22), cols[int(rd.u(0, 1.999))], rd, 6)
+    for _ in range(5):  # dead stumps
+        x, y = verge_x(rd, 120), rd.u(0, H)
+        r = rd.u(6, 10)
+        details += [ellipse(x + 3, y + 3, r + 2, r, fill="#000000", fill_opacity=0.3),
+                    circle(x, y, r, fill="#5a4228", stroke="#2a1a0c", stroke_width=1.2),
+                    circle(x, y, r * 0.6, fill="none", stroke="#7a5a38", stroke_width=1),
+                    circle(x, y, r * 0.25, fill="#7a5a38")]
+    s.add(tiled(details))
+    return s.text()
+
+
+# ---------------------------------------------------------------------------- map 4
+
+def map4():
+    """Snow field: drifts, a packed track with tyre marks, ice sheets, snowy firs."""
+    s = Svg(W, H)
+    rd = Rand(404)
+    s.add(rect(0, 0, W, H, fill="#dfe8ee"))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#f4f8fa", "#c8d6e0", "#eef4f8", "#b8c8d4"], 25, 85, 0.55))))
+    ice = []
+    for _ in range(6):
+        x = verge_x(rd, 140) if rd.u() < 0.6 else rd.u(140, 340)
+        y = rd.u(0, H)
+        r = rd.u(22, 46)
+        pts = [(x + math.cos(TAU * i / 8) * r * rd.u(0.7, 1.15), y + math.sin(TAU * i / 8) * r * rd.u(0.5, 0.85))
+               for i in range(8)]
+        ice.append(path(smooth_closed(pts), fill=s.linear([(0, "#bfe6f4"), (1, "#8ec4dc")]), stroke="#ffffff",
+                        stroke_width=2, stroke_opacity=0.8))
+        for _ in range(4):
+            a = rd.u(0, TAU)
+            ice.append(line(x, y, x + math.cos(a) * r * 0.7, y + math.sin(a) * r * 0.45, stroke="#ffffff",
+                            stroke_width=0.9, stroke_opacity=0.8))
+        ice.append(ellipse(x - r * 0.25, y - r * 0.15, r * 0.35, r * 0.08, fill="#ffffff", fill_opacity=0.6))
+    s.add(tiled(ice))
+    cx = lambda y: 236 + wave(y, [(28, 1, 5.1), (10, 2, 0.2)])
+    wd = lambda y: 124 + wave(y, [(10, 1, 0.9)])
+    s.add(soft_band(s, cx, wd, "#c8d4de", 0.9, 20))
+    for off in (-34, -22, 22, 34):
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#9aacbc", stroke_width=6,
+                   stroke_opacity=0.75))
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#7a8e9e", stroke_width=6,
+                   stroke_dasharray="2 5", stroke_opacity=0.5))
+    details = []
+    for _ in range(3):  # a trail of boot prints beside the track
+        x0 = rd.u(110, 170) if rd.u() < 0.5 else rd.u(310, 370)
+        y0 = rd.u(0, H)
+        for k in range(10):
+            y = y0 + k * 22
+            x = x0 + (5 if k % 2 else -5) + 6 * math.sin(k * 0.5)
+            details.append(ellipse(x, y, 2.6, 4.6, fill="#a8b8c6", fill_opacity=0.8))
+    for _ in range(22):  # snow drifts with a shadowed side
+        x, y = rd.u(0, W), rd.u(0, H)
+        if abs(x - cx(y)) < wd(y) / 2 + 10:
+            continue
+        r = rd.u(12, 30)
+        details += [ellipse(x + r * 0.2, y + r * 0.18, r, r * 0.45, fill="#a8bccc", fill_opacity=0.55),
+                    ellipse(x, y, r, r * 0.42, fill="#f6fafc")]
+    for _ in range(12):
+        x, y = verge_x(rd, 110), rd.u(0, H)
+        details += rock(x, y, rd.u(5, 11), ("#6a7480", "#f2f6f8", "#3a424a"), rd)
+    for _ in range(28):  # firs from above, snow on the branches
+        x, y = verge_x(rd, 85), rd.u(0, H)
+        r = rd.u(14, 28)
+        pts_o, pts_i = [], []
+        for i in range(16):
+            a = TAU * i / 16
+            rr = r if i % 2 == 0 else r * 0.62
+            pts_o.append((x + math.cos(a) * rr, y + math.sin(a) * rr))
+            rr2 = r * 0.58 if i % 2 == 0 else r * 0.34
+            pts_i.append((x + math.cos(a + 0.2) * rr2, y + math.sin(a + 0.2) * rr2))
+        details += [ellipse(x + r * 0.35, y + r * 0.4, r, r * 0.85, fill="#6a7a8a", fill_opacity=0.35),
+                    poly(pts_o, fill="#2a4a38", stroke="#1a3024", stroke_width=1),
+                    poly(pts_i, fill="#3e6650"),
+                    circle(x - r * 0.2, y - r * 0.25, r * 0.32, fill="#f4f8fa", fill_opacity=0.9),
+                    circle(x + r * 0.3, y + r * 0.1, r * 0.2, fill="#f4f8fa", fill_opacity=0.8),
+                    circle(x, y, r * 0.12, fill="#4a3a2a")]
+    for _ in range(200):  # sparkle of fresh snow
+        x, y = rd.u(0, W), rd.u(0, H)
+        details.append(circle(x, y, rd.u(0.6, 1.4), fill="#ffffff", fill_opacity=0.8))
+    s.add(tiled(details))
+    return s.text()
+
+
+def build():
+    yield "Map1.jpg", map1()
+    yield "Map2.jpg", map2()
+    yield "Map3.jpg", map3()
+    yield "Map4.jpg", map4()
+
+
+CATALOGUE = [
+    ("Pic/Map1.jpg", "jungle: winding dirt road with tyre ruts, puddles, dense bushes on the verges"),
+    ("Pic/Map2.jpg", "dry jungle: straight dirt road, a side track, shell craters, fallen logs"),
+    ("Pic/Map3.jpg", "swamp: dark mud, pools with lily pads, a muddy track with planks, reeds"),
+    ("Pic/Map4.jpg", "snow: packed track with tyre marks, ice sheets, drifts, snowy firs, boot prints"),
+]
