@@ -1,0 +1,460 @@
+#include "tools/validate/Validator.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "tools/assetc/Plist.h"
+
+namespace fs = std::filesystem;
+
+namespace assetkit {
+
+namespace {
+
+bool readWhole(const std::string& p, std::string& out) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Width and height from a PNG's header; false when the file is no PNG.
+bool pngSize(const std::string& p, int& w, int& h) {
+    unsigned char b[24];
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return false;
+    size_t n = std::fread(b, 1, sizeof b, f);
+    std::fclose(f);
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < 24 || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+    h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+    return w > 0 && h > 0;
+}
+
+bool hasMagic(const std::string& p, const std::string& ext) {
+    std::string head;
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return false;
+    head.resize(4);
+    f.read(head.data(), 4);
+    if (f.gcount() < 3) return false;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(head.data());
+    if (ext == ".png") return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N';
+    if (ext == ".jpg") return b[0] == 0xff && b[1] == 0xd8;
+    if (ext == ".mp3") return (b[0] == 'I' && b[1] == 'D' && b[2] == '3') || (b[0] == 0xff && (b[1] & 0xe0) == 0xe0);
+    return true;
+}
+
+const rapidjson::Value* member(const rapidjson::Value& o, const char* key) {
+    if (!o.IsObject()) return nullptr;
+    for (auto it = o.MemberBegin(); it != o.MemberEnd(); ++it)
+        if (it->name.IsString() && strcasecmp(it->name.GetString(), key) == 0) return &it->value;
+    return nullptr;
+}
+
+bool parseJson(const std::string& file, rapidjson::Document& d) {
+    std::string text;
+    if (!readWhole(file, text)) return false;
+    d.Parse(text.c_str(), text.size());
+    return !d.HasParseError();
+}
+
+const char* const kPictureKeys[] = {"image",         "normal",       "pressed",       "disabled",
+                                    "background",    "backgroundPressed", "cross",   "backgroundDisabled",
+                                    "crossDisabled", "bar",          "progressBar",   "thumbNormal",
+                                    "thumbPressed",  "thumbDisabled", "charMap",      "backgroundImage"};
+
+} // namespace
+
+Validator::Validator(std::string assetDir) : m_dir(std::move(assetDir)) {}
+
+std::string Validator::path(const std::string& rel) const { return (fs::path(m_dir) / rel).string(); }
+
+void Validator::problem(const ManifestEntry& e, const std::string& text) {
+    (void)e;
+    m_report.problems.push_back(text);
+}
+
+const AtlasData* Validator::atlas(const std::string& rel) {
+    auto it = m_atlases.find(rel);
+    if (it != m_atlases.end()) return it->second.get();
+    if (m_brokenAtlases.count(rel)) return nullptr;
+    auto data = std::make_unique<AtlasData>();
+    if (!fs::exists(path(rel)) || !AtlasPlist::readFile(path(rel), *data)) {
+        m_brokenAtlases.insert(rel);
+        return nullptr;
+    }
+    return (m_atlases[rel] = std::move(data)).get();
+}
+
+std::vector<std::string> Validator::scenesOf(const ManifestEntry& e) {
+    const std::string& s = e.words[0];
+    if (s == "both") return {"menu", "battle"};
+    return {s};
+}
+
+void Validator::checkAtlasFile(const ManifestEntry& e, const std::string& rel) {
+    ++m_report.checked;
+    if (!fs::exists(path(rel))) {
+        problem(e, "missing atlas " + rel);
+        return;
+    }
+    const AtlasData* a = atlas(rel);
+    if (!a) {
+        problem(e, "broken atlas " + rel);
+        return;
+    }
+    std::string tex = (fs::path(rel).parent_path() / a->textureFileName).generic_string();
+    int w = 0, h = 0;
+    if (a->textureFileName.empty() || !pngSize(path(tex), w, h)) {
+        problem(e, "missing texture " + tex + " of atlas " + rel);
+        return;
+    }
+    if ((a->width && a->width != w) || (a->height && a->height != h))
+        problem(e, "texture " + tex + " is " + std::to_string(w) + "x" + std::to_string(h) + " but " + rel +
+                       " says " + std::to_string(a->width) + "x" + std::to_string(a->height));
+    for (const AtlasFrame& f : a->frames) {
+        int fw = f.rotated ? f.frame.h : f.frame.w, fh = f.rotated ? f.frame.w : f.frame.h;
+        if (f.frame.x < 0 || f.frame.y < 0 || f.frame.x + fw > w || f.frame.y + fh > h)
+            problem(e, "frame " + f.name + " of " + rel + " lies outside its texture");
+    }
+}
+
+bool Validator::sceneHasFrame(const Scene& s, const std::string& frame, const std::string& onlyAtlas,
+                              std::string& why) {
+    for (const std::string& rel : s.atlases) {
+        if (!onlyAtlas.empty() && rel != onlyAtlas) continue;
+        const AtlasData* a = atlas(rel);
+        if (a && a->find(frame)) return true;
+    }
+    why = onlyAtlas.empty() ? "" : ", atlas " + onlyAtlas;
+    return false;
+}
+
+void Validator::checkFrame(const ManifestEntry& e, const std::string& scene, const std::string& name) {
+    ++m_report.checked;
+    std::string only = e.option("atlas");
+    if (!only.empty()) only = "plist/" + only + ".plist";
+    Scene& s = m_scenes[scene];
+    if (!only.empty() && std::find(s.atlases.begin(), s.atlases.end(), only) == s.atlases.end()) {
+        problem(e, e.where + ": atlas " + only + " is not loaded by the " + scene + " scene");
+        return;
+    }
+    std::string why;
+    if (!sceneHasFrame(s, name, only, why)) problem(e, "missing frame " + name + " (" + scene + why + ")");
+}
+
+void Validator::checkArmatureFile(const ManifestEntry& e, const std::string& scene, const std::string& png,
+                                  const std::string& plist, const std::string& json) {
+    ++m_report.checked;
+    int w = 0, h = 0;
+    if (!pngSize(path(png), w, h)) problem(e, "missing armature picture " + png);
+    const AtlasData* a = nullptr;
+    if (!fs::exists(path(plist))) problem(e, "missing armature atlas " + plist);
+    else if (!(a = atlas(plist))) problem(e, "broken armature atlas " + plist);
+    rapidjson::Document d;
+    if (!fs::exists(path(json))) {
+        problem(e, "missing armature file " + json);
+        return;
+    }
+    if (!parseJson(path(json), d) || !d.IsObject()) {
+        problem(e, "broken armature file " + json + " (not JSON)");
+        return;
+    }
+    const rapidjson::Value* arms = member(d, "armatures");
+    if (!arms || !arms->IsArray() || arms->Empty()) {
+        problem(e, "broken armature file " + json + " (no armatures)");
+        return;
+    }
+    Scene& s = m_scenes[scene];
+    for (auto& arm : arms->GetArray()) {
+        const rapidjson::Value* name = member(arm, "name");
+        if (!name || !name->IsString()) {
+            problem(e, "armature without a name in " + json);
+            continue;
+        }
+        std::string armName = name->GetString();
+        std::set<std::string> bones;
+        if (const rapidjson::Value* bl = member(arm, "bones"); bl && bl->IsArray()) {
+            for (auto& b : bl->GetArray()) {
+                const rapidjson::Value* bn = member(b, "name");
+                const rapidjson::Value* parent = member(b, "parent");
+                std::string boneName = bn && bn->IsString() ? bn->GetString() : "";
+                if (parent && parent->IsString() && parent->GetStringLength() > 0 && !bones.count(parent->GetString()))
+                    problem(e, "bone " + boneName + " of armature " + armName + " in " + json + " names parent " +
+                                   parent->GetString() + " before it is defined");
+                bones.insert(boneName);
+                const rapidjson::Value* displays = member(b, "displays");
+                if (!displays || !displays->IsArray() || !a) continue;
+                for (auto& disp : displays->GetArray())
+                    if (disp.IsString() && !a->find(disp.GetString()))
+                        problem(e, "missing frame " + std::string(disp.GetString()) + " (armature " + armName +
+                                       ", atlas " + plist + ")");
+            }
+        } else {
+            problem(e, "armature " + armName + " in " + json + " has no bones");
+        }
+        int anims = 0;
+        if (const rapidjson::Value* al = member(arm, "animations"); al && al->IsArray()) {
+            anims = static_cast<int>(al->Size());
+            for (auto& an : al->GetArray())
+                if (const rapidjson::Value* tracks = member(an, "tracks"); tracks && tracks->IsObject())
+                    for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
+                        if (!bones.count(it->name.GetString()))
+                            problem(e, "animation of armature " + armName + " in " + json + " moves unknown bone " +
+                                           it->name.GetString());
+        }
+        if (s.armatureAnims.count(armName) && s.armatureFile[armName] != json)
+            m_report.notes.push_back("armature " + armName + " is defined in both " + s.armatureFile[armName] +
+                                     " and " + json);
+        s.armatureAnims[armName] = anims;
+        s.armatureFile[armName] = json;
+    }
+}
+
+void Validator::checkPlainFile(const ManifestEntry& e, const std::string& rel) {
+    ++m_report.checked;
+    std::string p = path(rel);
+    std::error_code ec;
+    if (!fs::exists(p)) {
+        problem(e, "missing " + e.kind + " " + rel);
+        return;
+    }
+    if (fs::file_size(p, ec) == 0) {
+        problem(e, "empty " + e.kind + " " + rel);
+        return;
+    }
+    std::string ext = fs::path(rel).extension().string();
+    if (!hasMagic(p, ext)) {
+        problem(e, "broken " + e.kind + " " + rel + " (not a " + ext + " file)");
+        return;
+    }
+    if (ext == ".json") {
+        rapidjson::Document d;
+        if (!parseJson(p, d)) problem(e, "broken " + e.kind + " " + rel + " (not JSON)");
+    }
+}
+
+void Validator::checkParticle(const ManifestEntry& e, const std::string& rel) {
+    ++m_report.checked;
+    if (!fs::exists(path(rel))) {
+        problem(e, "missing particle " + rel);
+        return;
+    }
+    PlistValue root;
+    std::string err;
+    if (!Plist::parseFile(path(rel), root, err) || root.type != PlistValue::Type::Dict) {
+        problem(e, "broken particle " + rel + " (" + err + ")");
+        return;
+    }
+    auto number = [&](const char* k, double def) {
+        const PlistValue* v = root.find(k);
+        return v && v->isNumber() ? v->number : def;
+    };
+    if (number("emitterType", 0) != 0) problem(e, "particle " + rel + ": only emitterType 0 (gravity) is supported");
+    if (number("maxParticles", 0) <= 0) problem(e, "particle " + rel + ": maxParticles must be above 0");
+    if (number("particleLifespan", 1) <= 0) problem(e, "particle " + rel + ": particleLifespan must be above 0");
+    const PlistValue* tex = root.find("textureFileName");
+    if (!tex || tex->text.empty()) {
+        problem(e, "particle " + rel + " names no textureFileName");
+        return;
+    }
+    std::string texRel = (fs::path(rel).parent_path() / tex->text).generic_string();
+    int w = 0, h = 0;
+    if (!pngSize(path(texRel), w, h)) problem(e, "missing particle texture " + texRel + " (of " + rel + ")");
+}
+
+void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, const std::string& rel) {
+    (void)scene;
+    ++m_report.checked;
+    if (!fs::exists(path(rel))) {
+        problem(e, "missing layout " + rel);
+        return;
+    }
+    rapidjson::Document d;
+    if (!parseJson(path(rel), d) || !d.IsObject()) {
+        problem(e, "broken layout " + rel + " (not JSON)");
+        return;
+    }
+    const rapidjson::Value* root = member(d, "root");
+    if (!root || !root->IsObject()) {
+        problem(e, "broken layout " + rel + " (no root widget)");
+        return;
+    }
+    std::vector<const AtlasData*> atlases;
+    std::vector<std::string> atlasNames;
+    if (const rapidjson::Value* al = member(d, "atlases"); al && al->IsArray())
+        for (auto& a : al->GetArray()) {
+            if (!a.IsString()) continue;
+            const AtlasData* data = atlas(a.GetString());
+            if (!data) problem(e, "missing atlas " + std::string(a.GetString()) + " (named by layout " + rel + ")");
+            else atlases.push_back(data);
+            atlasNames.push_back(a.GetString());
+        }
+    std::set<std::string>& names = m_layoutWidgets[rel];
+    std::function<void(const rapidjson::Value&, int)> walk = [&](const rapidjson::Value& w, int depth) {
+        if (!w.IsObject()) return;
+        if (depth > 64) {
+            problem(e, "layout " + rel + " nests widgets deeper than 64 levels");
+            return;
+        }
+        if (const rapidjson::Value* n = member(w, "name"); n && n->IsString()) names.insert(n->GetString());
+        if (const rapidjson::Value* t = member(w, "tag"); t && t->IsInt()) names.insert("#" + std::to_string(t->GetInt()));
+        for (const char* key : kPictureKeys) {
+            const rapidjson::Value* v = member(w, key);
+            if (!v || !v->IsString() || v->GetStringLength() == 0) continue;
+            std::string pic = v->GetString();
+            const rapidjson::Value* n = member(w, "name");
+            std::string widget = n && n->IsString() ? n->GetString() : "?";
+            if (pic.find('/') != std::string::npos) {
+                if (!fs::exists(path(pic)))
+                    problem(e, "missing picture " + pic + " (layout " + rel + ", widget " + widget + ")");
+                continue;
+            }
+            bool found = false;
+            for (const AtlasData* a : atlases) found = found || a->find(pic);
+            if (!found) problem(e, "missing frame " + pic + " (layout " + rel + ", widget " + widget + ")");
+        }
+        if (const rapidjson::Value* c = member(w, "children"); c && c->IsArray())
+            for (auto& child : c->GetArray()) walk(child, depth + 1);
+    };
+    walk(*root, 0);
+    if (const rapidjson::Value* an = member(d, "animations"); an && an->IsArray())
+        for (auto& a : an->GetArray())
+            if (const rapidjson::Value* tracks = member(a, "tracks"); tracks && tracks->IsObject())
+                for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
+                    if (!names.count(it->name.GetString()))
+                        problem(e, "layout " + rel + ": an animation moves unknown widget " + it->name.GetString());
+}
+
+void Validator::checkWidget(const ManifestEntry& e, const std::string& layout, const std::string& name) {
+    ++m_report.checked;
+    auto it = m_layoutWidgets.find(layout);
+    if (it == m_layoutWidgets.end()) return; // the layout itself is reported
+    if (!it->second.count(name)) problem(e, "missing widget " + name + " in layout " + layout);
+}
+
+void Validator::checkObstacles(const ManifestEntry& e, const std::string& scene) {
+    // obstacles SCENE TABLE PATTERN BASE: rows with resID >= BASE need frame PATTERN(resID - BASE).
+    if (e.words.size() < 4) {
+        problem(e, e.where + ": obstacles needs SCENE TABLE PATTERN BASE");
+        return;
+    }
+    rapidjson::Document d;
+    if (!parseJson(path(e.words[1]), d)) return; // the table line reports it
+    int base = std::atoi(e.words[3].c_str());
+    std::set<int> ids;
+    auto rows = [&](const rapidjson::Value& row) {
+        if (const rapidjson::Value* id = member(row, "resID"); id && id->IsNumber() && id->GetDouble() >= base)
+            ids.insert(static_cast<int>(id->GetDouble()));
+    };
+    if (d.IsArray())
+        for (auto& r : d.GetArray()) rows(r);
+    else if (d.IsObject())
+        for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it) rows(it->value);
+    for (int id : ids) checkFrame(e, scene, Manifest::format(e.words[2], id - base));
+}
+
+ValidationReport Validator::run(const Manifest& manifest) {
+    m_report = ValidationReport{};
+    // Pass 1: what each scene loads, so order in the manifest does not matter.
+    for (const ManifestEntry& e : manifest.entries) {
+        if (e.kind == "atlas" && e.words.size() >= 2) {
+            for (const std::string& s : scenesOf(e)) m_scenes[s].atlases.push_back(e.words[1]);
+        }
+    }
+    std::set<std::string> atlasesChecked;
+    for (const ManifestEntry& e : manifest.entries)
+        if (e.kind == "atlas" && e.words.size() >= 2 && atlasesChecked.insert(e.words[1]).second)
+            checkAtlasFile(e, e.words[1]);
+    for (const ManifestEntry& e : manifest.entries) {
+        if (e.kind != "armfile") continue;
+        if (e.words.size() == 2) {
+            for (const std::string& s : scenesOf(e))
+                checkArmatureFile(e, s, e.words[1] + ".png", e.words[1] + ".plist", e.words[1] + ".ExportJson");
+        } else if (e.words.size() == 4) {
+            for (const std::string& s : scenesOf(e)) checkArmatureFile(e, s, e.words[1], e.words[2], e.words[3]);
+        } else {
+            problem(e, e.where + ": armfile needs SCENE STEM or SCENE PNG PLIST JSON");
+        }
+    }
+    for (const ManifestEntry& e : manifest.entries)
+        if (e.kind == "layout" && e.words.size() >= 2) checkLayout(e, e.words[0], e.words[1]);
+
+    // Pass 2: the names.
+    for (const ManifestEntry& e : manifest.entries) {
+        const std::vector<std::string>& w = e.words;
+        int from = 0, to = 0;
+        bool ranged = w.size() >= 2 && Manifest::parseRange(w.back(), from, to);
+        if (e.kind == "frame" && w.size() >= 2) {
+            for (const std::string& s : scenesOf(e)) {
+                if (ranged)
+                    for (int i = from; i <= to; ++i) checkFrame(e, s, Manifest::format(w[1], i));
+                else
+                    checkFrame(e, s, w[1]);
+            }
+        } else if (e.kind == "family" && w.size() >= 3) {
+            std::vector<int> counts;
+            std::stringstream ss(w[2]);
+            std::string c;
+            while (std::getline(ss, c, ',')) counts.push_back(std::atoi(c.c_str()));
+            for (const std::string& s : scenesOf(e))
+                for (size_t k = 0; k < counts.size(); ++k)
+                    for (int f = 1; f <= counts[k]; ++f)
+                        checkFrame(e, s, Manifest::format(w[1], static_cast<int>(k + 1), f));
+        } else if (e.kind == "armature" && w.size() >= 2) {
+            int need = std::atoi(e.option("anims", "1").c_str());
+            for (const std::string& s : scenesOf(e)) {
+                ++m_report.checked;
+                auto it = m_scenes[s].armatureAnims.find(w[1]);
+                if (it == m_scenes[s].armatureAnims.end())
+                    problem(e, "missing armature \"" + w[1] + "\" (" + s + ")");
+                else if (it->second < need)
+                    problem(e, "armature \"" + w[1] + "\" has " + std::to_string(it->second) + " animation(s), needs " +
+                                   std::to_string(need) + " (" + m_scenes[s].armatureFile[w[1]] + ")");
+            }
+        } else if (e.kind == "picture" || e.kind == "sound" || e.kind == "table" || e.kind == "text" ||
+                   e.kind == "file") {
+            if (ranged && w.size() == 2)
+                for (int i = from; i <= to; ++i) checkPlainFile(e, Manifest::format(w[0], i));
+            else
+                checkPlainFile(e, w[0]);
+        } else if (e.kind == "particle") {
+            checkParticle(e, w[0]);
+        } else if (e.kind == "widget" && w.size() >= 2) {
+            if (ranged)
+                for (int i = from; i <= to; ++i) checkWidget(e, w[0], Manifest::format(w[1], i));
+            else
+                checkWidget(e, w[0], w[1]);
+        } else if (e.kind == "obstacles") {
+            checkObstacles(e, w[0]);
+        }
+    }
+    // Two atlases of one scene with the same frame name: the later one wins in the cache.
+    for (auto& [scene, s] : m_scenes) {
+        std::map<std::string, std::string> seen;
+        for (const std::string& rel : s.atlases) {
+            const AtlasData* a = atlas(rel);
+            if (!a) continue;
+            for (const AtlasFrame& f : a->frames) {
+                auto [it, fresh] = seen.emplace(f.name, rel);
+                if (!fresh && it->second != rel)
+                    m_report.notes.push_back("frame " + f.name + " is in both " + it->second + " and " + rel + " (" +
+                                             scene + ")");
+            }
+        }
+    }
+    return m_report;
+}
+
+} // namespace assetkit
