@@ -1,0 +1,91 @@
+#pragma once
+// CSaveData: the player record. Its fields are the 224-byte stored block
+// (sSaveBlock); screens read and change them directly and call SaveData() when a
+// change must survive. The block is stored in the key-value store under "Vork1",
+// XOR-scrambled with a 32-character key and Base64-encoded.
+
+#include "record/SaveBlock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class KeyValueStore;
+class Ref;
+} // namespace eng
+
+class CSaveData : public sSaveBlock {
+public:
+    // The built-in scramble key. Stored records depend on it: changing it makes
+    // every existing record unreadable. It has no digits and no '-', so a scrambled
+    // decimal text (SaveDataIntValue) never contains a zero byte.
+    static constexpr const char* kDefaultScrambleKey = "QsLnWkRvTbHzXpMcYdGfJaUeKwNrVtBy";
+    static constexpr const char* kSaveFlagKey = "isHaveSaveFileXml";
+    static constexpr const char* kRecordPrefix = "Vork";
+    static constexpr int kBlockSize = 224;
+    static constexpr int kStoredSize = 512;
+
+    // The key records created from now on use (the setting; default above). Refused
+    // (false, logged) when empty, longer than 64 characters, or holding anything but
+    // printable ASCII other than digits and '-'.
+    static bool SetScrambleKeySetting(const std::string& key);
+    static std::string GetScrambleKeySetting();
+
+    // Creation as GetSaveData() does it: defaults, then load or first save, then the
+    // language line. nullptr: the process-wide key-value store.
+    explicit CSaveData(eng::KeyValueStore* store = nullptr);
+    virtual ~CSaveData();
+    CSaveData(const CSaveData&) = delete;
+    CSaveData& operator=(const CSaveData&) = delete;
+
+    // Lifetime and persistence.
+    void GetFirstSaveData();
+    bool isHaveSaveFile();
+    void SaveData() { SaveStruct(); }
+    void LoadData() { loadStruct(); }
+    void SaveStruct();
+    void loadStruct();
+    static std::string ZelSaveData(const uint8_t* bytes, size_t length);
+    static std::vector<uint8_t> ZelParseData(const std::string& text);
+
+    // Record operations. AddMoney refuses (false, nothing changed) a spend below 0
+    // and saturates a gain at the 32-bit maximum so the balance never wraps.
+    bool AddMoney(int delta);
+    bool AddItem(int item, int delta);
+    bool CanUseItem(int item) const;
+    int UpdataStarAmount() const;
+
+    // Hand-offs to the Java bridge and the ranking client.
+    void UploadScore();
+    void GetAllRank(const std::string& text);
+    void JavaGetMac(const std::string& text);
+    void OnMoreGames();
+    // The quit path: analytics end, then the director ends.
+    virtual void menuCloseCallback(eng::Ref* sender);
+
+    // Optional single values under "Vork<k>" and presence flags "IsHave<k>".
+    void SaveDataIntValue(int k, int value);
+    void saveDataByKeyValue(int k, const std::string& text);
+    int loadDataByKey(int k);
+    bool IsHaveSaveFileByType(int k);
+    void SetSaveFileByType(int k);
+
+    sSaveBlock& Block() { return *this; }
+    const sSaveBlock& Block() const { return *this; }
+    const std::string& GetKey() const { return m_szKey; }
+
+private:
+    void SetDefaults();
+    eng::KeyValueStore& Store() const;
+    static std::string RecordKey(int k);
+
+    std::string m_szKey;
+    int32_t m_nKeyLen;
+    eng::KeyValueStore* m_pStore;
+};
+
+// The single record, created on first use.
+CSaveData* GetSaveData();
+// Destroys it (tests, host shutdown); the next GetSaveData() loads afresh.
+void DestroySaveData();
