@@ -95,7 +95,7 @@ def p6(s, f, n):
     beam_segment(s, f, 6, 2, ["#ff8a20", "#ffb040", "#fff4d0"])
 
 
-@reg(PLAYER, 7, 12, 30, "rocket with exhaust flame, pointing up")
+@reg(PLAYER, 8, 12, 30, "rocket with exhaust flame, pointing up")
 def p7(s, f, n):
     s.add(path("M6,30 C2,24 3.5,21 6,19 C8.5,21 10,24 6,30 Z", fill=s.linear([(0, "#fff0a0"), (1, "#ff6a10", 0.2)])))
     s.add(path("M3,20 L1,24 L3.2,23 Z M9,20 L11,24 L8.8,23 Z", fill="#7a6a3a"))
@@ -106,7 +106,7 @@ def p7(s, f, n):
     s.add(rect(3.4, 12, 5.2, 1.4, fill="#ffc040"))
 
 
-@reg(PLAYER, 8, 8, 30, "sniper round, long white-gold tracer")
+@reg(PLAYER, 7, 8, 30, "sniper round, long white-gold tracer")
 def p8(s, f, n):
     tracer(s, "#ffffff", "#ffe890", "#ffb030", head=0.15)
 

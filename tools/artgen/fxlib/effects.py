@@ -98,7 +98,7 @@ def k3(s, f, n):
                     ring_a=0.5))
 
 
-@kind(13, 144, 144, "vehicle death: big blast with secondary fireballs, debris, black smoke")
+@kind(24, 144, 144, "vehicle death: big blast with secondary fireballs, debris, black smoke")
 def k13(s, f, n):
     s.add(explosion(s, prog(f, n), 13, 144, smoke=1.3, debris_n=14, sparks_n=14,
                     secondary=((-0.35, 0.2, 0.15, 0.45), (0.3, -0.3, 0.3, 0.4), (0.15, 0.4, 0.45, 0.3))))
@@ -114,37 +114,39 @@ def k23(s, f, n):
     s.add(explosion(s, prog(f, n), 23, 72, smoke=0.5, debris_n=6, sparks_n=12, flash=1.3))
 
 
-@kind(24, 96, 96, "cage break: flying wooden bars, dust, a gold sparkle of freedom")
-def k24(s, f, n):
-    t = prog(f, n)
+@kind(14, 96, 96, "cage break: the bars burst apart in a puff of dust and a gold sparkle")
+def k14(s, f, n):
+    t = 0.12 + 0.76 * prog(f, n) / 0.9
     c = 48
     rd = Rand(24)
-    puffs = [(rd.u(0, 6.28), rd.u(0.2, 0.8), rd.vals(7)) for _ in range(6)]
-    sa = 0.7 * smoothstep(0.0, 0.2, t) * (1 - smoothstep(0.6, 1.0, t))
+    puffs = [(rd.u(0, 6.28), rd.u(0.4, 0.9), rd.vals(7)) for _ in range(7)]
+    sa = 0.75 * (1 - smoothstep(0.55, 1.0, t))
     for a, dd, w in puffs:
-        d = 40 * dd * ease_out(t)
-        s.add(smoke_puff(s, c + math.cos(a) * d, c + math.sin(a) * d, 12 + 14 * ease_out(t), sa, 0.6, w,
+        d = 34 * dd * ease_out(t)
+        s.add(smoke_puff(s, c + math.cos(a) * d, c + math.sin(a) * d, 9 + 12 * ease_out(t), sa, 0.5, w,
                          palette=DUST))
-    for i in range(7):
-        a = rd.u(0, 6.28)
-        sp = rd.u(0.5, 1.0)
-        d = 44 * sp * ease_out(t, 1.7)
-        x, y = c + math.cos(a) * d, c + math.sin(a) * d
-        rot = math.degrees(a) + rd.u(-1, 1) * 400 * t
-        al = 1 - smoothstep(0.65, 1.0, t)
-        s.add(group([rect(-9, -2, 18, 4, rx=1.5, fill="#7a5430", fill_opacity=al),
-                     rect(-9, -2, 18, 1.4, fill="#a8784a", fill_opacity=al)],
+    s.add(ring(s, c, c, 14 + 30 * ease_out(t), 3 * (1 - t) + 0.5, "#e8dcb0", 0.7 * (1 - t)))
+    # the cage's bars (six uprights and two rails) fly out from where they stood
+    bars = [(x, 0, 90) for x in (-15, -9, -3, 3, 9, 15)] + [(0, -16, 0), (0, 16, 0)]
+    al = 1 - smoothstep(0.75, 1.0, t)
+    for i, (bx, by, rot0) in enumerate(bars):
+        a = math.atan2(by + rd.u(-6, 6), bx + rd.u(-4, 4))
+        d = 30 * rd.u(0.6, 1.0) * ease_out(t, 1.6)
+        x, y = c + bx + math.cos(a) * d, c + by + math.sin(a) * d
+        rot = rot0 + rd.u(-1, 1) * 260 * t
+        L = 30 if rot0 == 0 else 28
+        s.add(group([rect(-L / 2, -2.2, L, 4.4, rx=1.5, fill="#6a4a2a", fill_opacity=al),
+                     rect(-L / 2, -2.2, L, 1.5, fill="#a8784a", fill_opacity=al)],
                     transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(rot)})"))
-    ga = smoothstep(0.1, 0.35, t) * (1 - smoothstep(0.7, 1.0, t))
-    s.add(glow(s, c, c, 16 + 16 * t, "#ffd84a", 0.6 * ga, core="#fffbe0"))
-    stars = [(rd.u(0, 6.28), rd.u(0.3, 1.0)) for _ in range(6)]
-    for a, k in stars:
-        d = 36 * k * ease_out(t)
-        s.add(poly(star_points(c + math.cos(a) * d, c + math.sin(a) * d - 8 * t, 5 * (1 - t * 0.5), 2, 4),
+    ga = 1 - smoothstep(0.6, 1.0, t)
+    s.add(glow(s, c, c, 14 + 14 * t, "#ffd84a", 0.7 * ga, core="#fffbe0"))
+    for a, k in [(rd.u(0, 6.28), rd.u(0.4, 1.0)) for _ in range(7)]:
+        d = 34 * k * ease_out(t)
+        s.add(poly(star_points(c + math.cos(a) * d, c + math.sin(a) * d - 6 * t, 5.5 * (1 - t * 0.4), 2, 4),
                    fill="#fff0a0", fill_opacity=ga))
 
 
-@kind(22, 90, 90, "obstacle wreck: splinters, sandbag dust, a little fire")
+@kind(16, 90, 90, "obstacle wreck: splinters, sandbag dust, a little fire")
 def k22(s, f, n):
     t = prog(f, n)
     s.add(explosion(s, t, 22, 90, fire=0.55, smoke=1.2, debris_n=0, sparks_n=4, dust=True, ring_a=0.3,
@@ -190,7 +192,7 @@ def k5(s, f, n):
     s.add(smoke_puff(s, c, c - 4 * t, 8 + 10 * t, sa, 0.45))
 
 
-@kind(14, 40, 40, "bullet impact: yellow spark star")
+@kind(17, 40, 40, "bullet impact: yellow spark star")
 def k14(s, f, n):
     t = prog(f, n)
     c = 20
@@ -202,7 +204,7 @@ def k14(s, f, n):
     s.add(ring(s, c, c, 5 + 12 * ease_out(t), 1.5, "#fff0c0", 0.8 * (1 - t)))
 
 
-@kind(16, 48, 48, "pellet impact: dust puff with sparks")
+@kind(22, 48, 48, "pellet impact: dust puff with sparks")
 def k16(s, f, n):
     t = prog(f, n)
     c = 24
@@ -293,7 +295,7 @@ def k12(s, f, n):
     end_glow(s, f, n, "#ff8a20", "#ffc060", 120)
 
 
-@kind(17, 80, 104, "enemy laser charge glow, red-magenta, loops (turret child at (0, 0))")
+@kind(13, 80, 104, "enemy laser charge glow, red-magenta, loops (turret child at (0, 0))")
 def k17(s, f, n):
     p = phase(f, n)
     cx, cy = s.w / 2 + TURRET_DX, s.h / 2 - TURRET_DY

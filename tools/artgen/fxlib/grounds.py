@@ -230,69 +230,111 @@ def map2():
 
 # ---------------------------------------------------------------------------- map 3
 
+def reeds(rd, x, y, n, spread):
+    """A clump of reeds from above: thin blades leaning out, a few cattail heads."""
+    out = []
+    for _ in range(n):
+        a = rd.u(0, TAU)
+        L = rd.u(7, 15)
+        x0, y0 = x + rd.u(-spread, spread), y + rd.u(-spread, spread) * 0.6
+        x1, y1 = x0 + math.cos(a) * L, y0 + math.sin(a) * L * 0.8
+        col = ["#7a8a3a", "#5a6a2a", "#9aa04a", "#4a5622"][int(rd.u(0, 3.999))]
+        out.append(path(f"M{fmt(x0)},{fmt(y0)} Q{fmt((x0 + x1) / 2 + rd.u(-3, 3))},{fmt((y0 + y1) / 2)} "
+                        f"{fmt(x1)},{fmt(y1)}", fill="none", stroke=col, stroke_width=1.4, stroke_linecap="round"))
+        if rd.u() < 0.25:
+            out.append(ellipse(x1, y1, 1.6, 3.2, fill="#6a4424", transform=f"rotate({fmt(math.degrees(a) + 90)} "
+                                                                             f"{fmt(x1)} {fmt(y1)})"))
+    return out
+
+
 def map3():
-    """Swamp: dark mud, pools of still water with lily pads, a muddy track, reeds."""
+    """Swamp: dark wet mud, pools of still water with lily pads and reeds, a sodden track
+    with water in its ruts, planks and stumps."""
     s = Svg(W, H)
     rd = Rand(303)
-    s.add(rect(0, 0, W, H, fill="#4a4a2a"))
-    s.add(group(tiled(noise_patches(s, rd, 80, ["#54502e", "#3a3c22", "#5e5a34", "#42482a"], 25, 80, 0.6))))
+    s.add(rect(0, 0, W, H, fill="#3e4226"))
+    s.add(group(tiled(noise_patches(s, rd, 90, ["#4a4c2a", "#32361e", "#545430", "#3a4424", "#2a3a2a"],
+                                    25, 80, 0.65))))
     pools = []
-    for _ in range(9):
-        x = verge_x(rd, 130) if rd.u() < 0.7 else rd.u(120, 360)
+    for i in range(14):
+        x = verge_x(rd, 130) if i % 4 else rd.u(130, 350)
         y = rd.u(0, H)
-        r = rd.u(26, 54)
-        pts = [(x + math.cos(TAU * i / 9) * r * rd.u(0.7, 1.2), y + math.sin(TAU * i / 9) * r * rd.u(0.55, 0.9))
-               for i in range(9)]
+        r = rd.u(24, 56) if i % 4 else rd.u(16, 28)
+        pts = [(x + math.cos(TAU * k / 9) * r * rd.u(0.7, 1.2), y + math.sin(TAU * k / 9) * r * rd.u(0.55, 0.9))
+               for k in range(9)]
         pools.append((x, y, r, smooth_closed(pts)))
-    shore, water, shine, pads = [], [], [], []
+    shore, water, shine, pads, clumps = [], [], [], [], []
     for x, y, r, d in pools:
-        shore.append(path(d, fill="#2e3418", stroke="#2e3418", stroke_width=16, stroke_opacity=0.35))
-        shore.append(path(d, fill="none", stroke="#2e3418", stroke_width=8, stroke_opacity=0.6))
-        water.append(path(d, fill="#24402e"))
-        shine.append(ellipse(x - r * 0.2, y - r * 0.15, r * 0.45, r * 0.12, fill=soft(s, "#8ab0a8", 0.5)))
-        for _ in range(int(r / 9)):
+        shore.append(path(d, fill="#262c16", stroke="#262c16", stroke_width=18, stroke_opacity=0.35))
+        shore.append(path(d, fill="none", stroke="#2a3018", stroke_width=8, stroke_opacity=0.7))
+        water.append(path(d, fill=s.radial([(0, "#2e5446"), (0.7, "#24443a"), (1, "#1a3228")])))
+        shine.append(ellipse(x - r * 0.2, y - r * 0.15, r * 0.5, r * 0.12, fill=soft(s, "#a0c4bc", 0.45)))
+        for _ in range(int(r / 8)):
             a = rd.u(0, TAU)
-            dd = rd.u(0.2, 0.6) * r
+            dd = rd.u(0.15, 0.6) * r
             px, py = x + math.cos(a) * dd, y + math.sin(a) * dd * 0.7
-            pr = rd.u(4, 7)
-            cut = rd.u(0, 360)
-            pads.append(group([circle(0, 0, pr, fill="#4a7a2a", stroke="#2a4a16", stroke_width=0.8),
-                               path(f"M0,0 L{fmt(pr)},-1.5 L{fmt(pr)},1.5 Z", fill="#24402e")],
-                              transform=f"translate({fmt(px)},{fmt(py)}) rotate({fmt(cut)})"))
-    s.add(group(tiled(shore)))
+            pr = rd.u(3.5, 7)
+            pads.append(group([circle(0, 0, pr, fill="#4e7e2c", stroke="#2a4a16", stroke_width=0.8),
+                               path(f"M0,0 L{fmt(pr)},-1.5 L{fmt(pr)},1.5 Z", fill="#24443a")],
+                              transform=f"translate({fmt(px)},{fmt(py)}) rotate({fmt(rd.u(0, 360))})"))
+        if rd.u() < 0.3:
+            pads.append(circle(x + rd.u(-r, r) * 0.4, y, 2.2, fill="#f0d8e8"))  # a water-lily flower
+        for _ in range(3):
+            a = rd.u(0, TAU)
+            clumps += reeds(rd, x + math.cos(a) * r * 0.95, y + math.sin(a) * r * 0.65, 9, 5)
+    s.add(tiled(shore))
     s.add(tiled(water))
-    s.add(group(tiled(shine)))
+    s.add(tiled(shine))
     s.add(tiled(pads))
     cx = lambda y: 246 + wave(y, [(40, 1, 4.4), (12, 2, 0.8), (5, 4, 2.0)])
     wd = lambda y: 120 + wave(y, [(14, 1, 1.3), (10, 3, 2.9)])
-    s.add(soft_band(s, cx, wd, "#3a3620", 0.9, 28))
-    s.add(path(band(cx, wd), fill=s.linear([(0, "#6a5a36"), (0.5, "#7a6a42"), (1, "#665634")], 0, 0, 1, 0)))
-    s.add(group(tiled(noise_patches(s, rd, 70, ["#4a3e24", "#8a7a50", "#5a4a2c"], 5, 18, 0.5, xr=(150, 340))), clip_path=s.clip([path(band(cx, wd))])))
+    s.add(soft_band(s, cx, wd, "#2c2a18", 0.9, 28))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#4a3e26"), (0.5, "#5a4a2e"), (1, "#483c24")], 0, 0, 1, 0)))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#3a3020", "#6a5a38", "#44382a", "#34402e"], 5, 18, 0.55,
+                                    xr=(150, 340))), clip_path=s.clip([path(band(cx, wd))])))
+    for off in (-30, -18, 18, 30):  # ruts full of water
+        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 6, off)])), fill="none", stroke="#2e3e34",
+                   stroke_width=5, stroke_opacity=0.75, stroke_dasharray="60 14 30 20"))
+        s.add(path(curve(lambda y, o=off: cx(y) + o - 1 + wave(y, [(2, 6, off)])), fill="none", stroke="#8aa8a0",
+                   stroke_width=1, stroke_opacity=0.35, stroke_dasharray="60 14 30 20"))
     details = []
-    for _ in range(14):  # wet ruts filled with water
+    for _ in range(10):  # puddles on the track
         y = rd.u(0, H)
-        x = cx(y) + rd.u(-35, 35)
-        details.append(ellipse(x, y, rd.u(4, 7), rd.u(10, 20), fill="#3a4a36", stroke="#2a2a18", stroke_width=1,
-                               fill_opacity=0.9))
-    for _ in range(8):  # planks laid over the mud
+        x = cx(y) + rd.u(-40, 40)
+        details += [ellipse(x, y, rd.u(8, 16), rd.u(4, 8), fill="#2e443a", stroke="#2a2414", stroke_width=1.2),
+                    ellipse(x - 2, y - 1.5, 4, 1.2, fill="#a0c0b8", fill_opacity=0.5)]
+    for _ in range(7):  # planks laid over the mud
         y = rd.u(0, H)
         x = cx(y) + rd.u(-30, 30)
-        details.append(group([rect(-22, -4, 44, 8, rx=1, fill="#6a5230", stroke="#2a2010", stroke_width=1),
-                              line(-20, -1, 20, -1, stroke="#4a3820", stroke_width=0.8)],
+        details.append(group([rect(-22, -4, 44, 8, rx=1, fill="#5e4a2c", stroke="#221a0c", stroke_width=1),
+                              line(-20, -1, 20, -1, stroke="#3e3018", stroke_width=0.8)],
                              transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(rd.u(-12, 12))})"))
-    avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2
-    details += grass_tufts(rd, 300, ["#6a7a36", "#4a5626", "#8a8a46"], avoid=avoid, size=(6, 13))
-    cols = [("#2a3614", "#3e4e1e", "#5a6a2c"), ("#34381a", "#4a5226", "#6a7034")]
-    for _ in range(26):
-        x, y = verge_x(rd, 80), rd.u(0, H)
-        details += bush(s, x, y, rd.u(10, 22), cols[int(rd.u(0, 1.999))], rd, 6)
-    for _ in range(5):  # dead stumps
+
+    def wet(x, y):
+        return abs(x - cx(y)) < wd(y) / 2 or any((x - px) ** 2 + (y - py) ** 2 < (r * 0.9) ** 2 or
+                                                 (x - px) ** 2 + (y - py - H) ** 2 < (r * 0.9) ** 2 or
+                                                 (x - px) ** 2 + (y - py + H) ** 2 < (r * 0.9) ** 2
+                                                 for px, py, r, _ in pools)
+    details += grass_tufts(rd, 260, ["#6a7a36", "#4a5626", "#8a8a46"], avoid=wet, size=(6, 13))
+    details += clumps
+    for _ in range(14):
+        x, y = verge_x(rd, 110), rd.u(0, H)
+        if not wet(x, y):
+            details += reeds(rd, x, y, 12, 7)
+    cols = [("#26321a", "#3a4a20", "#56662c"), ("#2e3418", "#444e24", "#646c32")]
+    for _ in range(20):
+        x, y = verge_x(rd, 70), rd.u(0, H)
+        details += bush(s, x, y, rd.u(10, 20), cols[int(rd.u(0, 1.999))], rd, 6)
+    for _ in range(6):  # dead stumps
         x, y = verge_x(rd, 120), rd.u(0, H)
         r = rd.u(6, 10)
         details += [ellipse(x + 3, y + 3, r + 2, r, fill="#000000", fill_opacity=0.3),
                     circle(x, y, r, fill="#5a4228", stroke="#2a1a0c", stroke_width=1.2),
                     circle(x, y, r * 0.6, fill="none", stroke="#7a5a38", stroke_width=1),
                     circle(x, y, r * 0.25, fill="#7a5a38")]
+    for _ in range(8):  # low mist
+        x, y = rd.u(0, W), rd.u(0, H)
+        details.append(ellipse(x, y, rd.u(40, 80), rd.u(16, 30), fill=soft(s, "#c8d4b8", 0.12)))
     s.add(tiled(details))
     return s.text()
 
