@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates every skeletal armature of the game (squad, enemies, bosses, vehicle,
-decorations, warning banner and hit flash) into <out>/armatures/<stem>/: one SVG per
-part picture and the <stem>.ExportJson that rigs and animates them.
+decorations, warning banner and hit flash) into <out>/armatures/<stem>/ (runtime
+act/<stem>.*) or <out>/armatures/Particle/<stem>/ (runtime Particle/...): one SVG per
+part picture and the .ExportJson that rigs and animates them.
 
 Usage: python3 tools/artgen/characters.py --out <gen-art dir> [--only stem,stem]
 """
@@ -44,9 +45,10 @@ def main():
     only = set(s for s in args.only.split(",") if s)
     stems = set()
     for f in all_files():
-        if f.stem in stems:
+        key = (f.folder, f.stem)
+        if key in stems:
             raise SystemExit("stem %s defined twice" % f.stem)
-        stems.add(f.stem)
+        stems.add(key)
         if only and f.stem not in only:
             continue
         f.write(args.out)

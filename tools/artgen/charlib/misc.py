@@ -296,9 +296,13 @@ def xuemu(af):
 
 def files():
     out = []
-    for stem, fn in (("che", che), ("yeshu", yeshu), ("zaozecao", zaozecao), ("xuebing", xuebing),
-                     ("a_jinggao", jinggaoxin), ("a_xuemu", xuemu)):
+    for stem, fn in (("che", che), ("a_jinggao", jinggaoxin), ("a_xuemu", xuemu)):
         f = ArmFile(stem)
+        fn(f)
+        out.append(f)
+    # the map registers these as Particle/<name>0.png, Particle/<name>0.plist, Particle/<name>.ExportJson
+    for name, fn in (("yeshu", yeshu), ("zaozecao", zaozecao), ("xuebing", xuebing)):
+        f = ArmFile(name + "0", folder="Particle", json_stem=name, tag=name)
         fn(f)
         out.append(f)
     return out

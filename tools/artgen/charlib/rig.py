@@ -177,13 +177,19 @@ class Armature:
 class ArmFile:
     """One .png/.plist/.ExportJson triple: its parts and the armatures it defines."""
 
-    def __init__(self, stem):
+    def __init__(self, stem, folder="", json_stem=None, tag=None):
+        """stem names the atlas; folder "" puts the triple under act/, another folder
+        (e.g. "Particle") under that folder; json_stem names the .ExportJson when it
+        differs from the atlas stem."""
         self.stem = stem
+        self.folder = folder
+        self.json_stem = json_stem or stem
+        self.tag = tag or stem
         self.parts = {}
         self.armatures = []
 
     def part(self, tag, fy=1, margin=1.5, k=1.0):
-        name = "act_%s_%s" % (self.stem, tag)
+        name = "act_%s_%s" % (self.tag, tag)
         if name in self.parts:
             raise KeyError("part %s twice" % name)
         p = Part(name, fy, margin, k)
@@ -196,7 +202,7 @@ class ArmFile:
         return a
 
     def write(self, out_root):
-        d = os.path.join(out_root, "armatures", self.stem)
+        d = os.path.join(out_root, "armatures", self.folder, self.stem)
         os.makedirs(d, exist_ok=True)
         used = set()
         for a in self.armatures:
@@ -209,7 +215,7 @@ class ArmFile:
             wanted.add(fn)
             _write_if_changed(os.path.join(d, fn), p.svg())
         doc = {"version": 1, "armatures": [a.to_json() for a in self.armatures]}
-        fn = self.stem + ".ExportJson"
+        fn = self.json_stem + ".ExportJson"
         wanted.add(fn)
         _write_if_changed(os.path.join(d, fn), json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
         # leftovers of an older run would end up in the atlas
