@@ -1,0 +1,1 @@
+"""Drawing helpers for the menu and HUD art (private to menus.py)."""
