@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <mutex>
 #include <system_error>
 
@@ -316,6 +318,26 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
         if (!copyIfChanged(c.file, (fs::path(options.outDir) / c.target).string(), did)) ++report.errors;
         if (did) ++report.copied;
     }
+
+    // Outputs of sources that are gone are removed, so an incremental build ends where
+    // a build from scratch would.
+    std::set<std::string> outputs;
+    for (const AtlasSource& a : set.atlases) {
+        outputs.insert(a.stem + ".png");
+        outputs.insert(a.stem + ".plist");
+    }
+    for (const PictureSource& p : set.pictures) outputs.insert(p.target);
+    for (const CopySource& c : set.copies) outputs.insert(c.target);
+    fs::path listPath = fs::path(options.stampDir) / "outputs.list";
+    {
+        std::ifstream old(listPath);
+        std::string line;
+        while (std::getline(old, line))
+            if (!line.empty() && !outputs.count(line) && line.find("..") == std::string::npos)
+                fs::remove(fs::path(options.outDir) / line, ec);
+    }
+    std::ofstream list(listPath, std::ios::trunc);
+    for (const std::string& o : outputs) list << o << "\n";
     return report;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -109,8 +110,19 @@ bool Manifest::parse(const std::string& text, const std::string& fileName) {
             else
                 e.words.push_back(words[i]);
         }
-        if (e.words.empty()) {
-            eng::LogError("%s: '%s' needs a name", where.c_str(), e.kind.c_str());
+        static const std::map<std::string, size_t> kMinWords = {
+            {"atlas", 2}, {"frame", 2}, {"family", 3}, {"armfile", 2}, {"armature", 2},
+            {"layout", 2}, {"widget", 2}, {"obstacles", 4}};
+        auto need = kMinWords.find(e.kind);
+        size_t min = need == kMinWords.end() ? 1 : need->second;
+        if (e.words.size() < min) {
+            eng::LogError("%s: '%s' needs %zu word(s)", where.c_str(), e.kind.c_str(), min);
+            ok = false;
+            continue;
+        }
+        bool scoped = need != kMinWords.end() && e.kind != "widget";
+        if (scoped && e.words[0] != "menu" && e.words[0] != "battle" && e.words[0] != "both") {
+            eng::LogError("%s: scene '%s' is not menu, battle or both", where.c_str(), e.words[0].c_str());
             ok = false;
             continue;
         }

@@ -1,0 +1,184 @@
+// The atlas packer on a tiny fixture: trimming keeps sourceSize/offset, frames never
+// overlap and keep their padding, colours stay straight alpha, the plist reads back.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/base/Log.h"
+#include "tests/assets/TempDir.h"
+#include "tools/assetc/AssetCompiler.h"
+#include "tools/assetc/AtlasPlist.h"
+#include "tools/assetc/MaxRectsPacker.h"
+#include "tools/assetc/Plist.h"
+
+using namespace assetkit;
+
+namespace {
+
+const std::string kFixtureArt = std::string(SQUADLINE_FIXTURES) + "/assets/art";
+
+bool gapBetween(const PixelRect& a, const PixelRect& b, int gap) {
+    return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
+}
+
+} // namespace
+
+TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
+    TempDir out;
+    SourceSet set = AssetCompiler::discover({kFixtureArt});
+    ASSERT_EQ(set.atlases.size(), 1u);
+    EXPECT_EQ(set.atlases[0].stem, "plist/Tiny");
+    int errors = 0;
+    AtlasData built;
+    ASSERT_TRUE(AssetCompiler::buildAtlas(set.atlases[0], out.str(), 2, 4096, errors, &built));
+    EXPECT_EQ(errors, 0);
+
+    AtlasData a;
+    ASSERT_TRUE(AtlasPlist::readFile(out / "plist/Tiny.plist", a));
+    EXPECT_EQ(a.textureFileName, "Tiny.png");
+    ASSERT_EQ(a.frames.size(), 5u);
+
+    struct Case {
+        const char* name;
+        int srcW, srcH;
+        PixelRect color;
+        double offX, offY;
+    };
+    const Case cases[] = {
+        {"dot.png", 40, 30, {25, 4, 10, 6}, 10, 8},   // right of and above the centre (y up)
+        {"half.png", 16, 16, {0, 0, 16, 16}, 0, 0},   // nothing to trim
+        {"empty.png", 12, 12, {0, 0, 1, 1}, -5.5, 5.5}, // keeps one transparent pixel
+        {"odd.png", 9, 9, {0, 0, 3, 3}, -3, 3},
+        {"a&b.png", 20, 8, {0, 0, 20, 8}, 0, 0},      // a name that needs escaping
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AtlasFrame* f = a.find(c.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->sourceW, c.srcW);
+        EXPECT_EQ(f->sourceH, c.srcH);
+        EXPECT_EQ(f->sourceColor.x, c.color.x);
+        EXPECT_EQ(f->sourceColor.y, c.color.y);
+        EXPECT_EQ(f->frame.w, c.color.w);
+        EXPECT_EQ(f->frame.h, c.color.h);
+        EXPECT_DOUBLE_EQ(f->offsetX(), c.offX);
+        EXPECT_DOUBLE_EQ(f->offsetY(), c.offY);
+        EXPECT_FALSE(f->rotated);
+    }
+
+    // Frames keep 2 px from each other and from the texture's edges.
+    for (size_t i = 0; i < a.frames.size(); ++i) {
+        const PixelRect& r = a.frames[i].frame;
+        EXPECT_GE(r.x, 2);
+        EXPECT_GE(r.y, 2);
+        EXPECT_LE(r.x + r.w + 2, a.width);
+        EXPECT_LE(r.y + r.h + 2, a.height);
+        for (size_t j = i + 1; j < a.frames.size(); ++j)
+            EXPECT_TRUE(gapBetween(r, a.frames[j].frame, 2)) << a.frames[i].name << " / " << a.frames[j].name;
+    }
+
+    // The texture holds the trimmed pictures in straight alpha.
+    Image tex;
+    ASSERT_TRUE(Image::loadPng(out / "plist/Tiny.png", tex));
+    EXPECT_EQ(tex.width(), a.width);
+    EXPECT_EQ(tex.height(), a.height);
+    const AtlasFrame* half = a.find("half.png");
+    const uint8_t* p = tex.pixel(half->frame.x + 8, half->frame.y + 8);
+    EXPECT_EQ(p[2], 255); // blue, not premultiplied down to 128
+    EXPECT_NEAR(p[3], 128, 1);
+    const AtlasFrame* dot = a.find("dot.png");
+    const uint8_t* d = tex.pixel(dot->frame.x, dot->frame.y);
+    EXPECT_EQ(d[0], 255);
+    EXPECT_EQ(d[1], 128);
+    EXPECT_EQ(d[3], 255);
+    // Padding stays transparent.
+    EXPECT_EQ(tex.pixel(dot->frame.x - 1, dot->frame.y)[3], 0);
+}
+
+TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {
+    std::vector<PixelRect> sizes;
+    for (int i = 0; i < 120; ++i) sizes.push_back({0, 0, 5 + (i * 37) % 60, 5 + (i * 53) % 45});
+    MaxRectsPacker::Result r = MaxRectsPacker::pack(sizes, 2, 4096);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.width & (r.width - 1), 0);
+    EXPECT_EQ(r.height & (r.height - 1), 0);
+    for (size_t i = 0; i < r.placed.size(); ++i) {
+        EXPECT_EQ(r.placed[i].w, sizes[i].w);
+        EXPECT_LE(r.placed[i].x + r.placed[i].w + 2, r.width);
+        for (size_t j = i + 1; j < r.placed.size(); ++j) ASSERT_TRUE(gapBetween(r.placed[i], r.placed[j], 2));
+    }
+    // Too big for the limit: refused, not cropped.
+    EXPECT_FALSE(MaxRectsPacker::pack({{0, 0, 300, 300}}, 2, 256).ok);
+}
+
+TEST(Packer, WrittenPlistIsWellFormedFormat2) {
+    AtlasData a;
+    a.textureFileName = "T.png";
+    a.width = 64;
+    a.height = 32;
+    AtlasFrame f;
+    f.name = "x<&>.png";
+    f.frame = {2, 2, 10, 5};
+    f.sourceColor = {1, 0, 10, 5};
+    f.sourceW = 13;
+    f.sourceH = 6;
+    a.frames.push_back(f);
+    std::string xml = AtlasPlist::write(a);
+
+    PlistValue root;
+    std::string err;
+    ASSERT_TRUE(Plist::parse(xml, root, err)) << err;
+    const PlistValue* meta = root.find("metadata");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->find("format")->number, 2);
+    EXPECT_EQ(meta->find("textureFileName")->text, "T.png");
+    EXPECT_EQ(meta->find("size")->text, "{64,32}");
+    const PlistValue* frame = root.find("frames")->find("x<&>.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->find("frame")->text, "{{2,2},{10,5}}");
+    EXPECT_EQ(frame->find("offset")->text, "{-0.5,0.5}");
+    EXPECT_EQ(frame->find("sourceColorRect")->text, "{{1,0},{10,5}}");
+    EXPECT_EQ(frame->find("sourceSize")->text, "{13,6}");
+    EXPECT_EQ(frame->find("rotated")->type, PlistValue::Type::Bool);
+
+    // Broken documents are refused with a reason, never half read.
+    eng::ScopedLogCapture quiet;
+    for (std::string bad : {xml.substr(0, xml.size() / 2), std::string("<plist><dict><key>a</key></dict></plist>"),
+                            std::string("<plist><dict><string>x</string></dict></plist>"), std::string("")}) {
+        AtlasData out;
+        EXPECT_FALSE(AtlasPlist::read(bad, "bad", out));
+    }
+}
+
+TEST(Packer, RebuildsOnlyAtlasesWhoseSourcesChanged) {
+    TempDir art, out;
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+    art.write("atlases/A/a1.svg", svg);
+    art.write("atlases/B/b1.svg", svg);
+    art.write("pictures/Pic/p.jpg.svg", svg);
+    CompileOptions opt;
+    opt.roots = {art.str()};
+    opt.outDir = out / "assets";
+    opt.stampDir = out / "stamps";
+    CompileReport first = AssetCompiler::compile(opt);
+    EXPECT_EQ(first.atlasesBuilt, 2);
+    EXPECT_EQ(first.picturesBuilt, 1);
+    art.write("atlases/B/b2.svg", svg);
+    CompileReport second = AssetCompiler::compile(opt);
+    EXPECT_EQ(second.atlasesBuilt, 1);
+    EXPECT_EQ(second.atlasesUpToDate, 1);
+    EXPECT_EQ(second.picturesUpToDate, 1);
+    AtlasData b;
+    ASSERT_TRUE(AtlasPlist::readFile(out / "assets/plist/B.plist", b));
+    EXPECT_NE(b.find("b2.png"), nullptr);
+
+    // A broken source is reported and left out; the rest of its atlas is still packed.
+    art.write("atlases/B/broken.svg", "<svg");
+    eng::ScopedLogCapture log;
+    CompileReport third = AssetCompiler::compile(opt);
+    EXPECT_EQ(third.errors, 1);
+    EXPECT_TRUE(log.contains("broken.svg"));
+    ASSERT_TRUE(AtlasPlist::readFile(out / "assets/plist/B.plist", b));
+    EXPECT_NE(b.find("b1.png"), nullptr);
+    EXPECT_EQ(b.find("broken.png"), nullptr);
+}
