@@ -244,7 +244,10 @@ void CGameData::LoadMapAdd() {
     JsonValue rows;
     if (!OpenTable(path, doc, rows)) return;
     size_t n = rows.childCount();
-    if (n > static_cast<size_t>(kMapEnemyAddMax)) LogDropped(path, n, kMapEnemyAddMax);
+    // This table is cut at its capacity by design (one row per level).
+    if (n > static_cast<size_t>(kMapEnemyAddMax))
+        eng::LogWarning("%s: %zu rows, only the first %d are levels; the rest are ignored", path, n,
+                        kMapEnemyAddMax);
     for (size_t i = 0; i < n && i < static_cast<size_t>(kMapEnemyAddMax); ++i) {
         JsonValue r = rows.childAt(i);
         m_MapEnemyAdd[i].attack = r.getFloat("attack");
