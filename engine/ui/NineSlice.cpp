@@ -1,5 +1,6 @@
 #include "engine/ui/NineSlice.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
 
 #include <algorithm>
@@ -87,6 +88,29 @@ std::vector<SliceQuad> NineSlice::build(const SpriteFrame& frame, const CapInset
         }
     }
     return out;
+}
+
+void NineSlice::draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame, const CapInsets& insets,
+                     Size size, Color4B color, const Rect* crop) {
+    drawQuads(renderer, world, frame, build(frame, insets, size, crop), {}, color);
+}
+
+void NineSlice::drawQuads(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
+                          const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color) {
+    if (color.a == 0) return;
+    for (const SliceQuad& q : quads) {
+        float x0 = q.dest.getMinX() + offset.x, x1 = q.dest.getMaxX() + offset.x;
+        float y0 = q.dest.getMinY() + offset.y, y1 = q.dest.getMaxY() + offset.y;
+        float u0 = q.srcPixels.getMinX(), u1 = q.srcPixels.getMaxX();
+        float v0 = q.srcPixels.getMinY(), v1 = q.srcPixels.getMaxY(); // v0 is the top edge
+        Vertex quad[4] = {
+            {world.apply({x0, y0}), color, frame.texCoord(u0, v1)},
+            {world.apply({x1, y0}), color, frame.texCoord(u1, v1)},
+            {world.apply({x1, y1}), color, frame.texCoord(u1, v0)},
+            {world.apply({x0, y1}), color, frame.texCoord(u0, v0)},
+        };
+        renderer.drawQuad(frame.getTexture(), quad, BlendMode::Alpha);
+    }
 }
 
 } // namespace eng::ui
