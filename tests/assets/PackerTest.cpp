@@ -18,7 +18,8 @@ namespace {
 const std::string kFixtureArt = std::string(SQUADLINE_FIXTURES) + "/assets/art";
 
 bool gapBetween(const PixelRect& a, const PixelRect& b, int gap) {
-    return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
+    return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y ||
+           b.y + b.h + gap <= a.y;
 }
 
 } // namespace
@@ -45,11 +46,11 @@ TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
         double offX, offY;
     };
     const Case cases[] = {
-        {"dot.png", 40, 30, {25, 4, 10, 6}, 10, 8},   // right of and above the centre (y up)
-        {"half.png", 16, 16, {0, 0, 16, 16}, 0, 0},   // nothing to trim
+        {"dot.png", 40, 30, {25, 4, 10, 6}, 10, 8},     // right of and above the centre (y up)
+        {"half.png", 16, 16, {0, 0, 16, 16}, 0, 0},     // nothing to trim
         {"empty.png", 12, 12, {0, 0, 1, 1}, -5.5, 5.5}, // keeps one transparent pixel
         {"odd.png", 9, 9, {0, 0, 3, 3}, -3, 3},
-        {"a&b.png", 20, 8, {0, 0, 20, 8}, 0, 0},      // a name that needs escaping
+        {"a&b.png", 20, 8, {0, 0, 20, 8}, 0, 0}, // a name that needs escaping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +98,8 @@ TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
 
 TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {
     std::vector<PixelRect> sizes;
-    for (int i = 0; i < 120; ++i) sizes.push_back({0, 0, 5 + (i * 37) % 60, 5 + (i * 53) % 45});
+    for (int i = 0; i < 120; ++i)
+        sizes.push_back({0, 0, 5 + (i * 37) % 60, 5 + (i * 53) % 45});
     MaxRectsPacker::Result r = MaxRectsPacker::pack(sizes, 2, 4096);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.width & (r.width - 1), 0);
@@ -105,7 +107,8 @@ TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {
     for (size_t i = 0; i < r.placed.size(); ++i) {
         EXPECT_EQ(r.placed[i].w, sizes[i].w);
         EXPECT_LE(r.placed[i].x + r.placed[i].w + 2, r.width);
-        for (size_t j = i + 1; j < r.placed.size(); ++j) ASSERT_TRUE(gapBetween(r.placed[i], r.placed[j], 2));
+        for (size_t j = i + 1; j < r.placed.size(); ++j)
+            ASSERT_TRUE(gapBetween(r.placed[i], r.placed[j], 2));
     }
     // Too big for the limit: refused, not cropped.
     EXPECT_FALSE(MaxRectsPacker::pack({{0, 0, 300, 300}}, 2, 256).ok);
@@ -143,8 +146,9 @@ TEST(Packer, WrittenPlistIsWellFormedFormat2) {
 
     // Broken documents are refused with a reason, never half read.
     eng::ScopedLogCapture quiet;
-    for (std::string bad : {xml.substr(0, xml.size() / 2), std::string("<plist><dict><key>a</key></dict></plist>"),
-                            std::string("<plist><dict><string>x</string></dict></plist>"), std::string("")}) {
+    for (std::string bad :
+         {xml.substr(0, xml.size() / 2), std::string("<plist><dict><key>a</key></dict></plist>"),
+          std::string("<plist><dict><string>x</string></dict></plist>"), std::string("")}) {
         AtlasData out;
         EXPECT_FALSE(AtlasPlist::read(bad, "bad", out));
     }
@@ -152,7 +156,8 @@ TEST(Packer, WrittenPlistIsWellFormedFormat2) {
 
 TEST(Packer, RebuildsOnlyAtlasesWhoseSourcesChanged) {
     TempDir art, out;
-    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
     art.write("atlases/A/a1.svg", svg);
     art.write("atlases/B/b1.svg", svg);
     art.write("pictures/Pic/p.jpg.svg", svg);

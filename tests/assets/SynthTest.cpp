@@ -24,7 +24,8 @@ SoundRecipe parse(const std::string& json) {
 
 float peak(const std::vector<float>& s) {
     float p = 0;
-    for (float x : s) p = std::max(p, std::fabs(x));
+    for (float x : s)
+        p = std::max(p, std::fabs(x));
     return p;
 }
 
@@ -57,11 +58,13 @@ TEST(Synth, LoopPointIsSeamless) {
     // 2 bars of 4 steps at 120 bpm, 4 steps per beat: 8 steps of 0.125 s.
     ASSERT_EQ(s.size(), static_cast<size_t>(8 * Synth::stepSamples(r)));
     float maxStep = 0;
-    for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
+    for (size_t i = 1; i < s.size(); ++i)
+        maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
     // The A4 is still sounding at the end, and the wrap from last to first sample is
     // no bigger a step than the waveform takes anywhere else.
     float tail = 0;
-    for (size_t i = s.size() - 200; i < s.size(); ++i) tail = std::max(tail, std::fabs(s[i]));
+    for (size_t i = s.size() - 200; i < s.size(); ++i)
+        tail = std::max(tail, std::fabs(s[i]));
     EXPECT_GT(tail, 0.2f);
     EXPECT_LE(std::fabs(s.front() - s.back()), maxStep);
 
@@ -135,7 +138,8 @@ TEST(Synth, NoteNames) {
     EXPECT_NEAR(hz, 554.365, 1e-3);
     ASSERT_TRUE(SoundRecipe::noteFrequency("Bb2", hz));
     EXPECT_NEAR(hz, 116.541, 1e-3);
-    for (const char* bad : {"", "A", "H4", "C#", "A99", "Ax"}) EXPECT_FALSE(SoundRecipe::noteFrequency(bad, hz)) << bad;
+    for (const char* bad : {"", "A", "H4", "C#", "A99", "Ax"})
+        EXPECT_FALSE(SoundRecipe::noteFrequency(bad, hz)) << bad;
 }
 
 TEST(Synth, EveryShippedRecipeRenders) {
@@ -176,5 +180,6 @@ TEST(Synth, WavRoundTrip) {
     ASSERT_TRUE(WavFile::read(dir / "a.wav", back, rate));
     EXPECT_EQ(rate, 8000);
     ASSERT_EQ(back.size(), s.size());
-    for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(back[i], std::clamp(s[i], -1.0f, 1.0f), 1e-4);
+    for (size_t i = 0; i < s.size(); ++i)
+        EXPECT_NEAR(back[i], std::clamp(s[i], -1.0f, 1.0f), 1e-4);
 }

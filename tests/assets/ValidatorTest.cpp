@@ -15,7 +15,8 @@ using namespace assetkit;
 
 namespace {
 
-const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+const char* kSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
 
 const char* kManifest = R"(
 atlas menu   plist/Menu.plist
@@ -51,11 +52,12 @@ const char* kParticle = R"(<?xml version="1.0" encoding="UTF-8"?>
 <key>particleLifespan</key><real>0.5</real><key>textureFileName</key><string>fire.png</string></dict></plist>)";
 
 void writeArt(const TempDir& art) {
-    for (const char* f : {"atlases/Menu/Menu_btn.svg", "atlases/Game/Boom_1.svg", "atlases/Game/Boom_2.svg",
-                          "atlases/Game/Fx_1_1.svg", "atlases/Game/Fx_1_2.svg", "atlases/Game/Fx_2_1.svg",
-                          "atlases/Game/Obs_3.svg", "atlases/Shared/Shared_1.svg", "atlases/Menu/Shared_1.svg",
-                          "armatures/hero/hero_body.svg", "armatures/hero/hero_gun.svg", "pictures/Pic/Map1.jpg.svg",
-                          "pictures/Pic/Map2.jpg.svg", "pictures/Particle/fire.png.svg"})
+    for (const char* f :
+         {"atlases/Menu/Menu_btn.svg", "atlases/Game/Boom_1.svg", "atlases/Game/Boom_2.svg",
+          "atlases/Game/Fx_1_1.svg", "atlases/Game/Fx_1_2.svg", "atlases/Game/Fx_2_1.svg",
+          "atlases/Game/Obs_3.svg", "atlases/Shared/Shared_1.svg", "atlases/Menu/Shared_1.svg",
+          "armatures/hero/hero_body.svg", "armatures/hero/hero_gun.svg", "pictures/Pic/Map1.jpg.svg",
+          "pictures/Pic/Map2.jpg.svg", "pictures/Particle/fire.png.svg"})
         art.write(f, kSvg);
     art.write("armatures/hero/hero.ExportJson", kArmature);
 }
@@ -92,7 +94,8 @@ TEST(Validator, CompleteTreePasses) {
     writeArt(art);
     buildTree(art, tree);
     ValidationReport r = validate(tree);
-    for (const std::string& p : r.problems) ADD_FAILURE() << p;
+    for (const std::string& p : r.problems)
+        ADD_FAILURE() << p;
     EXPECT_GT(r.checked, 15);
 }
 
@@ -104,7 +107,8 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
     };
     namespace fs = std::filesystem;
     const Case cases[] = {
-        {"frame of a batch atlas", [](auto& a, auto&) { fs::remove(a / "atlases/Game/Boom_2.svg"); }, "Boom_2.png"},
+        {"frame of a batch atlas", [](auto& a, auto&) { fs::remove(a / "atlases/Game/Boom_2.svg"); },
+         "Boom_2.png"},
         // Present in the scene, but not in the batch's atlas.
         {"frame in the wrong atlas",
          [](auto& a, auto&) {
@@ -112,7 +116,8 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
              fs::rename(a / "atlases/Game/Boom_1.svg", a / "atlases/Shared/Boom_1.svg", ec);
          },
          "Boom_1.png (battle, atlas plist/Game.plist)"},
-        {"frame of a family", [](auto& a, auto&) { fs::remove(a / "atlases/Game/Fx_1_2.svg"); }, "Fx_1_2.png"},
+        {"frame of a family", [](auto& a, auto&) { fs::remove(a / "atlases/Game/Fx_1_2.svg"); },
+         "Fx_1_2.png"},
         {"frame for one scene only", [](auto& a, auto&) { fs::remove(a / "atlases/Shared/Shared_1.svg"); },
          "Shared_1.png (battle)"},
         {"obstacle frame from the table", [](auto& a, auto&) { fs::remove(a / "atlases/Game/Obs_3.svg"); },
@@ -138,7 +143,8 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
         {"sound that is no mp3", [](auto&, auto& t) { t.write("Sound/a.mp3", "RIFF...."); }, "Sound/a.mp3"},
         {"table that is no JSON", [](auto&, auto& t) { t.write("json/T.json", "[ {"); }, "json/T.json"},
         {"atlas texture", [](auto&, auto& t) { fs::remove(t / "plist/Shared.png"); }, "plist/Shared.png"},
-        {"particle texture", [](auto&, auto& t) { fs::remove(t / "Particle/fire.png"); }, "Particle/fire.png"},
+        {"particle texture", [](auto&, auto& t) { fs::remove(t / "Particle/fire.png"); },
+         "Particle/fire.png"},
         {"layout frame", [](auto& a, auto&) { fs::remove(a / "atlases/Menu/Menu_btn.svg"); }, "Menu_btn.png"},
         {"layout widget",
          [](auto&, auto& t) {

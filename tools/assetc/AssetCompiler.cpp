@@ -22,7 +22,9 @@ namespace {
 // Bump when the output of the packer or rasteriser changes for the same sources.
 const char* const kCompilerVersion = "assetc-3";
 
-bool hasExt(const fs::path& p, const char* ext) { return p.extension() == ext; }
+bool hasExt(const fs::path& p, const char* ext) {
+    return p.extension() == ext;
+}
 
 std::vector<fs::path> sortedEntries(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -50,8 +52,8 @@ void addAtlasFolder(SourceSet& set, std::map<std::string, size_t>& index, const 
             std::string frame = p.stem().string() + ".png";
             auto [fit, added] = atlas.frames.emplace(frame, p.string());
             if (!added) {
-                eng::LogWarning("%s: frame %s already comes from %s; this copy is ignored", p.string().c_str(),
-                                frame.c_str(), fit->second.c_str());
+                eng::LogWarning("%s: frame %s already comes from %s; this copy is ignored",
+                                p.string().c_str(), frame.c_str(), fit->second.c_str());
                 ++set.warnings;
             }
         } else if (hasExt(p, ".ExportJson") && !copyDir.empty()) {
@@ -88,21 +90,22 @@ SourceSet AssetCompiler::discover(const std::vector<std::string>& roots) {
             }
             for (const fs::path& sub : sortedEntries(d))
                 if (fs::is_directory(sub))
-                    addAtlasFolder(set, atlasIndex, d.filename().string() + "/" + sub.filename().string(), sub,
-                                   d.filename());
+                    addAtlasFolder(set, atlasIndex, d.filename().string() + "/" + sub.filename().string(),
+                                   sub, d.filename());
         }
         fs::path pics = root / "pictures";
         std::error_code ec;
         if (fs::is_directory(pics)) {
             std::vector<fs::path> files;
-            for (auto it = fs::recursive_directory_iterator(pics, ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec))
+            for (auto it = fs::recursive_directory_iterator(pics, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
                 if (it->is_regular_file() && hasExt(it->path(), ".svg")) files.push_back(it->path());
             std::sort(files.begin(), files.end());
             for (const fs::path& p : files) {
                 fs::path rel = fs::relative(p, pics);
-                std::string target = rel.parent_path().empty() ? rel.stem().string()
-                                                               : (rel.parent_path() / rel.stem()).generic_string();
+                std::string target = rel.parent_path().empty()
+                                         ? rel.stem().string()
+                                         : (rel.parent_path() / rel.stem()).generic_string();
                 fs::path t(target);
                 if (t.extension() != ".png" && t.extension() != ".jpg") {
                     eng::LogWarning("%s: a picture source is named <file>.png.svg or <file>.jpg.svg; ignored",
@@ -156,11 +159,12 @@ bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir
         return false;
     }
     std::vector<PixelRect> sizes;
-    for (const Piece& p : pieces) sizes.push_back(PixelRect{0, 0, p.bounds.w, p.bounds.h});
+    for (const Piece& p : pieces)
+        sizes.push_back(PixelRect{0, 0, p.bounds.w, p.bounds.h});
     MaxRectsPacker::Result packed = MaxRectsPacker::pack(sizes, padding, maxSide);
     if (!packed.ok) {
-        eng::LogError("%s: %zu frames do not fit in a %dx%d texture", src.stem.c_str(), pieces.size(), maxSide,
-                      maxSide);
+        eng::LogError("%s: %zu frames do not fit in a %dx%d texture", src.stem.c_str(), pieces.size(),
+                      maxSide, maxSide);
         return false;
     }
     Image texture(packed.width, packed.height);
@@ -209,8 +213,8 @@ bool AssetCompiler::copyIfChanged(const std::string& src, const std::string& dst
     }
     auto srcSize = fs::file_size(src, ec);
     std::error_code e2, e3;
-    if (fs::exists(dst, e2) && fs::file_size(dst, e2) == srcSize && fs::last_write_time(dst, e3) == srcTime && !e2 &&
-        !e3)
+    if (fs::exists(dst, e2) && fs::file_size(dst, e2) == srcSize && fs::last_write_time(dst, e3) == srcTime &&
+        !e2 && !e3)
         return true;
     fs::create_directories(fs::path(dst).parent_path(), ec);
     fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
@@ -228,8 +232,8 @@ bool AssetCompiler::syncTree(const std::string& srcDir, const std::string& dstDi
     std::error_code ec;
     if (!fs::is_directory(srcDir)) return true;
     bool ok = true;
-    for (auto it = fs::recursive_directory_iterator(srcDir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(srcDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), srcDir);
         if (rel.filename() == "README.md" && rel.parent_path().empty()) continue; // notes for authors only
@@ -326,8 +330,10 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
         outputs.insert(a.stem + ".png");
         outputs.insert(a.stem + ".plist");
     }
-    for (const PictureSource& p : set.pictures) outputs.insert(p.target);
-    for (const CopySource& c : set.copies) outputs.insert(c.target);
+    for (const PictureSource& p : set.pictures)
+        outputs.insert(p.target);
+    for (const CopySource& c : set.copies)
+        outputs.insert(c.target);
     fs::path listPath = fs::path(options.stampDir) / "outputs.list";
     {
         std::ifstream old(listPath);
@@ -337,7 +343,8 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
                 fs::remove(fs::path(options.outDir) / line, ec);
     }
     std::ofstream list(listPath, std::ios::trunc);
-    for (const std::string& o : outputs) list << o << "\n";
+    for (const std::string& o : outputs)
+        list << o << "\n";
     return report;
 }
 

@@ -40,7 +40,8 @@ PixelRect toRect(double x, double y, double w, double h) {
 
 std::string AtlasPlist::write(const AtlasData& atlas) {
     std::vector<const AtlasFrame*> sorted;
-    for (const AtlasFrame& f : atlas.frames) sorted.push_back(&f);
+    for (const AtlasFrame& f : atlas.frames)
+        sorted.push_back(&f);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -50,8 +51,8 @@ std::string AtlasPlist::write(const AtlasData& atlas) {
     for (const AtlasFrame* f : sorted) {
         o << "        <key>" << Plist::escape(f->name) << "</key>\n        <dict>\n";
         o << "            <key>frame</key>\n            <string>" << rectText(f->frame) << "</string>\n";
-        o << "            <key>offset</key>\n            <string>{" << num(f->offsetX()) << "," << num(f->offsetY())
-          << "}</string>\n";
+        o << "            <key>offset</key>\n            <string>{" << num(f->offsetX()) << ","
+          << num(f->offsetY()) << "}</string>\n";
         o << "            <key>rotated</key>\n            " << (f->rotated ? "<true/>" : "<false/>") << "\n";
         o << "            <key>sourceColorRect</key>\n            <string>" << rectText(f->sourceColor)
           << "</string>\n";
@@ -132,7 +133,8 @@ bool AtlasPlist::read(const std::string& xml, const std::string& what, AtlasData
         const PlistValue* offset = v.find("offset");
         if (!offset) offset = v.find("spriteOffset");
         double x, y, w, h, sw, sh;
-        if (!frame || !Plist::parseRect(frame->text, x, y, w, h) || !size || !Plist::parsePair(size->text, sw, sh)) {
+        if (!frame || !Plist::parseRect(frame->text, x, y, w, h) || !size ||
+            !Plist::parsePair(size->text, sw, sh)) {
             eng::LogError("atlas %s: frame %s lacks frame or sourceSize", what.c_str(), name.c_str());
             return false;
         }
@@ -141,7 +143,8 @@ bool AtlasPlist::read(const std::string& xml, const std::string& what, AtlasData
         f.sourceW = static_cast<int>(std::lround(sw));
         f.sourceH = static_cast<int>(std::lround(sh));
         double cx, cy, cw, ch;
-        if (const PlistValue* scr = v.find("sourceColorRect"); scr && Plist::parseRect(scr->text, cx, cy, cw, ch)) {
+        if (const PlistValue* scr = v.find("sourceColorRect");
+            scr && Plist::parseRect(scr->text, cx, cy, cw, ch)) {
             f.sourceColor = toRect(cx, cy, cw, ch);
         } else {
             // Derive the trimmed rectangle from the offset (y up) when the file has none.

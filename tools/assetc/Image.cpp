@@ -81,8 +81,8 @@ bool Image::savePng(const std::string& path) const {
     png_init_io(png, f);
     // Level 6 is close to the best size at a fraction of level 9's time.
     png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, m_w, m_h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, m_w, m_h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < m_h; ++y)
         png_write_row(png, const_cast<png_bytep>(&m_data[static_cast<size_t>(y) * m_w * 4]));
@@ -110,7 +110,8 @@ bool Image::saveJpeg(const std::string& path, int quality) const {
         uint8_t* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
         for (int x = 0; x < m_w; ++x) {
             const uint8_t* p = pixel(x, y);
-            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<uint8_t>(p[c] * p[3] / 255);
+            for (int c = 0; c < 3; ++c)
+                row[x * 3 + c] = static_cast<uint8_t>(p[c] * p[3] / 255);
         }
     }
     std::string tmp = path + ".tmp";

@@ -22,9 +22,11 @@ void splitFree(std::vector<PixelRect>& free, const PixelRect& used) {
             continue;
         }
         if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
-        if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+        if (used.x + used.w < f.x + f.w)
+            next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
         if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
-        if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+        if (used.y + used.h < f.y + f.h)
+            next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
     }
     // Drop rectangles contained in another one.
     std::vector<PixelRect> pruned;
@@ -44,7 +46,8 @@ void splitFree(std::vector<PixelRect>& free, const PixelRect& used) {
 
 int nextPow2(int v) {
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
@@ -99,7 +102,8 @@ MaxRectsPacker::Result MaxRectsPacker::pack(const std::vector<PixelRect>& sizes,
         for (int h = nextPow2(maxH); h <= maxSide; h <<= 1)
             if (static_cast<long long>(w) * h >= area) candidates.emplace_back(w, h);
     std::stable_sort(candidates.begin(), candidates.end(), [](auto a, auto b) {
-        long long aa = static_cast<long long>(a.first) * a.second, bb = static_cast<long long>(b.first) * b.second;
+        long long aa = static_cast<long long>(a.first) * a.second,
+                  bb = static_cast<long long>(b.first) * b.second;
         if (aa != bb) return aa < bb;
         return std::abs(a.first - a.second) < std::abs(b.first - b.second);
     });

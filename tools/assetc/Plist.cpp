@@ -27,7 +27,8 @@ struct Parser {
     }
     void skipSpace() {
         for (;;) {
-            while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
+            while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r'))
+                ++pos;
             if (s.compare(pos, 4, "<!--") == 0) {
                 size_t e = s.find("-->", pos + 4);
                 pos = e == std::string::npos ? s.size() : e + 3;
@@ -84,12 +85,18 @@ struct Parser {
             size_t semi = raw.find(';', i);
             if (semi == std::string::npos) return fail("bad entity");
             std::string ent = raw.substr(i + 1, semi - i - 1);
-            if (ent == "amp") out += '&';
-            else if (ent == "lt") out += '<';
-            else if (ent == "gt") out += '>';
-            else if (ent == "quot") out += '"';
-            else if (ent == "apos") out += '\'';
-            else return fail("unknown entity &" + ent + ";");
+            if (ent == "amp")
+                out += '&';
+            else if (ent == "lt")
+                out += '<';
+            else if (ent == "gt")
+                out += '>';
+            else if (ent == "quot")
+                out += '"';
+            else if (ent == "apos")
+                out += '\'';
+            else
+                return fail("unknown entity &" + ent + ";");
             i = semi;
         }
         return closeTag(name);
@@ -138,7 +145,8 @@ struct Parser {
                 v.type = name == "integer" ? PlistValue::Type::Integer : PlistValue::Type::Real;
                 char* end = nullptr;
                 v.number = std::strtod(v.text.c_str(), &end);
-                if (v.text.empty() || (end && *end != '\0' && *end != ' ')) return fail("bad number '" + v.text + "'");
+                if (v.text.empty() || (end && *end != '\0' && *end != ' '))
+                    return fail("bad number '" + v.text + "'");
             } else {
                 v.type = PlistValue::Type::String;
             }
@@ -163,7 +171,8 @@ bool parseNumbers(const std::string& s, double* out, int count) {
             return false;
         }
     }
-    while (*p == '}' || *p == ' ') ++p;
+    while (*p == '}' || *p == ' ')
+        ++p;
     return n == count && *p == '\0';
 }
 
@@ -205,11 +214,20 @@ std::string Plist::escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -40,21 +40,29 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--root" && (v = next())) opt.roots.push_back(v);
-        else if (a == "--out" && (v = next())) opt.outDir = v;
-        else if (a == "--stamps" && (v = next())) opt.stampDir = v;
-        else if (a == "--jobs" && (v = next())) opt.jobs = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-        else if (a == "--strict") strict = true;
-        else if (a == "--force") opt.force = true;
-        else return usage();
+        if (a == "--root" && (v = next()))
+            opt.roots.push_back(v);
+        else if (a == "--out" && (v = next()))
+            opt.outDir = v;
+        else if (a == "--stamps" && (v = next()))
+            opt.stampDir = v;
+        else if (a == "--jobs" && (v = next()))
+            opt.jobs = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+        else if (a == "--strict")
+            strict = true;
+        else if (a == "--force")
+            opt.force = true;
+        else
+            return usage();
     }
     if (opt.roots.empty() || opt.outDir.empty() || opt.stampDir.empty()) return usage();
     auto t0 = std::chrono::steady_clock::now();
     assetkit::CompileReport r = assetkit::AssetCompiler::compile(opt);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetc: atlases %d built, %d up to date; pictures %d built, %d up to date; %d file(s) copied; "
-                "%.2f s\n",
-                r.atlasesBuilt, r.atlasesUpToDate, r.picturesBuilt, r.picturesUpToDate, r.copied, secs);
+    std::printf(
+        "assetc: atlases %d built, %d up to date; pictures %d built, %d up to date; %d file(s) copied; "
+        "%.2f s\n",
+        r.atlasesBuilt, r.atlasesUpToDate, r.picturesBuilt, r.picturesUpToDate, r.copied, secs);
     if (r.errors > 0) {
         if (strict) {
             eng::LogError("assetc: %d source(s) failed to compile", r.errors);

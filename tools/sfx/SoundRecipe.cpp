@@ -27,11 +27,16 @@ bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) 
         return false;
     }
     std::string wave = o.HasMember("wave") && o["wave"].IsString() ? o["wave"].GetString() : "sine";
-    if (wave == "sine") v.wave = Wave::Sine;
-    else if (wave == "square") v.wave = Wave::Square;
-    else if (wave == "triangle") v.wave = Wave::Triangle;
-    else if (wave == "saw") v.wave = Wave::Saw;
-    else if (wave == "noise") v.wave = Wave::Noise;
+    if (wave == "sine")
+        v.wave = Wave::Sine;
+    else if (wave == "square")
+        v.wave = Wave::Square;
+    else if (wave == "triangle")
+        v.wave = Wave::Triangle;
+    else if (wave == "saw")
+        v.wave = Wave::Saw;
+    else if (wave == "noise")
+        v.wave = Wave::Noise;
     else {
         eng::LogError("%s: unknown wave '%s'", where.c_str(), wave.c_str());
         return false;
@@ -40,12 +45,14 @@ bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) 
     v.fixedLength = o.HasMember("length");
     v.length = num(o, "length", v.length);
     v.freq = num(o, "freq", needFreq ? v.freq : 0);
-    if (o.HasMember("note") && o["note"].IsString() && !SoundRecipe::noteFrequency(o["note"].GetString(), v.freq)) {
+    if (o.HasMember("note") && o["note"].IsString() &&
+        !SoundRecipe::noteFrequency(o["note"].GetString(), v.freq)) {
         eng::LogError("%s: bad note '%s'", where.c_str(), o["note"].GetString());
         return false;
     }
     v.freqEnd = num(o, "freqEnd", v.freqEnd);
-    if (o.HasMember("sweep") && o["sweep"].IsString()) v.expSweep = std::string(o["sweep"].GetString()) != "linear";
+    if (o.HasMember("sweep") && o["sweep"].IsString())
+        v.expSweep = std::string(o["sweep"].GetString()) != "linear";
     v.duty = num(o, "duty", v.duty);
     v.gain = num(o, "gain", v.gain);
     v.attack = num(o, "attack", v.attack);
@@ -61,10 +68,14 @@ bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) 
     v.seed = static_cast<unsigned>(num(o, "seed", v.seed));
     if (o.HasMember("filter") && o["filter"].IsString()) {
         std::string f = o["filter"].GetString();
-        if (f == "lowpass") v.filter = FilterType::Lowpass;
-        else if (f == "highpass") v.filter = FilterType::Highpass;
-        else if (f == "bandpass") v.filter = FilterType::Bandpass;
-        else if (f == "none") v.filter = FilterType::None;
+        if (f == "lowpass")
+            v.filter = FilterType::Lowpass;
+        else if (f == "highpass")
+            v.filter = FilterType::Highpass;
+        else if (f == "bandpass")
+            v.filter = FilterType::Bandpass;
+        else if (f == "none")
+            v.filter = FilterType::None;
         else {
             eng::LogError("%s: unknown filter '%s'", where.c_str(), f.c_str());
             return false;
@@ -159,15 +170,16 @@ bool SoundRecipe::parse(const std::string& json, const std::string& name, SoundR
         }
         for (auto& m : d["instruments"].GetObject()) {
             Voice v;
-            if (!readVoice(m.value, "sound " + name + " instrument " + m.name.GetString(), v, false)) return false;
+            if (!readVoice(m.value, "sound " + name + " instrument " + m.name.GetString(), v, false))
+                return false;
             out.instruments[m.name.GetString()] = v;
         }
         int ti = 0;
         for (auto& t : d["tracks"].GetArray()) {
             Track track;
             std::string where = "sound " + name + " track " + std::to_string(ti++);
-            if (!t.IsObject() || !t.HasMember("instrument") || !t["instrument"].IsString() || !t.HasMember("bars") ||
-                !t["bars"].IsArray() || t["bars"].Empty()) {
+            if (!t.IsObject() || !t.HasMember("instrument") || !t["instrument"].IsString() ||
+                !t.HasMember("bars") || !t["bars"].IsArray() || t["bars"].Empty()) {
                 eng::LogError("%s: needs instrument and bars", where.c_str());
                 return false;
             }

@@ -12,7 +12,7 @@ enum class FilterType { None, Lowpass, Highpass, Bandpass };
 
 struct Voice {
     Wave wave = Wave::Sine;
-    double start = 0;  // seconds
+    double start = 0;    // seconds
     double length = 0.1; // seconds, release included
     double freq = 440;
     double freqEnd = -1; // <= 0: no sweep
@@ -31,7 +31,7 @@ struct Voice {
 struct Track {
     std::string instrument;
     double gain = 1.0;
-    int transpose = 0; // semitones
+    int transpose = 0;             // semitones
     std::vector<std::string> bars; // cycled over the song's bars
 };
 

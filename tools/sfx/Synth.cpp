@@ -55,10 +55,14 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (type) {
-        case FilterType::Lowpass: return v2;
-        case FilterType::Bandpass: return v1;
-        case FilterType::Highpass: return v0 - k * v1 - v2;
-        default: return v0;
+        case FilterType::Lowpass:
+            return v2;
+        case FilterType::Bandpass:
+            return v1;
+        case FilterType::Highpass:
+            return v0 - k * v1 - v2;
+        default:
+            return v0;
         }
     }
 };
@@ -102,13 +106,16 @@ void Synth::renderVoice(const Voice& v, int rate, double gain, std::vector<doubl
         double frac = static_cast<double>(i) / n;
         double f = v.freq;
         if (v.freqEnd > 0 && v.freq > 0)
-            f = v.expSweep ? v.freq * std::pow(v.freqEnd / v.freq, frac) : v.freq + (v.freqEnd - v.freq) * frac;
+            f = v.expSweep ? v.freq * std::pow(v.freqEnd / v.freq, frac)
+                           : v.freq + (v.freqEnd - v.freq) * frac;
         if (v.vibratoDepth != 0 && v.vibratoRate > 0)
             f *= std::pow(2.0, v.vibratoDepth * std::sin(2 * kPi * v.vibratoRate * t) / 12.0);
         double dt = f / rate;
         double x = 0;
         switch (v.wave) {
-        case Wave::Sine: x = std::sin(2 * kPi * phase); break;
+        case Wave::Sine:
+            x = std::sin(2 * kPi * phase);
+            break;
         case Wave::Square: {
             double duty = std::clamp(v.duty, 0.05, 0.95);
             x = phase < duty ? 1.0 : -1.0;
@@ -117,21 +124,31 @@ void Synth::renderVoice(const Voice& v, int rate, double gain, std::vector<doubl
             x -= polyBlep(p2, dt);
             break;
         }
-        case Wave::Saw: x = 2.0 * phase - 1.0 - polyBlep(phase, dt); break;
-        case Wave::Triangle: x = 4.0 * std::fabs(phase - 0.5) - 1.0; break;
-        case Wave::Noise: x = rng.next(); break;
+        case Wave::Saw:
+            x = 2.0 * phase - 1.0 - polyBlep(phase, dt);
+            break;
+        case Wave::Triangle:
+            x = 4.0 * std::fabs(phase - 0.5) - 1.0;
+            break;
+        case Wave::Noise:
+            x = rng.next();
+            break;
         }
         phase += dt;
         phase -= std::floor(phase);
         if (v.filter != FilterType::None) {
-            if (sweepCut && (i & 15) == 0) svf.set(v.cutoff * std::pow(v.cutoffEnd / v.cutoff, frac), v.resonance, rate);
+            if (sweepCut && (i & 15) == 0)
+                svf.set(v.cutoff * std::pow(v.cutoffEnd / v.cutoff, frac), v.resonance, rate);
             x = svf.run(x, v.filter);
         }
         if (v.drive > 0) x = std::tanh(x * (1.0 + v.drive)) / driveNorm;
         double env;
-        if (t < attack) env = t / attack;
-        else if (t < attack + v.decay) env = 1.0 - (1.0 - v.sustain) * (t - attack) / v.decay;
-        else env = v.sustain;
+        if (t < attack)
+            env = t / attack;
+        else if (t < attack + v.decay)
+            env = 1.0 - (1.0 - v.sustain) * (t - attack) / v.decay;
+        else
+            env = v.sustain;
         if (v.release > 0) env *= std::min(1.0, (v.length - t) / v.release);
         buf[static_cast<size_t>(idx)] += x * env * v.gain * gain;
     }
@@ -162,7 +179,8 @@ bool Synth::render(const SoundRecipe& r, std::vector<float>& out) {
                 const std::string& tok = flat[static_cast<size_t>(s)];
                 if (tok == "." || tok == "-") continue;
                 long hold = 1;
-                while (s + hold < steps && flat[static_cast<size_t>(s + hold)] == "-") ++hold;
+                while (s + hold < steps && flat[static_cast<size_t>(s + hold)] == "-")
+                    ++hold;
                 std::vector<double> freqs;
                 std::stringstream parts(tok);
                 std::string note;
@@ -189,20 +207,25 @@ bool Synth::render(const SoundRecipe& r, std::vector<float>& out) {
     } else {
         double end = r.duration;
         if (end <= 0)
-            for (const Voice& v : r.voices) end = std::max(end, v.start + v.length);
+            for (const Voice& v : r.voices)
+                end = std::max(end, v.start + v.length);
         buf.assign(static_cast<size_t>(std::max(1L, std::lround(end * r.rate))), 0.0);
-        for (const Voice& v : r.voices) renderVoice(v, r.rate, 1.0, buf, std::lround(v.start * r.rate), r.loop);
+        for (const Voice& v : r.voices)
+            renderVoice(v, r.rate, 1.0, buf, std::lround(v.start * r.rate), r.loop);
         if (!r.loop) {
             // A short fade keeps a voice cut by the duration from clicking.
             long fade = std::min<long>(static_cast<long>(buf.size()), r.rate / 200);
-            for (long i = 0; i < fade; ++i) buf[buf.size() - 1 - static_cast<size_t>(i)] *= static_cast<double>(i) / fade;
+            for (long i = 0; i < fade; ++i)
+                buf[buf.size() - 1 - static_cast<size_t>(i)] *= static_cast<double>(i) / fade;
         }
     }
     double peak = 0;
-    for (double x : buf) peak = std::max(peak, std::fabs(x));
+    for (double x : buf)
+        peak = std::max(peak, std::fabs(x));
     double scale = peak > 0 ? r.normalize / peak : 0.0;
     out.resize(buf.size());
-    for (size_t i = 0; i < buf.size(); ++i) out[i] = static_cast<float>(buf[i] * scale);
+    for (size_t i = 0; i < buf.size(); ++i)
+        out[i] = static_cast<float>(buf[i] * scale);
     return true;
 }
 

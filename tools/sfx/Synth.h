@@ -13,7 +13,8 @@ public:
     static bool render(const SoundRecipe& recipe, std::vector<float>& out);
     // Adds one voice into buf starting at sample `at`; with wrap, samples past the end
     // continue at the start (music loops stay seamless).
-    static void renderVoice(const Voice& v, int rate, double gain, std::vector<double>& buf, long at, bool wrap);
+    static void renderVoice(const Voice& v, int rate, double gain, std::vector<double>& buf, long at,
+                            bool wrap);
     // Samples of one step of a music recipe (whole samples keep the grid exact).
     static long stepSamples(const SoundRecipe& recipe);
 };

@@ -29,16 +29,19 @@ namespace {
 const char* const kSynthVersion = "sfx-2";
 
 int usage() {
-    std::fprintf(stderr, "usage: sfx --recipes DIR --out ASSETDIR --work DIR [--jobs N] [--strict] [--force]\n");
+    std::fprintf(stderr,
+                 "usage: sfx --recipes DIR --out ASSETDIR --work DIR [--jobs N] [--strict] [--force]\n");
     return 2;
 }
 
 // Runs lame directly (no shell), so file names never pass through a command line.
 bool encodeMp3(const std::string& wav, const std::string& mp3, int bitrate) {
     std::string br = std::to_string(bitrate);
-    std::vector<std::string> args = {"lame", "--quiet", "--noreplaygain", "-m", "m", "--cbr", "-b", br, wav, mp3};
+    std::vector<std::string> args = {"lame", "--quiet", "--noreplaygain", "-m", "m", "--cbr", "-b", br,
+                                     wav,    mp3};
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0) {
@@ -63,18 +66,26 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--recipes" && (v = next())) recipes = v;
-        else if (a == "--out" && (v = next())) outDir = v;
-        else if (a == "--work" && (v = next())) workDir = v;
-        else if (a == "--jobs" && (v = next())) jobs = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-        else if (a == "--strict") strict = true;
-        else if (a == "--force") force = true;
-        else return usage();
+        if (a == "--recipes" && (v = next()))
+            recipes = v;
+        else if (a == "--out" && (v = next()))
+            outDir = v;
+        else if (a == "--work" && (v = next()))
+            workDir = v;
+        else if (a == "--jobs" && (v = next()))
+            jobs = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+        else if (a == "--strict")
+            strict = true;
+        else if (a == "--force")
+            force = true;
+        else
+            return usage();
     }
     if (recipes.empty() || outDir.empty() || workDir.empty()) return usage();
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(recipes, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    for (auto it = fs::directory_iterator(recipes, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     fs::create_directories(workDir, ec);

@@ -17,9 +17,9 @@ namespace assetkit {
 
 namespace {
 
-const std::set<std::string> kKinds = {"atlas", "frame", "family", "armfile", "armature", "picture",
-                                      "sound", "table", "text", "file", "particle", "layout",
-                                      "widget", "obstacles"};
+const std::set<std::string> kKinds = {"atlas",    "frame",  "family", "armfile",  "armature",
+                                      "picture",  "sound",  "table",  "text",     "file",
+                                      "particle", "layout", "widget", "obstacles"};
 
 bool splitWords(const std::string& line, std::vector<std::string>& out) {
     out.clear();
@@ -37,7 +37,8 @@ bool splitWords(const std::string& line, std::vector<std::string>& out) {
             w = line.substr(i + 1, e - i - 1);
             i = e + 1;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                w += line[i++];
         }
         out.push_back(w);
     }
@@ -111,8 +112,8 @@ bool Manifest::parse(const std::string& text, const std::string& fileName) {
                 e.words.push_back(words[i]);
         }
         static const std::map<std::string, size_t> kMinWords = {
-            {"atlas", 2}, {"frame", 2}, {"family", 3}, {"armfile", 2}, {"armature", 2},
-            {"layout", 2}, {"widget", 2}, {"obstacles", 4}};
+            {"atlas", 2},    {"frame", 2},  {"family", 3}, {"armfile", 2},
+            {"armature", 2}, {"layout", 2}, {"widget", 2}, {"obstacles", 4}};
         auto need = kMinWords.find(e.kind);
         size_t min = need == kMinWords.end() ? 1 : need->second;
         if (e.words.size() < min) {
@@ -135,7 +136,8 @@ bool Manifest::load(const std::string& path) {
     std::vector<fs::path> files;
     std::error_code ec;
     if (fs::is_directory(path)) {
-        for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
             if (it->is_regular_file() && it->path().extension() == ".txt") files.push_back(it->path());
         std::sort(files.begin(), files.end());
     } else {

@@ -7,10 +7,10 @@
 namespace assetkit {
 
 struct ManifestEntry {
-    std::string kind;                // atlas, frame, family, armfile, armature, picture, sound, table, ...
-    std::vector<std::string> words;  // the words after the kind, options (key=value) removed
+    std::string kind;               // atlas, frame, family, armfile, armature, picture, sound, table, ...
+    std::vector<std::string> words; // the words after the kind, options (key=value) removed
     std::vector<std::pair<std::string, std::string>> options;
-    std::string where;               // "file.txt:12", for messages
+    std::string where; // "file.txt:12", for messages
 
     std::string option(const std::string& key, const std::string& def = "") const;
 };

@@ -51,7 +51,8 @@ bool hasMagic(const std::string& p, const std::string& ext) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(head.data());
     if (ext == ".png") return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N';
     if (ext == ".jpg") return b[0] == 0xff && b[1] == 0xd8;
-    if (ext == ".mp3") return (b[0] == 'I' && b[1] == 'D' && b[2] == '3') || (b[0] == 0xff && (b[1] & 0xe0) == 0xe0);
+    if (ext == ".mp3")
+        return (b[0] == 'I' && b[1] == 'D' && b[2] == '3') || (b[0] == 0xff && (b[1] & 0xe0) == 0xe0);
     return true;
 }
 
@@ -69,16 +70,22 @@ bool parseJson(const std::string& file, rapidjson::Document& d) {
     return !d.HasParseError();
 }
 
-const char* const kPictureKeys[] = {"image",         "normal",       "pressed",       "disabled",
-                                    "background",    "backgroundPressed", "cross",   "backgroundDisabled",
-                                    "crossDisabled", "bar",          "progressBar",   "thumbNormal",
-                                    "thumbPressed",  "thumbDisabled", "charMap",      "backgroundImage"};
+const char* const kPictureKeys[] = {"image",         "normal",
+                                    "pressed",       "disabled",
+                                    "background",    "backgroundPressed",
+                                    "cross",         "backgroundDisabled",
+                                    "crossDisabled", "bar",
+                                    "progressBar",   "thumbNormal",
+                                    "thumbPressed",  "thumbDisabled",
+                                    "charMap",       "backgroundImage"};
 
 } // namespace
 
 Validator::Validator(std::string assetDir) : m_dir(std::move(assetDir)) {}
 
-std::string Validator::path(const std::string& rel) const { return (fs::path(m_dir) / rel).string(); }
+std::string Validator::path(const std::string& rel) const {
+    return (fs::path(m_dir) / rel).string();
+}
 
 void Validator::problem(const ManifestEntry& e, const std::string& text) {
     (void)e;
@@ -160,8 +167,10 @@ void Validator::checkArmatureFile(const ManifestEntry& e, const std::string& sce
     int w = 0, h = 0;
     if (!pngSize(path(png), w, h)) problem(e, "missing armature picture " + png);
     const AtlasData* a = nullptr;
-    if (!fs::exists(path(plist))) problem(e, "missing armature atlas " + plist);
-    else if (!(a = atlas(plist))) problem(e, "broken armature atlas " + plist);
+    if (!fs::exists(path(plist)))
+        problem(e, "missing armature atlas " + plist);
+    else if (!(a = atlas(plist)))
+        problem(e, "broken armature atlas " + plist);
     rapidjson::Document d;
     if (!fs::exists(path(json))) {
         problem(e, "missing armature file " + json);
@@ -190,16 +199,17 @@ void Validator::checkArmatureFile(const ManifestEntry& e, const std::string& sce
                 const rapidjson::Value* bn = member(b, "name");
                 const rapidjson::Value* parent = member(b, "parent");
                 std::string boneName = bn && bn->IsString() ? bn->GetString() : "";
-                if (parent && parent->IsString() && parent->GetStringLength() > 0 && !bones.count(parent->GetString()))
-                    problem(e, "bone " + boneName + " of armature " + armName + " in " + json + " names parent " +
-                                   parent->GetString() + " before it is defined");
+                if (parent && parent->IsString() && parent->GetStringLength() > 0 &&
+                    !bones.count(parent->GetString()))
+                    problem(e, "bone " + boneName + " of armature " + armName + " in " + json +
+                                   " names parent " + parent->GetString() + " before it is defined");
                 bones.insert(boneName);
                 const rapidjson::Value* displays = member(b, "displays");
                 if (!displays || !displays->IsArray() || !a) continue;
                 for (auto& disp : displays->GetArray())
                     if (disp.IsString() && !a->find(disp.GetString()))
-                        problem(e, "missing frame " + std::string(disp.GetString()) + " (armature " + armName +
-                                       ", atlas " + plist + ")");
+                        problem(e, "missing frame " + std::string(disp.GetString()) + " (armature " +
+                                       armName + ", atlas " + plist + ")");
             }
         } else {
             problem(e, "armature " + armName + " in " + json + " has no bones");
@@ -211,12 +221,12 @@ void Validator::checkArmatureFile(const ManifestEntry& e, const std::string& sce
                 if (const rapidjson::Value* tracks = member(an, "tracks"); tracks && tracks->IsObject())
                     for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
                         if (!bones.count(it->name.GetString()))
-                            problem(e, "animation of armature " + armName + " in " + json + " moves unknown bone " +
-                                           it->name.GetString());
+                            problem(e, "animation of armature " + armName + " in " + json +
+                                           " moves unknown bone " + it->name.GetString());
         }
         if (s.armatureAnims.count(armName) && s.armatureFile[armName] != json)
-            m_report.notes.push_back("armature " + armName + " is defined in both " + s.armatureFile[armName] +
-                                     " and " + json);
+            m_report.notes.push_back("armature " + armName + " is defined in both " +
+                                     s.armatureFile[armName] + " and " + json);
         s.armatureAnims[armName] = anims;
         s.armatureFile[armName] = json;
     }
@@ -261,9 +271,11 @@ void Validator::checkParticle(const ManifestEntry& e, const std::string& rel) {
         const PlistValue* v = root.find(k);
         return v && v->isNumber() ? v->number : def;
     };
-    if (number("emitterType", 0) != 0) problem(e, "particle " + rel + ": only emitterType 0 (gravity) is supported");
+    if (number("emitterType", 0) != 0)
+        problem(e, "particle " + rel + ": only emitterType 0 (gravity) is supported");
     if (number("maxParticles", 0) <= 0) problem(e, "particle " + rel + ": maxParticles must be above 0");
-    if (number("particleLifespan", 1) <= 0) problem(e, "particle " + rel + ": particleLifespan must be above 0");
+    if (number("particleLifespan", 1) <= 0)
+        problem(e, "particle " + rel + ": particleLifespan must be above 0");
     const PlistValue* tex = root.find("textureFileName");
     if (!tex || tex->text.empty()) {
         problem(e, "particle " + rel + " names no textureFileName");
@@ -297,8 +309,10 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
         for (auto& a : al->GetArray()) {
             if (!a.IsString()) continue;
             const AtlasData* data = atlas(a.GetString());
-            if (!data) problem(e, "missing atlas " + std::string(a.GetString()) + " (named by layout " + rel + ")");
-            else atlases.push_back(data);
+            if (!data)
+                problem(e, "missing atlas " + std::string(a.GetString()) + " (named by layout " + rel + ")");
+            else
+                atlases.push_back(data);
             atlasNames.push_back(a.GetString());
         }
     std::set<std::string>& names = m_layoutWidgets[rel];
@@ -309,7 +323,8 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
             return;
         }
         if (const rapidjson::Value* n = member(w, "name"); n && n->IsString()) names.insert(n->GetString());
-        if (const rapidjson::Value* t = member(w, "tag"); t && t->IsInt()) names.insert("#" + std::to_string(t->GetInt()));
+        if (const rapidjson::Value* t = member(w, "tag"); t && t->IsInt())
+            names.insert("#" + std::to_string(t->GetInt()));
         for (const char* key : kPictureKeys) {
             const rapidjson::Value* v = member(w, key);
             if (!v || !v->IsString() || v->GetStringLength() == 0) continue;
@@ -322,11 +337,13 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
                 continue;
             }
             bool found = false;
-            for (const AtlasData* a : atlases) found = found || a->find(pic);
+            for (const AtlasData* a : atlases)
+                found = found || a->find(pic);
             if (!found) problem(e, "missing frame " + pic + " (layout " + rel + ", widget " + widget + ")");
         }
         if (const rapidjson::Value* c = member(w, "children"); c && c->IsArray())
-            for (auto& child : c->GetArray()) walk(child, depth + 1);
+            for (auto& child : c->GetArray())
+                walk(child, depth + 1);
     };
     walk(*root, 0);
     if (const rapidjson::Value* an = member(d, "animations"); an && an->IsArray())
@@ -334,7 +351,8 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
             if (const rapidjson::Value* tracks = member(a, "tracks"); tracks && tracks->IsObject())
                 for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
                     if (!names.count(it->name.GetString()))
-                        problem(e, "layout " + rel + ": an animation moves unknown widget " + it->name.GetString());
+                        problem(e, "layout " + rel + ": an animation moves unknown widget " +
+                                       it->name.GetString());
 }
 
 void Validator::checkWidget(const ManifestEntry& e, const std::string& layout, const std::string& name) {
@@ -355,14 +373,18 @@ void Validator::checkObstacles(const ManifestEntry& e, const std::string& scene)
     int base = std::atoi(e.words[3].c_str());
     std::set<int> ids;
     auto rows = [&](const rapidjson::Value& row) {
-        if (const rapidjson::Value* id = member(row, "resID"); id && id->IsNumber() && id->GetDouble() >= base)
+        if (const rapidjson::Value* id = member(row, "resID");
+            id && id->IsNumber() && id->GetDouble() >= base)
             ids.insert(static_cast<int>(id->GetDouble()));
     };
     if (d.IsArray())
-        for (auto& r : d.GetArray()) rows(r);
+        for (auto& r : d.GetArray())
+            rows(r);
     else if (d.IsObject())
-        for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it) rows(it->value);
-    for (int id : ids) checkFrame(e, scene, Manifest::format(e.words[2], id - base));
+        for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it)
+            rows(it->value);
+    for (int id : ids)
+        checkFrame(e, scene, Manifest::format(e.words[2], id - base));
 }
 
 ValidationReport Validator::run(const Manifest& manifest) {
@@ -370,7 +392,8 @@ ValidationReport Validator::run(const Manifest& manifest) {
     // Pass 1: what each scene loads, so order in the manifest does not matter.
     for (const ManifestEntry& e : manifest.entries) {
         if (e.kind == "atlas" && e.words.size() >= 2) {
-            for (const std::string& s : scenesOf(e)) m_scenes[s].atlases.push_back(e.words[1]);
+            for (const std::string& s : scenesOf(e))
+                m_scenes[s].atlases.push_back(e.words[1]);
         }
     }
     std::set<std::string> atlasesChecked;
@@ -381,9 +404,11 @@ ValidationReport Validator::run(const Manifest& manifest) {
         if (e.kind != "armfile") continue;
         if (e.words.size() == 2) {
             for (const std::string& s : scenesOf(e))
-                checkArmatureFile(e, s, e.words[1] + ".png", e.words[1] + ".plist", e.words[1] + ".ExportJson");
+                checkArmatureFile(e, s, e.words[1] + ".png", e.words[1] + ".plist",
+                                  e.words[1] + ".ExportJson");
         } else if (e.words.size() == 4) {
-            for (const std::string& s : scenesOf(e)) checkArmatureFile(e, s, e.words[1], e.words[2], e.words[3]);
+            for (const std::string& s : scenesOf(e))
+                checkArmatureFile(e, s, e.words[1], e.words[2], e.words[3]);
         } else {
             problem(e, e.where + ": armfile needs SCENE STEM or SCENE PNG PLIST JSON");
         }
@@ -399,7 +424,8 @@ ValidationReport Validator::run(const Manifest& manifest) {
         if (e.kind == "frame" && w.size() >= 2) {
             for (const std::string& s : scenesOf(e)) {
                 if (ranged)
-                    for (int i = from; i <= to; ++i) checkFrame(e, s, Manifest::format(w[1], i));
+                    for (int i = from; i <= to; ++i)
+                        checkFrame(e, s, Manifest::format(w[1], i));
                 else
                     checkFrame(e, s, w[1]);
             }
@@ -407,7 +433,8 @@ ValidationReport Validator::run(const Manifest& manifest) {
             std::vector<int> counts;
             std::stringstream ss(w[2]);
             std::string c;
-            while (std::getline(ss, c, ',')) counts.push_back(std::atoi(c.c_str()));
+            while (std::getline(ss, c, ','))
+                counts.push_back(std::atoi(c.c_str()));
             for (const std::string& s : scenesOf(e))
                 for (size_t k = 0; k < counts.size(); ++k)
                     for (int f = 1; f <= counts[k]; ++f)
@@ -420,20 +447,23 @@ ValidationReport Validator::run(const Manifest& manifest) {
                 if (it == m_scenes[s].armatureAnims.end())
                     problem(e, "missing armature \"" + w[1] + "\" (" + s + ")");
                 else if (it->second < need)
-                    problem(e, "armature \"" + w[1] + "\" has " + std::to_string(it->second) + " animation(s), needs " +
-                                   std::to_string(need) + " (" + m_scenes[s].armatureFile[w[1]] + ")");
+                    problem(e, "armature \"" + w[1] + "\" has " + std::to_string(it->second) +
+                                   " animation(s), needs " + std::to_string(need) + " (" +
+                                   m_scenes[s].armatureFile[w[1]] + ")");
             }
         } else if (e.kind == "picture" || e.kind == "sound" || e.kind == "table" || e.kind == "text" ||
                    e.kind == "file") {
             if (ranged && w.size() == 2)
-                for (int i = from; i <= to; ++i) checkPlainFile(e, Manifest::format(w[0], i));
+                for (int i = from; i <= to; ++i)
+                    checkPlainFile(e, Manifest::format(w[0], i));
             else
                 checkPlainFile(e, w[0]);
         } else if (e.kind == "particle") {
             checkParticle(e, w[0]);
         } else if (e.kind == "widget" && w.size() >= 2) {
             if (ranged)
-                for (int i = from; i <= to; ++i) checkWidget(e, w[0], Manifest::format(w[1], i));
+                for (int i = from; i <= to; ++i)
+                    checkWidget(e, w[0], Manifest::format(w[1], i));
             else
                 checkWidget(e, w[0], w[1]);
         } else if (e.kind == "obstacles") {
@@ -449,8 +479,8 @@ ValidationReport Validator::run(const Manifest& manifest) {
             for (const AtlasFrame& f : a->frames) {
                 auto [it, fresh] = seen.emplace(f.name, rel);
                 if (!fresh && it->second != rel)
-                    m_report.notes.push_back("frame " + f.name + " is in both " + it->second + " and " + rel + " (" +
-                                             scene + ")");
+                    m_report.notes.push_back("frame " + f.name + " is in both " + it->second + " and " + rel +
+                                             " (" + scene + ")");
             }
         }
     }

@@ -27,14 +27,15 @@ public:
 
 private:
     struct Scene {
-        std::vector<std::string> atlases;            // runtime paths, load order
-        std::map<std::string, int> armatureAnims;    // armature name -> animation count
+        std::vector<std::string> atlases;         // runtime paths, load order
+        std::map<std::string, int> armatureAnims; // armature name -> animation count
         std::map<std::string, std::string> armatureFile;
     };
 
     std::string path(const std::string& rel) const;
     const AtlasData* atlas(const std::string& rel); // cached; null when missing or broken
-    bool sceneHasFrame(const Scene& s, const std::string& frame, const std::string& onlyAtlas, std::string& why);
+    bool sceneHasFrame(const Scene& s, const std::string& frame, const std::string& onlyAtlas,
+                       std::string& why);
     std::vector<std::string> scenesOf(const ManifestEntry& e);
     void problem(const ManifestEntry& e, const std::string& text);
 
