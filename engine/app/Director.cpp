@@ -58,8 +58,6 @@ void Director::tearDownRunningScene() {
         old->onExit();
     }
     old->cleanup();
-    // Our reference goes now: unless someone else holds the scene it is destroyed
-    // here, before the next scene enters.
 }
 
 void Director::applyPendingScene() {
@@ -67,6 +65,10 @@ void Director::applyPendingScene() {
     RefPtr<Scene> next = std::move(m_nextScene);
     m_nextScene.reset();
     tearDownRunningScene();
+    // Timers and actions of the old scene handed their last references to the
+    // pool; drain it so the old scene (and every singleton it owns) is gone
+    // before the new scene enters. No callback is running at this point.
+    AutoreleasePool::instance().drain();
     m_runningScene = next;
     next->onEnter();
     next->onEnterTransitionDidFinish();

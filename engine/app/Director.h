@@ -8,8 +8,9 @@
 //      updates, timers, then actions (the ActionManager runs as the last part
 //      of the Scheduler's pass);
 //   4. a pending replaceScene: the old scene leaves (onExitTransitionDidStart,
-//      onExit), is cleaned up and released (destroyed here unless someone else
-//      holds it), and only then the new scene enters;
+//      onExit), is cleaned up and released, the autorelease pool drains (so the
+//      old scene is destroyed here unless someone else holds it), and only then
+//      the new scene enters;
 //   5. the draw hook with the running scene;
 //   6. the autorelease pool drains.
 // While animation is stopped (the app is in the background) a step runs the
