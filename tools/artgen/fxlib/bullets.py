@@ -67,21 +67,27 @@ def p4(s, f, n):
 
 def beam_segment(s, f, seed, strands, colors):
     """A bolt from the middle of the top edge to the middle of the bottom edge, so the
-    rotated segments of a bent beam join end to end."""
+    rotated segments of a bent beam join end to end, inside a soft glowing column."""
     w, h = s.w, s.h
     cx = w / 2
-    s.add(rect(cx - 4, 0, 8, h, fill=s.linear([(0, colors[0], 0), (0.5, colors[0], 0.45), (1, colors[0], 0)],
-                                               0, 0, 1, 0)))
-    for i in range(strands):
+    s.add(rect(0, 0, w, h, fill=s.linear([(0, colors[0], 0), (0.3, colors[0], 0.3), (0.5, colors[0], 0.6),
+                                          (0.7, colors[0], 0.3), (1, colors[0], 0)], 0, 0, 1, 0)))
+    s.add(rect(cx - 1.2, 0, 2.4, h, fill=colors[2], fill_opacity=0.5))
+    for i in range(strands + 1):
         rd = Rand(seed * 100 + f * 10 + i)
         pts = [(cx, 0)]
         segs = 5
+        jag = w * (0.36 if i < strands else 0.22)
         for j in range(1, segs):
-            pts.append((cx + rd.u(-1, 1) * (w * 0.36), h * j / segs + rd.u(-2, 2)))
+            pts.append((cx + rd.u(-1, 1) * jag, h * j / segs + rd.u(-2, 2)))
         pts.append((cx, h))
-        s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=3.4, stroke_opacity=0.7,
+        if i == strands:  # a faint stray arc
+            s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=1, stroke_opacity=0.6,
+                           stroke_linejoin="round"))
+            continue
+        s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=4.2, stroke_opacity=0.55,
                        stroke_linejoin="round", stroke_linecap="round"))
-        s.add(polyline(pts, fill="none", stroke=colors[2], stroke_width=1.3, stroke_linejoin="round",
+        s.add(polyline(pts, fill="none", stroke=colors[2], stroke_width=1.6, stroke_linejoin="round",
                        stroke_linecap="round"))
 
 
@@ -210,15 +216,15 @@ def laser_beam(s, f, n, colors, seed):
     w, h = s.w, s.h
     cx = w / 2
     wob = 1 + 0.08 * math.sin(2 * math.pi * f / n)
-    s.add(rect(0, 0, w, h, fill=s.linear([(0, colors[0], 0), (0.25, colors[0], 0.35 * wob), (0.4, colors[1], 0.9),
-                                          (0.5, "#ffffff", 1), (0.6, colors[1], 0.9), (0.75, colors[0], 0.35 * wob),
+    s.add(rect(0, 0, w, h, fill=s.linear([(0, colors[0], 0), (0.25, colors[0], 0.4 * wob), (0.38, colors[0], 0.95),
+                                          (0.46, colors[1], 1), (0.54, colors[1], 1), (0.62, colors[0], 0.95), (0.75, colors[0], 0.35 * wob),
                                           (1, colors[0], 0)], 0, 0, 1, 0)))
-    core = w * 0.12 * wob
-    s.add(rect(cx - core, 0, core * 2, h, fill="#ffffff"))
+    core = w * 0.08 * wob
+    s.add(rect(cx - core, 0, core * 2, h, fill="#fff0f0"))
     period = 80
     for i in range(-1, h // period + 2):
         y = i * period + period * f / n
-        s.add(ellipse(cx, y, w * 0.3, 14, fill="#ffffff", fill_opacity=0.35))
+        s.add(ellipse(cx, y, w * 0.3, 14, fill="#ffffff", fill_opacity=0.22))
     s.add(ellipse(cx, 6, w * 0.5, 10, fill=s.radial([(0, "#ffffff"), (0.5, colors[1], 0.8), (1, colors[0], 0)])))
 
 

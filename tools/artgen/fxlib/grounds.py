@@ -108,6 +108,33 @@ def bush(s, x, y, r, cols, rd, lobes=7):
     return out
 
 
+def fern(x, y, r, cols, rd, leaves=7):
+    """A jungle fern or young palm from above: long leaves with a light midrib."""
+    out = [ellipse(x + r * 0.2, y + r * 0.25, r * 0.9, r * 0.8, fill="#000000", fill_opacity=0.18)]
+    a0 = rd.u(0, TAU)
+    for i in range(leaves):
+        a = math.degrees(a0 + TAU * i / leaves + rd.u(-0.2, 0.2))
+        L = r * rd.u(0.75, 1.0)
+        leaf = f"M0,0 Q{fmt(L * 0.5)},{fmt(-L * 0.22)} {fmt(L)},0 Q{fmt(L * 0.5)},{fmt(L * 0.22)} 0,0 Z"
+        out.append(group([path(leaf, fill=cols[i % 2], stroke=cols[2], stroke_width=0.6),
+                          line(1, 0, L * 0.92, 0, stroke=cols[3], stroke_width=0.8, stroke_opacity=0.8)],
+                         transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(a)})"))
+    out.append(circle(x, y, r * 0.1, fill=cols[2]))
+    return out
+
+
+def flowers(rd, n, avoid, cols):
+    out = []
+    for _ in range(n):
+        x, y = rd.u(0, W), rd.u(0, H)
+        if avoid(x, y):
+            continue
+        col = cols[int(rd.u(0, len(cols) - 0.001))]
+        for k in range(int(rd.u(2, 5))):
+            out.append(circle(x + rd.u(-5, 5), y + rd.u(-4, 4), rd.u(1.0, 1.8), fill=col, fill_opacity=0.9))
+    return out
+
+
 def rock(x, y, r, cols, rd):
     pts = [(x + math.cos(TAU * i / 7) * r * rd.u(0.75, 1.15), y + math.sin(TAU * i / 7) * r * rd.u(0.7, 1.1))
            for i in range(7)]
@@ -171,6 +198,12 @@ def map1():
     for _ in range(10):
         x, y = verge_x(rd, 110), rd.u(0, H)
         details += rock(x, y, rd.u(5, 10), ("#7a7a6a", "#a0a08c", "#3a3a30"), rd)
+    fern_cols = [("#2e5a1c", "#3a6a22", "#1a3410", "#7aa64a"), ("#3a6a1e", "#4a7a2a", "#1e3a10", "#8ab452")]
+    for _ in range(24):
+        x, y = verge_x(rd, 120), rd.u(0, H)
+        if not avoid(x, y):
+            details += fern(x, y, rd.u(12, 22), fern_cols[int(rd.u(0, 1.999))], rd, int(rd.u(6, 9)))
+    details += flowers(rd, 30, avoid, ["#e8d048", "#e86a4a", "#f0f0e0"])
     s.add(tiled(details))
     return s.text()
 
@@ -224,6 +257,12 @@ def map2():
         if abs(x - cx(y)) < wd(y) / 2 + 10:
             continue
         details += rock(x, y, rd.u(4, 9), ("#8a826a", "#b0a88a", "#40382a"), rd)
+    fern_cols = [("#4a6a22", "#5a7a2a", "#2a3a12", "#9ab45a")]
+    for _ in range(12):
+        x, y = verge_x(rd, 110), rd.u(0, H)
+        if not avoid(x, y):
+            details += fern(x, y, rd.u(10, 18), fern_cols[0], rd, int(rd.u(6, 8)))
+    details += flowers(rd, 18, avoid, ["#e8d048", "#f0f0e0"])
     s.add(tiled(details))
     return s.text()
 
