@@ -18,18 +18,18 @@ def _infantry():
     return [
         ("Enemy1", "shouqiangguai", Look(uniform="#5e5246", trousers="#463d35", accent="#c8242c", head="beret",
                                         headcol="#a8222a", hair="#2a2018", gear="#4a4238", pack="pack",
-                                        weapon="pistol", flash="enemy", k=0.98), 0.6),
+                                        weapon="pistol", flash="enemy", k=1.08), 0.6),
         ("Enemy2", "huo guai", Look(uniform="#4c3b36", trousers="#3a2e2a", accent="#d23a2a", head="helmet",
                                    headcol="#3a302c", gear="#3e3a34", pack="pack", weapon="rpg",
                                    wkw={"tube": "#4a4a40", "warhead": "#a82a22", "band": "#d23a2a"},
-                                   flash="smoke", k=1.0, build=1.05), 0.7),
+                                   flash="smoke", k=1.08, build=1.05), 0.7),
         ("Enemy6", "pen guai", Look(uniform="#433f38", trousers="#332f2a", accent="#c0302a", head="gasmask",
                                    headcol="#2c2a28", gear="#3a3630", pack="tanks", weapon="flamer",
-                                   wkw={"body": "#4a4640", "pilot": "#ff5030"}, flash="fire", k=1.0,
+                                   wkw={"body": "#4a4640", "pilot": "#ff5030"}, flash="fire", k=1.08,
                                    build=1.1), 0.7),
         ("Enemy8", "jujiguai", Look(uniform="#3e4236", trousers="#30332b", accent="#b8242a", head="hood",
                                    headcol="#3a3e30", gear="#30342a", pack="pack", weapon="sniper",
-                                   wkw={"glint": "#ff3a3a", "furniture": "#3a3a30"}, flash="enemy", k=1.0),
+                                   wkw={"glint": "#ff3a3a", "furniture": "#3a3a30"}, flash="enemy", k=1.08),
          0.7),
     ]
 
@@ -37,7 +37,7 @@ def _infantry():
 def _bomber(af):
     lk = Look(uniform="#5a3a2e", trousers="#3e2e26", accent="#d82a22", head="bandana", hair="#1e1a16",
               skin="#b88458", arms="bare", gear="#3a3a36", pack="bomb", weapon="detonator", flash="spark",
-              k=0.9, build=0.95)
+              k=1.0, build=0.95)
     a = soldier.build(af, "zibaoguai", lk, fy=FOE, size=(45, 45), walk=0.4, stride=7)
     k = lk.k
     # dynamite sticks across the chest: clearly a walking bomb
@@ -51,11 +51,11 @@ def _bomber(af):
     for i, p in enumerate(sparks):
         p.circle(0, 0, 3.6 - i, "#ffb030", stroke=None, opacity=0.6, filt=1.2)
         p.star(0, 0, 4.2 - i * 0.8, 1.4, 5, "#fff4b0", rot=36 * i, stroke=None)
-    a.bone("fuse", "pack", y=-24 * k, z=10, parts=sparks)
+    a.bone("fuse", "pack", x=1 * k, y=-33 * k, z=10, parts=sparks)
     lamp = [a.part("zibaoguai_lamp%d" % i, 3, k) for i in range(2)]
     V.light_blink(lamp[0], 0, 0, 1.8, on=True)
     V.light_blink(lamp[1], 0, 0, 1.8, on=False)
-    a.bone("lamp", "pack", y=-12 * k, x=0, z=10, parts=lamp)
+    a.bone("lamp", "pack", y=-13 * k, x=0, z=10, parts=lamp)
     mv, at = a.anims
     for an, rate in ((mv, 0.2), (at, 0.1)):
         t = 0.0

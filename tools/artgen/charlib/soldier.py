@@ -42,19 +42,20 @@ class Look:
 
 
 def _leg(p, lk, side):
-    # trouser stub from the hip and a boot whose toe points forward
-    p.rrect(-4, -9, 8, 13, 3.5, p.lin(lk.trousers))
-    p.path([("M", -3.6, 1), ("L", -3.4, 9), ("Q", 0, 13, 3.4, 9), ("L", 3.6, 1), ("Q", 0, -1, -3.6, 1), ("Z",)],
+    # a boot centred on the bone (toe forward) under a short trouser cuff
+    p.rrect(-4, -8, 8, 9, 3.5, p.lin(lk.trousers))
+    p.path([("M", -3.8, -5), ("L", -3.6, 4), ("Q", 0, 8.5, 3.6, 4), ("L", 3.8, -5), ("Q", 0, -7.5, -3.8, -5), ("Z",)],
            p.lin(lk.boots, 0.35))
-    p.line(-2, 7.5, 2, 7.5, light(lk.boots, 0.25), 0.8)
+    p.line(-2.2, 2.5, 2.2, 2.5, light(lk.boots, 0.3), 0.9)
+    p.line(-2.6, -4.6, 2.6, -4.6, light(lk.boots, 0.2), 0.9)
 
 
 def _torso(p, lk):
     b = lk.build
     w = 17 * b
     # shoulders and chest as one rounded slab, slightly wider at the front
-    p.path([("M", -w, -2), ("Q", -w - 1, 6, -w + 5, 8.5), ("L", w - 5, 8.5), ("Q", w + 1, 6, w, -2),
-            ("Q", w - 2, -8.5, 0, -9), ("Q", -w + 2, -8.5, -w, -2), ("Z",)], p.lin(lk.uniform))
+    p.path([("M", -w, -1.5), ("Q", -w - 1, 5.5, -w + 5, 7.5), ("L", w - 5, 7.5), ("Q", w + 1, 5.5, w, -1.5),
+            ("Q", w - 2, -7.5, 0, -8), ("Q", -w + 2, -7.5, -w, -1.5), ("Z",)], p.lin(lk.uniform))
     # webbing / vest detail
     p.path([("M", -w + 5, 7), ("Q", -3, 2, -5, -7)], None, dark(lk.uniform, 0.35), 1.4)
     p.path([("M", w - 5, 7), ("Q", 3, 2, 5, -7)], None, dark(lk.uniform, 0.35), 1.4)
@@ -80,10 +81,12 @@ def _pack(p, lk):
             p.line(s * 5.5 - 3, -9, s * 5.5 + 3, -9, dark(lk.accent, 0.4), 1.2)
         p.rect_c(0, -10, 6, 3, 1, p.lin("#555"), sw=0.8)
     elif lk.pack == "bomb":
-        p.circle(0, -12, 10, p.rad("#2a2a2e", 0.5))
-        p.path([("M", -9, -9), ("Q", 0, -6, 9, -9)], None, "#d02828", 2.2)
-        p.path([("M", -9.5, -14), ("Q", 0, -11, 9.5, -14)], None, "#d02828", 2.2)
-        p.rrect(-2.5, -24, 5, 4, 1, p.lin("#777"), sw=0.8)
+        p.circle(0, -13, 12.5, p.rad("#2a2a2e", 0.55))
+        p.path([("M", -11.5, -9.5), ("Q", 0, -5.5, 11.5, -9.5)], None, "#e02a22", 2.6)
+        p.path([("M", -12, -16), ("Q", 0, -12, 12, -16)], None, "#e02a22", 2.6)
+        p.circle(-4.5, -8.5, 2.4, "#ffffff", stroke=None, opacity=0.35)
+        p.rrect(-2.8, -28.5, 5.6, 4.5, 1, p.lin("#8a8a8a"), sw=0.8)
+        p.path([("M", 0, -28.5), ("Q", 3, -31, 1, -33)], None, "#c8a060", 1.4)
     elif lk.pack == "ghillie":
         for i, (x, y, r) in enumerate(((-9, -6, 6), (8, -7, 6), (0, -11, 7), (-12, 2, 4.5), (12, 1, 4.5))):
             p.circle(x * lk.build, y, r, p.rad(mix(lk.uniform, "#6f8a3a", 0.3 + 0.1 * (i % 3))), sw=0.9)
@@ -98,13 +101,15 @@ def _pack(p, lk):
             p.rect_c(0, y, 17, 1.8, 0.9, p.lin(lk.accent, 0.5), sw=0.6)
 
 
-def _arm(p, lk, hx, hy):
-    """An arm from the shoulder (origin) to the hand at (hx, hy)."""
+def _arm(p, lk, hx, hy, side):
+    """An arm from the shoulder (origin) to the hand at (hx, hy), the elbow bent outward."""
     col = lk.skin if lk.arms == "bare" else lk.uniform
     thick = 3.6 * (lk.build ** 0.8)
-    p.path([("M", 0, 0), ("L", hx, hy)], None, OUTLINE, thick + 2.0)
-    p.path([("M", 0, 0), ("L", hx, hy)], None, col, thick)
-    p.path([("M", 0, 0), ("L", hx * 0.55, hy * 0.55)], None, light(col, 0.25), thick * 0.35)
+    ex, ey = hx * 0.5 + side * 4.5, hy * 0.45
+    cmds = [("M", 0, 0), ("Q", ex, ey, hx, hy)]
+    p.path(cmds, None, OUTLINE, thick + 2.0)
+    p.path(cmds, None, col, thick)
+    p.path([("M", 0, 0), ("Q", ex * 0.5, ey * 0.5, ex * 0.8, ey * 0.9)], None, light(col, 0.25), thick * 0.35)
     p.circle(hx, hy, 2.7 * (lk.build ** 0.5), p.rad(lk.gloves or lk.skin, 0.4), sw=1)
 
 
@@ -120,8 +125,7 @@ def _head(p, lk):
         p.circle(0, 0, 7.6, p.rad(lk.hair, 0.3))
         p.path([("M", -7.4, 2), ("Q", 0, 5.2, 7.4, 2), ("L", 7, 4.2), ("Q", 0, 7.8, -7, 4.2), ("Z",)],
                lk.accent, sw=0.9)
-        p.path([("M", -1.5, -7), ("Q", -3, -9.5, -1.5, -11)], None, lk.accent, 2.2)
-        p.path([("M", 1, -7), ("Q", 2.5, -9.5, 4, -10)], None, dark(lk.accent, 0.2), 1.8)
+        p.circle(0, -7.2, 1.8, dark(lk.accent, 0.15), sw=0.8)
         p.ellipse(0, 6.2, 4.5, 1.8, skin, sw=0.8)
     elif h == "bald":
         p.circle(0, 0, 7.8, p.rad(skin, 0.5))
@@ -229,13 +233,13 @@ def build(af, name, lk, fy=1, size=(60, 60), walk=0.6, attack=True, stride=6.5):
     else:
         gx = 0.0
     armL = part("armL")
-    _arm(armL, lk, handF[0] - shL[0], handF[1] - shL[1])
+    _arm(armL, lk, handF[0] - shL[0], handF[1] - shL[1], -1)
     armR = part("armR")
-    _arm(armR, lk, handR[0] - shR[0], handR[1] - shR[1])
+    _arm(armR, lk, handR[0] - shR[0], handR[1] - shR[1], 1)
 
     a.bone("hips", y=-1 * k)
-    a.bone("legL", "hips", x=-6.5 * k * lk.build ** 0.5, y=1 * k, z=0, parts=legs[0])
-    a.bone("legR", "hips", x=6.5 * k * lk.build ** 0.5, y=-1 * k, z=0, parts=legs[1])
+    a.bone("legL", "hips", x=-8.5 * k * lk.build ** 0.5, y=2 * k, z=0, parts=legs[0])
+    a.bone("legR", "hips", x=8.5 * k * lk.build ** 0.5, y=-2 * k, z=0, parts=legs[1])
     a.bone("body", z=2, parts=body)
     if pack:
         a.bone("pack", "body", z=1, parts=pack)
@@ -243,7 +247,7 @@ def build(af, name, lk, fy=1, size=(60, 60), walk=0.6, attack=True, stride=6.5):
     a.bone("flash", "gun", y=muzzle * k, z=9, parts=fl, display=-1)
     a.bone("armL", "body", x=shL[0] * k, y=shL[1] * k, z=5, parts=armL)
     a.bone("armR", "body", x=shR[0] * k, y=shR[1] * k, z=5, parts=armR)
-    a.bone("head", "body", y=0.5 * k, z=7, parts=head)
+    a.bone("head", "body", y=0.5 * k, z=7, sx=0.88, sy=0.88, parts=head)
 
     def walk_tracks(an, dur):
         s = stride * k

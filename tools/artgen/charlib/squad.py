@@ -15,14 +15,13 @@ HEROES = [
                                  gear="#4e5a3c", weapon="shotgun")),
     ("zhujue3", "zhu_paoxiao", Look(uniform="#66786e", trousers="#4d5a52", accent="#f07a1a", head="mohawk",
                                    hair="#f07a1a", skin="#d49a70", build=1.2, pads=True, gear="#56606a",
-                                   pack="pack", weapon="mg")),
+                                   pack="pack", weapon="launcher")),
     ("zhujue4", "zhu_meinv", Look(uniform="#2f8a8a", trousers="#2f5e66", accent="#f2c04a", head="ponytail",
                                  hair="#b8452a", skin="#f0c49c", build=0.86, gear="#5a6a70", pack="none",
-                                 weapon="pistol", wkw={"body": "#c8c8d0"})),
+                                 weapon="smg")),
     ("zhujue5", "zhu_jixie", Look(uniform="#5a7896", trousers="#44586e", accent="#ffc42e", head="visor",
                                  headcol="#6f8aa6", skin="#8a96a4", gloves="#384656", build=1.22, pads=True,
-                                 gear="#3e4e60", pack="coil", weapon="tesla",
-                                 wkw={"body": "#4a5a72", "coil": "#ffc42e"})),
+                                 gear="#3e4e60", pack="plates", weapon="gatling")),
 ]
 
 PARTNERS = [
@@ -46,6 +45,6 @@ def files():
     for stem, name, lk in HEROES + PARTNERS:
         f = ArmFile(stem)
         lk.k = 1.15
-        soldier.build(f, name, lk, fy=1, size=(60, 60), stride=7)
+        soldier.build(f, name, lk, fy=1, size=(60, 60), stride=9)
         out.append(f)
     return out

@@ -87,6 +87,37 @@ def tesla(p, body="#3d4a6b", coil="#58e6ff", metal="#8a96a8"):
     return 25, (0.5, 0), (0, 12)
 
 
+def smg(p, body="#2e3238", accent="#c8c8d0"):
+    p.rrect(-2.4, -4, 4.8, 16, 1.4, p.lin(body))
+    p.rrect(-1.5, 3, 3, 5, 0.6, p.lin(dark(body, 0.2)), sw=0.8)
+    p.rrect(-1.8, 11.5, 3.6, 11, 1.5, p.lin(accent, 0.35), sw=0.9)     # suppressor
+    p.line(0, -2, 0, 10, light(body, 0.4), 0.7)
+    return 23, (0.5, 0), (0, 9)
+
+
+def gatling(p, body="#4a5058", barrels="#6a727c", accent="#ffc42e"):
+    p.rrect(-4.6, -6, 9.2, 14, 2.5, p.lin(body))
+    p.rect_c(0, 2, 9.6, 2.4, 0.8, accent, sw=0.7)
+    for x in (-2.6, 0, 2.6):
+        p.rrect(x - 1.1, 7, 2.2, 20, 0.8, p.lin(barrels, angle=(0, 0, 1, 0)), sw=0.7)
+    p.rect_c(0, 16, 9.4, 2.6, 1, p.lin(body), sw=0.8)
+    p.rect_c(0, 26, 9, 2.6, 1, p.lin(body), sw=0.8)
+    p.rrect(6, -4, 6, 9, 1.5, p.lin("#5a5a38"), sw=0.9)                 # ammo drum on the side
+    return 28, (0.5, 0), (0, 12)
+
+
+def launcher(p, body="#4a4e44", drum="#6a6448", tube="#3a3e38"):
+    p.rrect(-2.4, -8, 4.8, 10, 1.8, p.lin(body))
+    p.circle(0, 5, 6.5, p.rad(drum, 0.45))
+    for i in range(6):
+        import math
+        a = i * math.pi / 3
+        p.circle(3.8 * math.sin(a), 5 + 3.8 * math.cos(a), 1.2, dark(drum, 0.45), stroke=None)
+    p.rrect(-3.2, 10, 6.4, 13, 2, p.lin(tube, angle=(0, 0, 1, 0)))
+    p.circle(0, 22.5, 2.2, "#1a1a1a", stroke=None)
+    return 24, (0.5, 0), (0, 14)
+
+
 def detonator(p, body="#3a3a3a", button="#e02020"):
     p.rrect(-2.6, -1, 5.2, 7, 1.2, p.lin(body))
     p.circle(0, 3.5, 1.6, button, sw=0.7)
@@ -95,7 +126,7 @@ def detonator(p, body="#3a3a3a", button="#e02020"):
     return 11, (0, 0), (0, 3)
 
 
-WEAPONS = {"detonator": detonator, "rifle": rifle, "pistol": pistol, "shotgun": shotgun, "rpg": rpg, "flamer": flamer,
+WEAPONS = {"detonator": detonator, "smg": smg, "gatling": gatling, "launcher": launcher, "rifle": rifle, "pistol": pistol, "shotgun": shotgun, "rpg": rpg, "flamer": flamer,
            "sniper": sniper, "mg": mg, "tesla": tesla}
 
 
