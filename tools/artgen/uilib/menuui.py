@@ -86,14 +86,15 @@ def rank_badge(d, r, size):
     cx = size / 2.0
     d.group(transform="scale(%s)" % f(s))
     if t in ("jiang", "siling"):
-        # laurel wreath behind
+        # laurel wreath around the lower half of the shield
         for side in (-1, 1):
             for k in range(6):
-                a = math.radians(200 - k * 26) if side < 0 else math.radians(-20 + k * 26)
-                lx = 36 + side * 0 + 31 * math.cos(a) * (1 if side > 0 else 1)
-                ly = 40 - 30 * math.sin(a)
-                d.ellipse(lx, ly, 6, 3, fill=GOLD[2], stroke=INK, stroke_width=1.2,
-                          transform="rotate(%s %s %s)" % (f(-math.degrees(a) + 90 * side), f(lx), f(ly)))
+                a = math.radians(200 - k * 22)
+                lx = 36 - side * 31 * math.cos(a)
+                ly = 36 + 27 * math.sin(a)
+                rot = side * (k * 22 - 20)
+                d.ellipse(lx, ly, 7, 3.5, fill=d.lin([(0, GOLD[0]), (1, GOLD[2])]), stroke=INK,
+                          stroke_width=1.2, transform="rotate(%s %s %s)" % (f(rot + 60 * side), f(lx), f(ly)))
     shield = "M36,4 L64,12 L62,40 C60,56 48,64 36,69 C24,64 12,56 10,40 L8,12 Z"
     d.path(shield, fill=INK, stroke=INK, stroke_width=4, stroke_linejoin="round")
     d.path(shield, fill=d.lin([(0, rim[0]), (0.5, rim[1]), (1, rim[2])], x2=1, y2=1))

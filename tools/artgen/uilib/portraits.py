@@ -32,14 +32,16 @@ def bust(d, h):
     skin = d.lin([(0, c["skin"]), (1, c["shade"])], x1=0, y1=0, x2=1, y2=0.4)
     cloth = d.lin([(0, c["cloth"]), (1, c["cloth_dark"])])
     wide = 1.18 if c["gear"] == "bandana" else 1.0
-    # rifle behind the shoulder (not for the cyborg, who carries a shoulder cannon)
+    # weapon slung behind the shoulder, barrel up past the right side of the head
     if c["gear"] != "cyborg":
-        d.group(transform="rotate(-28 170 190)")
-        d.rect(150, 80, 22, 200, rx=4, fill=INK)
-        d.rect(154, 84, 14, 192, rx=3, fill=d.lin([(0, "#5b646c"), (1, "#2d3338")], x2=1, y2=0))
-        d.rect(146, 150, 30, 40, rx=4, fill=INK)
-        d.rect(150, 154, 22, 32, rx=3, fill="#3e4549")
-        d.rect(157, 60, 8, 30, fill=INK)
+        d.group(transform="rotate(18 196 190)")
+        d.rect(186, 40, 20, 190, rx=4, fill=INK)
+        d.rect(190, 44, 12, 182, rx=3, fill=d.lin([(0, "#7d8893"), (0.5, "#4a535c"), (1, "#262b30")], x2=1, y2=0))
+        d.rect(183, 120, 26, 60, rx=4, fill=INK)
+        d.rect(187, 124, 18, 52, rx=3, fill=d.lin([(0, "#6f7f41"), (1, "#34401b")], x2=1, y2=0))
+        d.rect(192, 20, 8, 26, fill=INK)
+        d.rect(194, 22, 4, 22, fill="#8e98a0")
+        d.rect(180, 92, 14, 8, fill=INK)
         d.end()
     # shoulders and torso
     sx = 110 * wide
@@ -47,6 +49,8 @@ def bust(d, h):
         f(120 - sx), f(120 - sx + 6), f(120 - sx + 12), f(120 - 60), f(120 - 40), f(120 + 40),
         f(120 + 60), f(120 + sx - 12), f(120 + sx - 6), f(120 + sx))
     _outline(d, torso, cloth, 5)
+    d.path(torso, fill=d.lin([(0, "#fff", 0.12), (0.45, "#fff", 0), (0.6, "#000", 0), (1, "#000", 0.28)],
+                             x2=1, y2=0))
     # neck
     _outline(d, "M98,160 L98,200 C108,212 132,212 142,200 L142,160 Z", skin, 4)
     d.path("M98,186 C108,198 132,198 142,186 L142,196 C132,208 108,208 98,196 Z", fill=c["shade"],
@@ -59,6 +63,11 @@ def bust(d, h):
                 f(120 + s * 62), f(120 + s * 110), f(120 + s * 130), f(120 + s * 126), f(120 + s * 86),
                 f(120 + s * 84), f(120 + s * 76), f(120 + s * 62))
             _outline(d, arm, skin, 4)
+            d.path("M%s,232 C%s,246 %s,262 %s,290" % (f(120 + s * 96), f(120 + s * 108), f(120 + s * 110),
+                                                   f(120 + s * 106)), fill="none", stroke=c["shade"],
+                   stroke_width=4, stroke_linecap="round")
+            d.ellipse(120 + s * 92, 224, 14, 7, fill="#fff", fill_opacity=0.22,
+                      transform="rotate(%d %s 224)" % (s * 20, f(120 + s * 92)))
         d.path("M70,214 C90,236 150,236 170,214 L176,300 L64,300 Z", fill=cloth, stroke=INK, stroke_width=4)
         d.path("M150,250 L164,262", stroke="#7a4a30", stroke_width=3)  # scar
         d.rect(108, 246, 24, 14, rx=3, fill="#b9c3cc", stroke=INK, stroke_width=2)  # dog tag
@@ -111,6 +120,8 @@ def bust(d, h):
         d.path("M150,80 C196,84 200,150 178,196 C170,160 168,120 150,110 Z", fill="#2a1a12", stroke=INK,
                stroke_width=4)
     _outline(d, head, skin, 5)
+    d.path(head, fill=d.lin([(0, "#fff", 0.1), (0.5, "#fff", 0), (0.7, "#000", 0), (1, "#000", 0.22)],
+                            x2=1, y2=0))
     # face features
     ey = 118
     brow_tilt = 6 if gear in ("cap", "bandana", "helmet") else 3
