@@ -22,7 +22,7 @@ def _loadbg(d):
 
 @picture("Pic/LOGO.png", 420, 300, "logo of the first start: squad emblem over the name plate")
 def _logo(d):
-    d.circle(210, 110, 130, fill=d.rad([(0, GOLD[1], 0.35), (1, GOLD[1], 0)]))
+    d.circle(210, 110, 108, fill=d.rad([(0, GOLD[1], 0.35), (1, GOLD[1], 0)]))
     d.group(transform="translate(-10,40)")
     scenery.title(d)
     d.end()
@@ -56,7 +56,7 @@ def _loading(d):
     for k, x in enumerate((120, 200, 280, 360)):
         s = 1.0 if k in (1, 2) else 0.85
         y = 600 - (20 if k in (1, 2) else 0)
-        d.circle(x, y - 58 * s, 13 * s, fill="#0a0c08")
+        d.circle(x, y - 44 * s, 13 * s, fill="#0a0c08")
         d.path("M%s,%s C%s,%s %s,%s %s,%s Z" % (f(x - 26 * s), f(y + 10), f(x - 24 * s), f(y - 46 * s),
                                                f(x + 24 * s), f(y - 46 * s), f(x + 26 * s), f(y + 10)),
                fill="#0a0c08")

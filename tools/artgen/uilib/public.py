@@ -440,4 +440,10 @@ def _tline(d):
        "the text is on the left)")
 def _trole(d):
     from . import portraits
+    # the box shows him from the waist up: fade the cut at the bottom into the box
+    mid = d.uid("m")
+    fade = d.lin([(0, "#fff"), (0.72, "#fff"), (1, "#000")])
+    d.raw_def('<mask id="%s"><rect width="170" height="210" fill="%s"/></mask>' % (mid, fade))
+    d.group(mask="url(#%s)" % mid)
     portraits.instructor(d)
+    d.end()
