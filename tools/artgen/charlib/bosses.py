@@ -318,11 +318,11 @@ def jiqiren1(af):
     feet = []
     for s in ("L", "R"):
         p = a.part("foot" + s)
-        _foot(p, 40, 44, dark(c, 0.1))
+        _foot(p, 44, 50, dark(c, 0.1))
         feet.append(p)
     a.bone("hips", y=-6)
-    a.bone("legL", "hips", x=-40, z=0, parts=feet[0])
-    a.bone("legR", "hips", x=40, z=0, parts=feet[1])
+    a.bone("legL", "hips", x=-52, z=0, parts=feet[0])
+    a.bone("legR", "hips", x=52, z=0, parts=feet[1])
     body = a.part("body")
     body.path([("M", -72, -20), ("L", -50, -56), ("L", 50, -56), ("L", 72, -20), ("L", 64, 30), ("L", 30, 56),
                ("L", -30, 56), ("L", -64, 30), ("Z",)], body.lin(c))
@@ -348,8 +348,8 @@ def jiqiren1(af):
         _flash_bone(a, nm, "fl" + nm, 60, 2.2)
 
     def walk(an):
-        an.cycle("legL", "y", [16, 0, -16, 0])
-        an.cycle("legR", "y", [-16, 0, 16, 0])
+        an.cycle("legL", "y", [26, 0, -26, 0])
+        an.cycle("legR", "y", [-26, 0, 26, 0])
         an.cycle("body", "rotation", [-3, 0, 3, 0])
         an.cycle("body", "y", [0, 3, 0, 3])
         an.cycle("armL", "y", [-6, 0, 6, 0])
@@ -439,8 +439,8 @@ def jiqiren3(af):
         _foot(p, 46, 40, dark(c, 0.25))
         feet.append(p)
     a.bone("hips", y=-20)
-    a.bone("legL", "hips", x=-34, z=0, parts=feet[0])
-    a.bone("legR", "hips", x=34, z=0, parts=feet[1])
+    a.bone("legL", "hips", x=-46, z=0, parts=feet[0])
+    a.bone("legR", "hips", x=46, z=0, parts=feet[1])
     body = a.part("body")
     body.path([("M", -60, -40), ("Q", 0, -64, 60, -40), ("L", 76, 10), ("Q", 60, 50, 0, 56), ("Q", -60, 50, -76, 10),
                ("Z",)], body.lin(c))
@@ -479,8 +479,8 @@ def jiqiren3(af):
         _flash_bone(a, nm, "fl" + nm, 56, 2.0)
 
     def stomp(an):
-        an.cycle("legL", "y", [12, 0, -12, 0])
-        an.cycle("legR", "y", [-12, 0, 12, 0])
+        an.cycle("legL", "y", [22, 0, -22, 0])
+        an.cycle("legR", "y", [-22, 0, 22, 0])
         an.cycle("body", "rotation", [-4, 0, 4, 0])
         an.cycle("body", "scaleX", [1, 1.02, 1, 1.02])
         an.cycle("body", "scaleY", [1, 1.02, 1, 1.02])

@@ -316,7 +316,7 @@ def _paota2(af):
 
 def _mech(af):
     """paotaguai: a walking cannon mech."""
-    a = af.armature("paotaguai", (72, 80), FOE)
+    a = af.armature("paotaguai", (90, 92), FOE, k=1.2)
     feet = []
     for s in ("L", "R"):
         p = a.part("foot" + s)
@@ -325,8 +325,8 @@ def _mech(af):
         p.line(-5, 9, 5, 9, "#6a6a60", 1)
         feet.append(p)
     a.bone("hips", y=-2)
-    a.bone("legL", "hips", x=-15, z=0, parts=feet[0])
-    a.bone("legR", "hips", x=15, z=0, parts=feet[1])
+    a.bone("legL", "hips", x=-20, z=0, parts=feet[0])
+    a.bone("legR", "hips", x=20, z=0, parts=feet[1])
     body = a.part("body")
     c = "#5c5446"
     body.path([("M", -24, -14), ("L", 24, -14), ("L", 27, 6), ("L", 18, 18), ("L", -18, 18), ("L", -27, 6), ("Z",)],
@@ -354,8 +354,8 @@ def _mech(af):
     a.bone("flash", "cannon", y=34, z=9, parts=fl, display=-1)
 
     def walk(an):
-        an.cycle("legL", "y", [9, 0, -9, 0])
-        an.cycle("legR", "y", [-9, 0, 9, 0])
+        an.cycle("legL", "y", [14, 0, -14, 0])
+        an.cycle("legR", "y", [-14, 0, 14, 0])
         an.cycle("body", "rotation", [-3, 0, 3, 0])
         an.cycle("body", "y", [0, 1.5, 0, 1.5])
         an.cycle("armL", "y", [-3, 0, 3, 0])

@@ -140,31 +140,41 @@ def yeshu(af):
 
 
 def zaozecao(af):
-    a = af.armature("zaozecao", (80, 90), 1)
+    a = af.armature("zaozecao", (90, 90), 1)
     rng = random.Random(23)
     base = a.part("base")
-    base.ellipse(0, 0, 22, 14, base.rad("#3e5a3a", 0.3), sw=1, opacity=0.9)
-    base.ellipse(0, 0, 30, 20, None, stroke="#6a8a8a", sw=1.2, opacity=0.5)
+    base.ellipse(0, 0, 34, 24, base.rad("#2e4a44", 0.25, stops=[(0, "#3e5e54"), (0.7, "#2e4a44"), (1, "#24383a")]),
+                 stroke="#1e3030", sw=1, opacity=0.85)
+    base.ellipse(0, 0, 40, 29, None, stroke="#8ab0a8", sw=1.2, opacity=0.45)
+    for x, y, r in ((-24, -12, 7), (22, 10, 6), (14, -18, 5)):
+        base.path([("M", x, y), ("L", x + r * 0.9, y + r * 0.45), ("Q", x + r, y + r * 1.2, x, y + r),
+                   ("Q", x - r * 1.1, y + r * 0.9, x - r, y), ("Q", x - r * 0.9, y - r, x, y - r),
+                   ("Q", x + r, y - r * 0.9, x + r * 0.9, y - r * 0.2), ("Z",)],
+                  base.lin("#5a8a3a", 0.3), sw=0.9)
     a.bone("base", z=0, parts=base)
-    n = 9
+    n = 14
     for i in range(n):
-        ang = -70 + 140 * i / (n - 1) + rng.uniform(-8, 8) + (180 if i % 3 == 2 else 0)
-        ln = 30 + rng.uniform(-6, 10)
+        ang = i * 360.0 / n + rng.uniform(-14, 14)
+        ln = 22 + rng.uniform(0, 16)
+        bend = rng.uniform(-5, 5)
         p = a.part("reed%d" % i)
-        col = mix("#6a8a3a", "#8a9a4a", rng.random())
-        p.path([("M", -2.2, 0), ("Q", -1.5, ln * 0.6, 0, ln), ("Q", 1.5, ln * 0.6, 2.2, 0), ("Z",)],
-               p.lin(col, 0.3), sw=0.9)
-        if i % 2 == 0:
-            p.rrect(-2.6, ln * 0.55, 5.2, 10, 2.6, p.lin("#7a4a26", 0.35), sw=0.9)   # cattail head
-        a.bone("reed%d" % i, rot=ang, z=1 + i % 3, parts=p)
+        col = mix("#5e8a34", "#9aa84a", rng.random())
+        p.path([("M", -2.4, 0), ("Q", -1.5 + bend, ln * 0.6, bend * 1.4, ln), ("Q", 1.5 + bend, ln * 0.6, 2.4, 0),
+                ("Z",)], p.lin(col, 0.3), sw=0.9)
+        p.line(0, 1, bend * 0.8, ln * 0.7, light(col, 0.3), 0.7)
+        if i % 3 == 0:
+            p.rrect(bend * 0.9 - 2.6, ln * 0.62, 5.2, 9, 2.6, p.lin("#7a4a26", 0.35), sw=0.9)   # cattail head
+        a.bone("reed%d" % i, x=rng.uniform(-3, 3), y=rng.uniform(-2, 2), rot=ang, z=1 + i % 3, parts=p)
     an = a.anim("move", 2.4, True)
     for i in range(n):
         k = i % 4
         amp = 5 + (i % 3) * 2
         vals = [0, amp, 0, -amp]
         an.cycle("reed%d" % i, "rotation", vals[k:] + vals[:k])
-    an.cycle("base", "scaleX", [1, 1.04, 1, 1.04])
-    an.cycle("base", "scaleY", [1, 1.04, 1, 1.04])
+        sc = [1, 0.95, 1, 1.04]
+        an.cycle("reed%d" % i, "scaleY", sc[k:] + sc[:k])
+    an.cycle("base", "scaleX", [1, 1.03, 1, 1.03])
+    an.cycle("base", "scaleY", [1, 1.03, 1, 1.03])
     return a
 
 
@@ -174,11 +184,11 @@ def xuebing(af):
     snow = a.part("snow")
     snow.ellipse(0, -2, 30, 18, snow.rad("#eef6fb", 0.3), stroke="#9ab4c8", sw=1)
     a.bone("snow", z=0, parts=snow)
-    n = 6
+    n = 9
     for i in range(n):
-        ang = i * 60 + rng.uniform(-15, 15)
-        ln = 18 + rng.uniform(0, 12)
-        wd = 5 + rng.uniform(0, 3)
+        ang = i * 40 + rng.uniform(-12, 12)
+        ln = 16 + rng.uniform(0, 18)
+        wd = 4 + rng.uniform(0, 3.5)
         p = a.part("shard%d" % i)
         p.poly([(-wd, 0), (-wd * 0.6, ln * 0.7), (0, ln), (wd * 0.6, ln * 0.75), (wd, 0)],
                p.lin("#bfe8ff", 0.4), stroke="#5a8ab0", sw=1, opacity=0.92)

@@ -29,6 +29,8 @@ class Anim:
         fy = self.arm.fy
         k = self.tracks.setdefault(bone, {}).setdefault(round(t, 4), {})
         for f, v in fields.items():
+            if f in ("x", "y"):
+                v = v * self.arm.k
             if f in ("y", "rotation"):
                 v = v * fy
             if f == "rot":
@@ -102,18 +104,19 @@ class Anim:
 
 
 class Armature:
-    def __init__(self, afile, name, size, fy=1):
+    def __init__(self, afile, name, size, fy=1, k=1.0):
         self.file = afile
         self.name = name
         self.size = size
         self.fy = fy
+        self.k = k  # scales the whole rig: part drawings, bone offsets and animated moves
         self.bones = []
         self.bone_names = set()
         self.anims = []
         self.bone("root", parent="")
 
-    def part(self, tag, margin=1.5, k=1.0):
-        return self.file.part(tag, self.fy, margin, k)
+    def part(self, tag, margin=1.5, k=None):
+        return self.file.part(tag, self.fy, margin, self.k if k is None else k)
 
     def bone(self, name, parent="root", x=0, y=0, z=0, rot=0, sx=1, sy=1, parts=None, display=0,
              opacity=255):
@@ -122,6 +125,7 @@ class Armature:
         if parent and parent not in self.bone_names:
             raise KeyError("%s: parent %s of %s unknown" % (self.name, parent, name))
         b = {"name": name, "parent": parent}
+        x, y = x * self.k, y * self.k
         if x:
             b["x"] = _num(x)
         if y:
@@ -196,8 +200,8 @@ class ArmFile:
         self.parts[name] = p
         return p
 
-    def armature(self, name, size, fy=1):
-        a = Armature(self, name, size, fy)
+    def armature(self, name, size, fy=1, k=1.0):
+        a = Armature(self, name, size, fy, k)
         self.armatures.append(a)
         return a
 
