@@ -1,0 +1,13 @@
+#include "shell/BattleLayers.h"
+
+#include "shell/GameScene.h"
+#include "widgets/NodeZelDialog.h"
+
+void AddBattleLayers(CGameScene* scene) {
+    // The battle layers join in their z-order places as they are built.
+    scene->addChild(GetNodeZelDialog(), 99);
+}
+
+void StartBattle(CGameScene*) {}
+
+void PauseBattleForBackground() {}

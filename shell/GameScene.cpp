@@ -1,0 +1,71 @@
+#include "shell/GameScene.h"
+
+#include "audio/GameVoice.h"
+#include "data/GameData.h"
+#include "data/Globals.h"
+#include "engine/app/Director.h"
+#include "record/SaveData.h"
+#include "shell/BattleLayers.h"
+#include "shell/LoadPic.h"
+#include "shell/Loading.h"
+#include "shell/SceneUtil.h"
+
+#include <iterator>
+
+namespace {
+constexpr float kLoadInterval = 0.01f;
+constexpr const char* kUiAtlas[] = {"plist/GameUi.plist"};
+constexpr const char* kBattleAtlases[] = {"plist/EffectOnce.plist", "plist/Enemy.plist",    "plist/BulletMon.plist",
+                                          "plist/Bullet.plist",     "plist/GameItem.plist", "plist/Public.plist"};
+} // namespace
+
+eng::Scene* CGameScene::scene() {
+    eng::Scene* plain = eng::Scene::create();
+    auto* game = new CGameScene();
+    game->autorelease();
+    plain->addChild(game);
+    return plain;
+}
+
+CGameScene* CGameScene::GetRunning() {
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (!running || running->getChildren().empty()) return nullptr;
+    return dynamic_cast<CGameScene*>(running->getChildren().front().get());
+}
+
+CGameScene::CGameScene() {
+    g_bInGame = true;
+    // A fresh overlay (the previous scene removed its own). Neither picture set is
+    // chosen, so the loading picture, added last, shows over the logo.
+    addChild(GetLoading(), 99);
+    eng::Director::getInstance()->getScheduler().setTimeScale(1.0f);
+    schedule(&CGameScene::UpdataLoading, kLoadInterval);
+}
+
+CGameScene::~CGameScene() {
+    ClearLoadPic();
+    DestroyGameData();
+    removeAllChildren(true);
+}
+
+void CGameScene::UpdataLoading(float) {
+    int step = m_nLoadStep++;
+    switch (step) {
+    case 0: PurgeUnusedPictures(); break;
+    case 1: LoadAtlases(kUiAtlas, 1); break;
+    case 2: LoadAtlases(kBattleAtlases, static_cast<int>(std::size(kBattleAtlases))); break;
+    case 3:
+        GetSaveData();
+        GetGameData();
+        break;
+    case 4: GetLoadPic()->ZelLoading(); break;
+    case 5: AddBattleLayers(this); break;
+    case 6: addChild(GetGameVoice(), 1); break;
+    case 7:
+        unschedule(&CGameScene::UpdataLoading);
+        GetLoading()->removeFromParent(true);
+        StartBattle(this);
+        break;
+    default: break;
+    }
+}
