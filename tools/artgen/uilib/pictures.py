@@ -210,10 +210,11 @@ def _help1(d):
     soldier(d, 250, 300, 1.0)
     d.end()
     arrow_line(d, 236, 288, 172, 252)
-    finger(d, 250, 380, 1.0)
-    d.path("M300,440 C260,430 250,410 262,392", fill="none", stroke="#fff", stroke_width=4,
+    # the drag: from where the finger went down to where it is now
+    d.circle(340, 452, 12, fill="#fff", fill_opacity=0.5)
+    d.path("M340,452 C310,440 290,420 276,392", fill="none", stroke="#fff", stroke_width=4,
            stroke_dasharray="8 8", stroke_linecap="round")
-    d.circle(300, 440, 10, fill="#fff", fill_opacity=0.6)
+    finger(d, 262, 376, 1.0)
     label(d, 200, 140, "手指拖到哪里 英雄跟到哪里", 20)
     # auto fire
     for k in range(4):
