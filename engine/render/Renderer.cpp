@@ -52,6 +52,10 @@ void Renderer::endFrame() {
         LogError("renderer: %d scissor(s) still pushed at the end of the frame", scissorDepth());
         m_scissors.clear();
     }
+    if (!m_capturePath.empty()) {
+        m_captureResult = saveScreenshot(m_capturePath) ? 1 : -1;
+        m_capturePath.clear();
+    }
     present();
     m_lastStats = m_stats;
     ++m_frames;

@@ -81,6 +81,12 @@ public:
 
     // Off-screen/back-buffer read-back; false when the backend has no pixels.
     virtual bool saveScreenshot(const std::string& path);
+    // Saves the current frame as PNG at endFrame, before it is presented (a window's
+    // back buffer cannot be read after that). The result is in captureResult().
+    void requestCapture(const std::string& path) { m_capturePath = path; }
+    bool hasPendingCapture() const { return !m_capturePath.empty(); }
+    // 1 saved, -1 failed, 0 nothing captured yet.
+    int captureResult() const { return m_captureResult; }
     // The frame's pixels as an RGBA32 surface the caller frees; nullptr when unsupported.
     virtual SDL_Surface* readPixels();
 
@@ -109,6 +115,8 @@ private:
     uint64_t m_frames = 0;
     float m_sx = 1, m_sy = 1; // pixels per design point, fixed for the frame
     float m_outH = 800;
+    std::string m_capturePath;
+    int m_captureResult = 0;
 };
 
 } // namespace eng

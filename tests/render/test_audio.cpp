@@ -1,0 +1,81 @@
+// Sound on the silent backend: what would play, ids, volumes.
+
+#include "engine/audio/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { AudioEngine::instance().init(AudioEngine::Mode::Silent); }
+    void TearDown() override { AudioEngine::instance().shutdown(); }
+};
+
+TEST_F(AudioTest, RecordsMusicAndEffectsInOrder) {
+    auto& a = AudioEngine::instance();
+    ASSERT_TRUE(a.isSilent());
+    SilentAudioBackend* rec = a.recorder();
+    ASSERT_NE(rec, nullptr);
+
+    a.preloadBackgroundMusic("Sound/menu.mp3");
+    a.playBackgroundMusic("Sound/menu.mp3", true);
+    EXPECT_TRUE(a.isBackgroundMusicPlaying());
+    EXPECT_EQ(rec->currentMusic(), "Sound/menu.mp3");
+    a.pauseBackgroundMusic();
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+    a.resumeBackgroundMusic();
+    a.stopBackgroundMusic();
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+
+    int shot = a.playEffect("Sound/shot.mp3");
+    int loop = a.playEffect("Sound/fire.mp3", true);
+    EXPECT_GT(shot, 0);
+    EXPECT_NE(shot, loop);
+    EXPECT_EQ(rec->loopingEffects().count(loop), 1u);
+    a.stopEffect(loop);
+    EXPECT_TRUE(rec->loopingEffects().empty());
+    a.playEffect("Sound/fire.mp3", true);
+    a.stopAllEffects();
+    EXPECT_TRUE(rec->loopingEffects().empty());
+    a.unloadEffect("Sound/shot.mp3");
+
+    std::vector<std::string> ops;
+    for (const AudioCall& c : rec->calls()) ops.push_back(c.op);
+    const std::vector<std::string> expected = {"preloadMusic", "playMusic",  "pauseMusic", "resumeMusic",
+                                               "stopMusic",    "playEffect", "playEffect", "stopEffect",
+                                               "playEffect",   "stopAllEffects", "unloadEffect"};
+    EXPECT_EQ(ops, expected);
+    EXPECT_TRUE(rec->calls()[1].loop);
+    EXPECT_EQ(rec->calls()[7].id, loop);
+}
+
+TEST_F(AudioTest, VolumesClampToTheUnitRange) {
+    auto& a = AudioEngine::instance();
+    struct Case {
+        float in, out;
+    } cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        a.setBackgroundMusicVolume(c.in);
+        a.setEffectsVolume(c.in);
+        EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), c.out);
+        EXPECT_FLOAT_EQ(a.getEffectsVolume(), c.out);
+        EXPECT_FLOAT_EQ(a.recorder()->calls().back().value, c.out);
+    }
+}
+
+TEST(AudioStartup, UsesTheRecorderWhenNoDeviceOpens) {
+    // The test run has no sound card; whatever the machine, asking for the device
+    // must never fail the program, and a silent start must report itself silent.
+    auto& a = AudioEngine::instance();
+    bool heard = a.init(AudioEngine::Mode::Device);
+    EXPECT_EQ(heard, !a.isSilent());
+    a.playEffect("Sound/none.mp3"); // a missing file is logged, not fatal
+    a.init(AudioEngine::Mode::Silent);
+    EXPECT_TRUE(a.isSilent());
+    a.shutdown();
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Text layout: sizes measured without a window, wrapping, alignment.
+
+#include "RenderTestUtil.h"
+
+#include "engine/render/FontCache.h"
+#include "engine/render/TextLayout.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FontCache::instance().setDefaultFont(rt::kSystemFont);
+        font = FontCache::instance().font("Arial", 20);
+        ASSERT_NE(font, nullptr);
+    }
+    TTF_Font* font = nullptr;
+};
+
+TEST_F(TextTest, AnyFontNameMapsToTheCjkFont) {
+    EXPECT_EQ(FontCache::instance().font("Helvetica", 20), font);
+    EXPECT_EQ(FontCache::instance().font("", 20), font);
+    // The glyphs exist: Chinese text is wider than nothing and renders.
+    TextLayout t;
+    ASSERT_TRUE(t.layout(font, "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\xB8\xE6\x88\x8F", {}, TextHAlignment::Left,
+                         TextVAlignment::Top)); // "开始游戏"
+    EXPECT_GT(t.size().width, 60);
+    SDL_Surface* s = t.render();
+    ASSERT_NE(s, nullptr);
+    int opaque = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) opaque += rt::pixel(s, x, y).a > 128;
+    EXPECT_GT(opaque, 40);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(TextTest, SizesFollowLinesAndBoxes) {
+    TextLayout one, two, boxed, empty;
+    ASSERT_TRUE(one.layout(font, "Score 100", {}, TextHAlignment::Left, TextVAlignment::Top));
+    ASSERT_TRUE(two.layout(font, "Score 100\nGold", {}, TextHAlignment::Left, TextVAlignment::Top));
+    ASSERT_TRUE(boxed.layout(font, "Score 100", {300, 50}, TextHAlignment::Center, TextVAlignment::Center));
+    ASSERT_TRUE(empty.layout(font, "", {}, TextHAlignment::Left, TextVAlignment::Top));
+    EXPECT_EQ(one.size().height, static_cast<float>(one.lineHeight()));
+    EXPECT_EQ(two.size().height, 2.0f * one.lineHeight());
+    EXPECT_EQ(two.size().width, one.size().width); // the first line is the wider one
+    EXPECT_EQ(boxed.size(), Size(300, 50));
+    EXPECT_EQ(empty.size(), Size(0, 0));
+    EXPECT_EQ(empty.render(), nullptr);
+}
+
+TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
+    TextLayout latin, cjk, longWord;
+    ASSERT_TRUE(latin.layout(font, "alpha beta gamma delta", {90, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    for (const auto& l : latin.lines()) {
+        EXPECT_LE(l.width, 90) << l.text;
+        EXPECT_NE(l.text.front(), ' ');
+        EXPECT_NE(l.text.back(), ' ');
+    }
+    EXPECT_GE(latin.lines().size(), 2u);
+    // The first line is the longest run of whole words that fits.
+    int w1 = 0, w2 = 0, h = 0;
+    TTF_SizeUTF8(font, "alpha beta", &w2, &h);
+    TTF_SizeUTF8(font, "alpha", &w1, &h);
+    ASSERT_LE(w1, 90);
+    EXPECT_EQ(latin.lines()[0].text, w2 <= 90 ? "alpha beta" : "alpha");
+
+    // Ten ideographs at 20 points are about 200 wide: a 100-wide box needs lines.
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += "\xE4\xB8\xAD"; // "中"
+    ASSERT_TRUE(cjk.layout(font, ten, {100, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    EXPECT_GE(cjk.lines().size(), 2u);
+    size_t total = 0;
+    for (const auto& l : cjk.lines()) {
+        EXPECT_LE(l.width, 100);
+        total += l.text.size();
+    }
+    EXPECT_EQ(total, ten.size()); // nothing lost, no character split
+
+    // A word longer than the box is cut rather than dropped.
+    ASSERT_TRUE(longWord.layout(font, "WWWWWWWWWWWWWWWW", {50, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    EXPECT_GE(longWord.lines().size(), 2u);
+    EXPECT_EQ(cjk.size().height, static_cast<float>(cjk.lineHeight() * cjk.lines().size()));
+}
+
+} // namespace
