@@ -47,7 +47,8 @@ void BM_SchedulerFrame(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     buildScene(nodes, static_cast<int>(state.range(1)));
     Director* d = Director::getInstance();
-    for (auto _ : state) d->step();
+    for (auto _ : state)
+        d->step();
     const double frames = static_cast<double>(state.iterations());
     state.counters["frames_per_cpu_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     // CPU seconds per node and frame, printed with an SI prefix (57n = 57 ns).

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-bool ActionInterval::isDone() const { return m_elapsed + kTimeEpsilon >= m_duration; }
+bool ActionInterval::isDone() const {
+    return m_elapsed + kTimeEpsilon >= m_duration;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -53,7 +53,8 @@ void ActionManager::removeSlot(Slot& slot) {
 void ActionManager::removeAllActions() {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         TargetEntry* e = m_entries[i].get();
-        for (size_t j = 0; j < e->slots.size(); ++j) removeSlot(e->slots[j]);
+        for (size_t j = 0; j < e->slots.size(); ++j)
+            removeSlot(e->slots[j]);
     }
     if (!m_inUpdate) compact();
 }
@@ -61,7 +62,8 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* e = findEntry(target);
     if (!e) return;
-    for (size_t j = 0; j < e->slots.size(); ++j) removeSlot(e->slots[j]);
+    for (size_t j = 0; j < e->slots.size(); ++j)
+        removeSlot(e->slots[j]);
     if (!m_inUpdate) compact();
 }
 
@@ -114,14 +116,16 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     TargetEntry* e = findEntry(target);
     if (!e) return 0;
     size_t n = 0;
-    for (const Slot& s : e->slots) n += s.removed ? 0 : 1;
+    for (const Slot& s : e->slots)
+        n += s.removed ? 0 : 1;
     return n;
 }
 
 size_t ActionManager::runningActionCount() const {
     size_t n = 0;
     for (const auto& e : m_entries)
-        for (const Slot& s : e->slots) n += s.removed ? 0 : 1;
+        for (const Slot& s : e->slots)
+            n += s.removed ? 0 : 1;
     return n;
 }
 
@@ -143,8 +147,9 @@ void ActionManager::compact() {
     m_needsCompact = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         TargetEntry* e = it->get();
-        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
-                       e->slots.end());
+        e->slots.erase(
+            std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
+            e->slots.end());
         if (e->slots.empty()) {
             m_index.erase(e->target.get());
             // Released at the end of the frame, not inside whatever stopped the action.

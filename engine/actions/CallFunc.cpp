@@ -9,9 +9,15 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
         if (fn) fn();
     });
 }
-CallFunc* CallFunc::create(std::function<void(Node*)> fn) { return createAutoreleased<CallFunc>(std::move(fn)); }
-CallFunc* CallFunc::clone() const { return createAutoreleased<CallFunc>(m_fn); }
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::create(std::function<void(Node*)> fn) {
+    return createAutoreleased<CallFunc>(std::move(fn));
+}
+CallFunc* CallFunc::clone() const {
+    return createAutoreleased<CallFunc>(m_fn);
+}
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 void CallFunc::update(float) {
     if (!m_target || !m_fn) return;

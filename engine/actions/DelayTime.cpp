@@ -2,8 +2,14 @@
 
 namespace eng {
 
-DelayTime* DelayTime::create(float duration) { return createAutoreleased<DelayTime>(duration); }
-DelayTime* DelayTime::clone() const { return create(m_duration); }
-DelayTime* DelayTime::reverse() const { return create(m_duration); }
+DelayTime* DelayTime::create(float duration) {
+    return createAutoreleased<DelayTime>(duration);
+}
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
+DelayTime* DelayTime::reverse() const {
+    return create(m_duration);
+}
 
 } // namespace eng

@@ -14,8 +14,14 @@ EaseIn* EaseIn::create(ActionInterval* inner, float rate) {
     }
     return createAutoreleased<EaseIn>(inner, rate);
 }
-EaseIn* EaseIn::clone() const { return create(m_inner->clone(), m_rate); }
-ActionEase* EaseIn::reverse() const { return EaseOut::create(m_inner->reverse(), m_rate); }
-float EaseIn::ease(float t) const { return std::pow(t, m_rate); }
+EaseIn* EaseIn::clone() const {
+    return create(m_inner->clone(), m_rate);
+}
+ActionEase* EaseIn::reverse() const {
+    return EaseOut::create(m_inner->reverse(), m_rate);
+}
+float EaseIn::ease(float t) const {
+    return std::pow(t, m_rate);
+}
 
 } // namespace eng

@@ -15,8 +15,14 @@ EaseSineIn* EaseSineIn::create(ActionInterval* inner) {
     }
     return createAutoreleased<EaseSineIn>(inner);
 }
-EaseSineIn* EaseSineIn::clone() const { return create(m_inner->clone()); }
-ActionEase* EaseSineIn::reverse() const { return EaseSineOut::create(m_inner->reverse()); }
-float EaseSineIn::ease(float t) const { return 1.0f - std::cos(t * kPi * 0.5f); }
+EaseSineIn* EaseSineIn::clone() const {
+    return create(m_inner->clone());
+}
+ActionEase* EaseSineIn::reverse() const {
+    return EaseSineOut::create(m_inner->reverse());
+}
+float EaseSineIn::ease(float t) const {
+    return 1.0f - std::cos(t * kPi * 0.5f);
+}
 
 } // namespace eng

@@ -14,8 +14,14 @@ EaseSineInOut* EaseSineInOut::create(ActionInterval* inner) {
     }
     return createAutoreleased<EaseSineInOut>(inner);
 }
-EaseSineInOut* EaseSineInOut::clone() const { return create(m_inner->clone()); }
-ActionEase* EaseSineInOut::reverse() const { return EaseSineInOut::create(m_inner->reverse()); }
-float EaseSineInOut::ease(float t) const { return 0.5f * (1.0f - std::cos(t * kPi)); }
+EaseSineInOut* EaseSineInOut::clone() const {
+    return create(m_inner->clone());
+}
+ActionEase* EaseSineInOut::reverse() const {
+    return EaseSineInOut::create(m_inner->reverse());
+}
+float EaseSineInOut::ease(float t) const {
+    return 0.5f * (1.0f - std::cos(t * kPi));
+}
 
 } // namespace eng

@@ -15,8 +15,14 @@ EaseSineOut* EaseSineOut::create(ActionInterval* inner) {
     }
     return createAutoreleased<EaseSineOut>(inner);
 }
-EaseSineOut* EaseSineOut::clone() const { return create(m_inner->clone()); }
-ActionEase* EaseSineOut::reverse() const { return EaseSineIn::create(m_inner->reverse()); }
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi * 0.5f); }
+EaseSineOut* EaseSineOut::clone() const {
+    return create(m_inner->clone());
+}
+ActionEase* EaseSineOut::reverse() const {
+    return EaseSineIn::create(m_inner->reverse());
+}
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * kPi * 0.5f);
+}
 
 } // namespace eng

@@ -4,8 +4,14 @@
 
 namespace eng {
 
-FadeOut* FadeOut::create(float duration) { return createAutoreleased<FadeOut>(duration); }
-FadeOut* FadeOut::clone() const { return create(m_duration); }
-ActionInterval* FadeOut::reverse() const { return FadeIn::create(m_duration); }
+FadeOut* FadeOut::create(float duration) {
+    return createAutoreleased<FadeOut>(duration);
+}
+FadeOut* FadeOut::clone() const {
+    return create(m_duration);
+}
+ActionInterval* FadeOut::reverse() const {
+    return FadeIn::create(m_duration);
+}
 
 } // namespace eng

@@ -7,9 +7,15 @@
 
 namespace eng {
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createAutoreleased<FadeTo>(duration, opacity); }
-FadeTo* FadeTo::clone() const { return create(m_duration, m_to); }
-ActionInterval* FadeTo::reverse() const { return ReverseTime::create(clone()); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createAutoreleased<FadeTo>(duration, opacity);
+}
+FadeTo* FadeTo::clone() const {
+    return create(m_duration, m_to);
+}
+ActionInterval* FadeTo::reverse() const {
+    return ReverseTime::create(clone());
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

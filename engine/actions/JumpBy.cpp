@@ -9,8 +9,12 @@ namespace eng {
 JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     return createAutoreleased<JumpBy>(duration, delta, height, jumps);
 }
-JumpBy* JumpBy::clone() const { return create(m_duration, m_delta, m_height, m_jumps); }
-JumpBy* JumpBy::reverse() const { return create(m_duration, -m_delta, m_height, m_jumps); }
+JumpBy* JumpBy::clone() const {
+    return create(m_duration, m_delta, m_height, m_jumps);
+}
+JumpBy* JumpBy::reverse() const {
+    return create(m_duration, -m_delta, m_height, m_jumps);
+}
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

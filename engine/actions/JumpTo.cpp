@@ -10,8 +10,12 @@ namespace eng {
 JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
     return createAutoreleased<JumpTo>(duration, position, height, jumps);
 }
-JumpTo* JumpTo::clone() const { return create(m_duration, m_end, m_height, m_jumps); }
-ActionInterval* JumpTo::reverse() const { return ReverseTime::create(clone()); }
+JumpTo* JumpTo::clone() const {
+    return create(m_duration, m_end, m_height, m_jumps);
+}
+ActionInterval* JumpTo::reverse() const {
+    return ReverseTime::create(clone());
+}
 
 void JumpTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -4,9 +4,15 @@
 
 namespace eng {
 
-MoveBy* MoveBy::create(float duration, Vec2 delta) { return createAutoreleased<MoveBy>(duration, delta); }
-MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
-MoveBy* MoveBy::reverse() const { return create(m_duration, -m_delta); }
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return createAutoreleased<MoveBy>(duration, delta);
+}
+MoveBy* MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
+MoveBy* MoveBy::reverse() const {
+    return create(m_duration, -m_delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -5,9 +5,15 @@
 
 namespace eng {
 
-MoveTo* MoveTo::create(float duration, Vec2 position) { return createAutoreleased<MoveTo>(duration, position); }
-MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
-ActionInterval* MoveTo::reverse() const { return ReverseTime::create(clone()); }
+MoveTo* MoveTo::create(float duration, Vec2 position) {
+    return createAutoreleased<MoveTo>(duration, position);
+}
+MoveTo* MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
+ActionInterval* MoveTo::reverse() const {
+    return ReverseTime::create(clone());
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

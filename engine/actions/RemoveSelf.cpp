@@ -4,9 +4,15 @@
 
 namespace eng {
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createAutoreleased<RemoveSelf>(cleanup); }
-RemoveSelf* RemoveSelf::clone() const { return create(m_cleanup); }
-RemoveSelf* RemoveSelf::reverse() const { return clone(); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return createAutoreleased<RemoveSelf>(cleanup);
+}
+RemoveSelf* RemoveSelf::clone() const {
+    return create(m_cleanup);
+}
+RemoveSelf* RemoveSelf::reverse() const {
+    return clone();
+}
 
 void RemoveSelf::update(float) {
     if (m_target) m_target->removeFromParent(m_cleanup);

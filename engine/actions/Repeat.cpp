@@ -19,8 +19,12 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     : ActionInterval(static_cast<float>(static_cast<double>(action->getDuration()) * times)), m_inner(action),
       m_times(times) {}
 
-Repeat* Repeat::clone() const { return create(m_inner->clone(), m_times); }
-Repeat* Repeat::reverse() const { return create(m_inner->reverse(), m_times); }
+Repeat* Repeat::clone() const {
+    return create(m_inner->clone(), m_times);
+}
+Repeat* Repeat::reverse() const {
+    return create(m_inner->reverse(), m_times);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -22,8 +22,12 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {}
 RepeatForever::~RepeatForever() = default;
 
-RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
-RepeatForever* RepeatForever::reverse() const { return create(m_inner->reverse()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(m_inner->clone());
+}
+RepeatForever* RepeatForever::reverse() const {
+    return create(m_inner->reverse());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -16,7 +16,9 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
 
 ReverseTime::ReverseTime(FiniteTimeAction* action) : ActionInterval(action->getDuration()), m_inner(action) {}
 
-ReverseTime* ReverseTime::clone() const { return create(m_inner->clone()); }
+ReverseTime* ReverseTime::clone() const {
+    return create(m_inner->clone());
+}
 
 ActionInterval* ReverseTime::reverse() const {
     FiniteTimeAction* forward = m_inner->clone();

@@ -4,9 +4,15 @@
 
 namespace eng {
 
-RotateBy* RotateBy::create(float duration, float angle) { return createAutoreleased<RotateBy>(duration, angle); }
-RotateBy* RotateBy::clone() const { return create(m_duration, m_angle); }
-RotateBy* RotateBy::reverse() const { return create(m_duration, -m_angle); }
+RotateBy* RotateBy::create(float duration, float angle) {
+    return createAutoreleased<RotateBy>(duration, angle);
+}
+RotateBy* RotateBy::clone() const {
+    return create(m_duration, m_angle);
+}
+RotateBy* RotateBy::reverse() const {
+    return create(m_duration, -m_angle);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

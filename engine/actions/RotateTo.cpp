@@ -7,9 +7,15 @@
 
 namespace eng {
 
-RotateTo* RotateTo::create(float duration, float angle) { return createAutoreleased<RotateTo>(duration, angle); }
-RotateTo* RotateTo::clone() const { return create(m_duration, m_end); }
-ActionInterval* RotateTo::reverse() const { return ReverseTime::create(clone()); }
+RotateTo* RotateTo::create(float duration, float angle) {
+    return createAutoreleased<RotateTo>(duration, angle);
+}
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
+ActionInterval* RotateTo::reverse() const {
+    return ReverseTime::create(clone());
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -4,13 +4,18 @@
 
 namespace eng {
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return createAutoreleased<ScaleBy>(duration, factorX, factorY);
 }
-ScaleBy* ScaleBy::clone() const { return create(m_duration, m_factorX, m_factorY); }
+ScaleBy* ScaleBy::clone() const {
+    return create(m_duration, m_factorX, m_factorY);
+}
 ScaleBy* ScaleBy::reverse() const {
-    return create(m_duration, m_factorX != 0 ? 1.0f / m_factorX : 0.0f, m_factorY != 0 ? 1.0f / m_factorY : 0.0f);
+    return create(m_duration, m_factorX != 0 ? 1.0f / m_factorX : 0.0f,
+                  m_factorY != 0 ? 1.0f / m_factorY : 0.0f);
 }
 
 void ScaleBy::startWithTarget(Node* target) {

@@ -5,12 +5,18 @@
 
 namespace eng {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
 }
-ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
-ActionInterval* ScaleTo::reverse() const { return ReverseTime::create(clone()); }
+ScaleTo* ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
+ActionInterval* ScaleTo::reverse() const {
+    return ReverseTime::create(clone());
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

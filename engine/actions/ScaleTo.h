@@ -9,7 +9,8 @@ class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
-    ScaleTo(float duration, float scaleX, float scaleY) : ActionInterval(duration), m_endX(scaleX), m_endY(scaleY) {}
+    ScaleTo(float duration, float scaleX, float scaleY)
+        : ActionInterval(duration), m_endX(scaleX), m_endY(scaleY) {}
 
     ScaleTo* clone() const override;
     // Plays it backwards: from the end scale back to the starting one.

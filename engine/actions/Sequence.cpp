@@ -35,13 +35,15 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterv
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : m_actions) copies.push_back(a->clone());
+    for (const auto& a : m_actions)
+        copies.push_back(a->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) reversed.push_back((*it)->reverse());
+    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it)
+        reversed.push_back((*it)->reverse());
     return create(reversed);
 }
 
@@ -52,7 +54,8 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (m_next < m_actions.size() && m_nextStarted && m_actions[m_next]->getTarget()) m_actions[m_next]->stop();
+    if (m_next < m_actions.size() && m_nextStarted && m_actions[m_next]->getTarget())
+        m_actions[m_next]->stop();
     m_nextStarted = false;
     ActionInterval::stop();
 }

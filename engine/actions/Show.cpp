@@ -5,9 +5,15 @@
 
 namespace eng {
 
-Show* Show::create() { return createAutoreleased<Show>(); }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::create() {
+    return createAutoreleased<Show>();
+}
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 void Show::update(float) {
     if (m_target) m_target->setVisible(true);

@@ -16,7 +16,9 @@ float longest(const std::vector<FiniteTimeAction*>& actions) {
 }
 } // namespace
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createAutoreleased<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createAutoreleased<Spawn>(actions);
+}
 
 Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(longest(actions)) {
     for (FiniteTimeAction* a : actions) {
@@ -31,20 +33,23 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(lon
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : m_actions) copies.push_back(a->clone());
+    for (const auto& a : m_actions)
+        copies.push_back(a->clone());
     return create(copies);
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (const auto& a : m_actions) reversed.push_back(a->reverse());
+    for (const auto& a : m_actions)
+        reversed.push_back(a->reverse());
     return create(reversed);
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
-    for (auto& a : m_actions) a->startWithTarget(target);
+    for (auto& a : m_actions)
+        a->startWithTarget(target);
 }
 
 void Spawn::stop() {

@@ -18,7 +18,9 @@ Director::Director() {
     m_scheduler.setActionManager(&m_actionManager);
 }
 
-Director::~Director() { reset(); }
+Director::~Director() {
+    reset();
+}
 
 // --- scenes -------------------------------------------------------------------
 
@@ -107,14 +109,30 @@ void Director::deliverInput() {
     events.swap(m_input);
     for (const InputEvent& ev : events) {
         switch (ev.kind) {
-        case InputKind::Began: m_touch.touchBegan(ev.id, ev.point); break;
-        case InputKind::Moved: m_touch.touchMoved(ev.id, ev.point); break;
-        case InputKind::Ended: m_touch.touchEnded(ev.id, ev.point); break;
-        case InputKind::Cancelled: m_touch.touchCancelled(ev.id, ev.point); break;
-        case InputKind::Back: m_keys.dispatchBackKey(); break;
-        case InputKind::Menu: m_keys.dispatchMenuKey(); break;
-        case InputKind::Text: m_text.dispatchInsertText(ev.text); break;
-        case InputKind::DeleteBackward: m_text.dispatchDeleteBackward(); break;
+        case InputKind::Began:
+            m_touch.touchBegan(ev.id, ev.point);
+            break;
+        case InputKind::Moved:
+            m_touch.touchMoved(ev.id, ev.point);
+            break;
+        case InputKind::Ended:
+            m_touch.touchEnded(ev.id, ev.point);
+            break;
+        case InputKind::Cancelled:
+            m_touch.touchCancelled(ev.id, ev.point);
+            break;
+        case InputKind::Back:
+            m_keys.dispatchBackKey();
+            break;
+        case InputKind::Menu:
+            m_keys.dispatchMenuKey();
+            break;
+        case InputKind::Text:
+            m_text.dispatchInsertText(ev.text);
+            break;
+        case InputKind::DeleteBackward:
+            m_text.dispatchDeleteBackward();
+            break;
         }
     }
 }
@@ -147,21 +165,37 @@ void Director::setDesignResolutionSize(float width, float height) {
 
 // --- input ----------------------------------------------------------------------
 
-void Director::injectTouchBegan(int id, Vec2 p) { m_input.push_back({InputKind::Began, id, p, {}}); }
-void Director::injectTouchMoved(int id, Vec2 p) { m_input.push_back({InputKind::Moved, id, p, {}}); }
-void Director::injectTouchEnded(int id, Vec2 p) { m_input.push_back({InputKind::Ended, id, p, {}}); }
-void Director::injectTouchCancelled(int id, Vec2 p) { m_input.push_back({InputKind::Cancelled, id, p, {}}); }
-void Director::injectBackKey() { m_input.push_back({InputKind::Back, 0, {}, {}}); }
-void Director::injectMenuKey() { m_input.push_back({InputKind::Menu, 0, {}, {}}); }
-void Director::injectText(const std::string& utf8) { m_input.push_back({InputKind::Text, 0, {}, utf8}); }
-void Director::injectDeleteBackward() { m_input.push_back({InputKind::DeleteBackward, 0, {}, {}}); }
+void Director::injectTouchBegan(int id, Vec2 p) {
+    m_input.push_back({InputKind::Began, id, p, {}});
+}
+void Director::injectTouchMoved(int id, Vec2 p) {
+    m_input.push_back({InputKind::Moved, id, p, {}});
+}
+void Director::injectTouchEnded(int id, Vec2 p) {
+    m_input.push_back({InputKind::Ended, id, p, {}});
+}
+void Director::injectTouchCancelled(int id, Vec2 p) {
+    m_input.push_back({InputKind::Cancelled, id, p, {}});
+}
+void Director::injectBackKey() {
+    m_input.push_back({InputKind::Back, 0, {}, {}});
+}
+void Director::injectMenuKey() {
+    m_input.push_back({InputKind::Menu, 0, {}, {}});
+}
+void Director::injectText(const std::string& utf8) {
+    m_input.push_back({InputKind::Text, 0, {}, utf8});
+}
+void Director::injectDeleteBackward() {
+    m_input.push_back({InputKind::DeleteBackward, 0, {}, {}});
+}
 
 // --- tests ----------------------------------------------------------------------
 
 void Director::reset() {
     m_nextScene.reset();
     tearDownRunningScene();
-    m_touch.cancelAll();
+    // No cancel calls: handlers left behind by a test may already be gone.
     m_touch.removeAllHandlers();
     m_keys.removeAllHandlers();
     m_text.detachAll();

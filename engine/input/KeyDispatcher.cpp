@@ -40,16 +40,20 @@ void KeyDispatcher::removeHandler(KeyHandler* handler) {
 }
 
 void KeyDispatcher::removeAllHandlers() {
-    for (auto& e : m_entries) e->removed = true;
+    for (auto& e : m_entries)
+        e->removed = true;
     m_dirty = true;
     if (m_dispatching == 0) settle();
 }
 
-bool KeyDispatcher::hasHandler(const KeyHandler* handler) const { return find(handler) != nullptr; }
+bool KeyDispatcher::hasHandler(const KeyHandler* handler) const {
+    return find(handler) != nullptr;
+}
 
 size_t KeyDispatcher::handlerCount() const {
     size_t n = 0;
-    for (const auto& e : m_entries) n += e->removed ? 0 : 1;
+    for (const auto& e : m_entries)
+        n += e->removed ? 0 : 1;
     return n;
 }
 

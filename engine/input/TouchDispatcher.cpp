@@ -47,8 +47,10 @@ void TouchDispatcher::removeHandler(TouchHandler* handler) {
 }
 
 void TouchDispatcher::removeAllHandlers() {
-    for (auto& e : m_entries) e->removed = true;
-    for (auto& e : m_pending) e->removed = true;
+    for (auto& e : m_entries)
+        e->removed = true;
+    for (auto& e : m_pending)
+        e->removed = true;
     m_dirty = true;
     if (m_dispatching == 0) {
         settle();
@@ -56,7 +58,9 @@ void TouchDispatcher::removeAllHandlers() {
     }
 }
 
-bool TouchDispatcher::hasHandler(const TouchHandler* handler) const { return find(handler) != nullptr; }
+bool TouchDispatcher::hasHandler(const TouchHandler* handler) const {
+    return find(handler) != nullptr;
+}
 
 void TouchDispatcher::setPriority(TouchHandler* handler, int priority) {
     Entry* e = find(handler);
@@ -73,8 +77,10 @@ void TouchDispatcher::setHandlerEnabled(TouchHandler* handler, bool enabled) {
 
 size_t TouchDispatcher::handlerCount() const {
     size_t n = 0;
-    for (const auto& e : m_entries) n += e->removed ? 0 : 1;
-    for (const auto& e : m_pending) n += e->removed ? 0 : 1;
+    for (const auto& e : m_entries)
+        n += e->removed ? 0 : 1;
+    for (const auto& e : m_pending)
+        n += e->removed ? 0 : 1;
     return n;
 }
 
@@ -109,7 +115,8 @@ void TouchDispatcher::settle() {
     };
     dropRemoved(m_entries);
     dropRemoved(m_pending);
-    for (auto& e : m_pending) m_entries.push_back(std::move(e));
+    for (auto& e : m_pending)
+        m_entries.push_back(std::move(e));
     m_pending.clear();
     sortHandlers();
 }
@@ -117,9 +124,15 @@ void TouchDispatcher::settle() {
 void TouchDispatcher::call(Entry* e, const Touch& touch, Phase phase) {
     RefPtr<Ref> keep = e->owner;
     switch (phase) {
-    case Phase::Moved: e->handler->onTouchMoved(touch); break;
-    case Phase::Ended: e->handler->onTouchEnded(touch); break;
-    case Phase::Cancelled: e->handler->onTouchCancelled(touch); break;
+    case Phase::Moved:
+        e->handler->onTouchMoved(touch);
+        break;
+    case Phase::Ended:
+        e->handler->onTouchEnded(touch);
+        break;
+    case Phase::Cancelled:
+        e->handler->onTouchCancelled(touch);
+        break;
     }
 }
 
@@ -166,13 +179,20 @@ void TouchDispatcher::deliver(int id, Vec2 location, Phase phase) {
     if (m_dispatching == 0) settle();
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 location) { deliver(id, location, Phase::Moved); }
-void TouchDispatcher::touchEnded(int id, Vec2 location) { deliver(id, location, Phase::Ended); }
-void TouchDispatcher::touchCancelled(int id, Vec2 location) { deliver(id, location, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(int id, Vec2 location) {
+    deliver(id, location, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(int id, Vec2 location) {
+    deliver(id, location, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(int id, Vec2 location) {
+    deliver(id, location, Phase::Cancelled);
+}
 
 void TouchDispatcher::cancelAll() {
     std::vector<int> ids;
-    for (const auto& [id, active] : m_active) ids.push_back(id);
+    for (const auto& [id, active] : m_active)
+        ids.push_back(id);
     for (int id : ids) {
         auto it = m_active.find(id);
         if (it != m_active.end()) deliver(id, it->second.touch.location, Phase::Cancelled);

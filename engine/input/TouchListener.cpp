@@ -2,9 +2,13 @@
 
 namespace eng {
 
-TouchListener* TouchListener::create() { return createAutoreleased<TouchListener>(); }
+TouchListener* TouchListener::create() {
+    return createAutoreleased<TouchListener>();
+}
 
-bool TouchListener::onTouchBegan(const Touch& touch) { return began ? began(touch) : false; }
+bool TouchListener::onTouchBegan(const Touch& touch) {
+    return began ? began(touch) : false;
+}
 
 void TouchListener::onTouchMoved(const Touch& touch) {
     if (moved) moved(touch);

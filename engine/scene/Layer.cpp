@@ -6,17 +6,21 @@
 
 namespace eng {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
-Layer::Layer() { setContentSize(Director::getInstance()->getWinSize()); }
+Layer::Layer() {
+    setContentSize(Director::getInstance()->getWinSize());
+}
 
 // While registered the dispatchers keep the layer alive, so it is never destroyed registered.
 Layer::~Layer() = default;
 
 void Layer::registerTouch() {
     if (m_touchRegistered) return;
-    m_touchRegistered =
-        Director::getInstance()->getTouchDispatcher().addTargetedHandler(this, m_touchPriority, m_swallowsTouches);
+    m_touchRegistered = Director::getInstance()->getTouchDispatcher().addTargetedHandler(
+        this, m_touchPriority, m_swallowsTouches);
 }
 
 void Layer::unregisterTouch() {
@@ -40,8 +44,10 @@ void Layer::setTouchEnabled(bool enabled) {
     if (m_touchEnabled == enabled) return;
     m_touchEnabled = enabled;
     if (!isRunning()) return;
-    if (enabled) registerTouch();
-    else unregisterTouch();
+    if (enabled)
+        registerTouch();
+    else
+        unregisterTouch();
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -64,8 +70,10 @@ void Layer::setKeypadEnabled(bool enabled) {
     if (m_keypadEnabled == enabled) return;
     m_keypadEnabled = enabled;
     if (!isRunning()) return;
-    if (enabled) registerKeys();
-    else unregisterKeys();
+    if (enabled)
+        registerKeys();
+    else
+        unregisterKeys();
 }
 
 void Layer::onEnter() {
@@ -80,6 +88,8 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-bool Layer::onTouchBegan(const Touch&) { return false; }
+bool Layer::onTouchBegan(const Touch&) {
+    return false;
+}
 
 } // namespace eng

@@ -14,23 +14,36 @@ namespace {
 // Order of arrival across the whole process, so equal z-orders keep insertion order.
 uint64_t g_nextArrival = 1;
 
-uint8_t mul255(uint8_t a, uint8_t b) { return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255); }
+uint8_t mul255(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
+}
 } // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& child : m_children) child->m_parent = nullptr;
+    for (auto& child : m_children)
+        child->m_parent = nullptr;
 }
 
 // --- geometry ---------------------------------------------------------------
 
-void Node::setPosition(Vec2 position) { m_position = position; }
-void Node::setAnchorPoint(Vec2 anchor) { m_anchorPoint = anchor; }
-void Node::setContentSize(Size size) { m_contentSize = size; }
-void Node::ignoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorForPosition = ignore; }
+void Node::setPosition(Vec2 position) {
+    m_position = position;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+    m_anchorPoint = anchor;
+}
+void Node::setContentSize(Size size) {
+    m_contentSize = size;
+}
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    m_ignoreAnchorForPosition = ignore;
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
 }
@@ -38,10 +51,18 @@ void Node::setScale(float scale) {
     setScaleX(scale);
     setScaleY(scale);
 }
-void Node::setScaleX(float s) { m_scaleX = s; }
-void Node::setScaleY(float s) { m_scaleY = s; }
-void Node::setRotation(float degrees) { m_rotation = degrees; }
-void Node::setVisible(bool visible) { m_visible = visible; }
+void Node::setScaleX(float s) {
+    m_scaleX = s;
+}
+void Node::setScaleY(float s) {
+    m_scaleY = s;
+}
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+}
+void Node::setVisible(bool visible) {
+    m_visible = visible;
+}
 
 bool Node::isVisibleInRunningScene() const {
     if (!m_running) return false;
@@ -68,14 +89,16 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_displayedOpacity = mul255(m_opacity, parentOpacity);
     if (m_cascadeOpacity)
-        for (auto& child : m_children) child->updateDisplayedOpacity(m_displayedOpacity);
+        for (auto& child : m_children)
+            child->updateDisplayedOpacity(m_displayedOpacity);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     if (m_cascadeOpacity == enabled) return;
     m_cascadeOpacity = enabled;
     uint8_t pass = enabled ? m_displayedOpacity : 255;
-    for (auto& child : m_children) child->updateDisplayedOpacity(pass);
+    for (auto& child : m_children)
+        child->updateDisplayedOpacity(pass);
 }
 
 void Node::setColor(Color3B color) {
@@ -87,19 +110,23 @@ void Node::updateDisplayedColor(Color3B parentColor) {
     m_displayedColor = {mul255(m_color.r, parentColor.r), mul255(m_color.g, parentColor.g),
                         mul255(m_color.b, parentColor.b)};
     if (m_cascadeColor)
-        for (auto& child : m_children) child->updateDisplayedColor(m_displayedColor);
+        for (auto& child : m_children)
+            child->updateDisplayedColor(m_displayedColor);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     if (m_cascadeColor == enabled) return;
     m_cascadeColor = enabled;
     Color3B pass = enabled ? m_displayedColor : Color3B::white();
-    for (auto& child : m_children) child->updateDisplayedColor(pass);
+    for (auto& child : m_children)
+        child->updateDisplayedColor(pass);
 }
 
 // --- hierarchy ----------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_zOrder : 0);
+}
 
 void Node::addChild(Node* child, int zOrder) {
     if (!child) {
@@ -166,8 +193,10 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-    else LogWarning("Node %u: removeChildByTag(%d): no such child", getObjectId(), tag);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        LogWarning("Node %u: removeChildByTag(%d): no such child", getObjectId(), tag);
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -204,8 +233,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int z) {
-    if (m_parent) m_parent->reorderChild(this, z);
-    else m_zOrder = z;
+    if (m_parent)
+        m_parent->reorderChild(this, z);
+    else
+        m_zOrder = z;
 }
 
 void Node::sortAllChildren() {
@@ -274,24 +305,33 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     std::vector<RefPtr<Node>> snapshot = m_children;
-    for (auto& c : snapshot) c->cleanup();
+    for (auto& c : snapshot)
+        c->cleanup();
 }
 
 // --- timers ---------------------------------------------------------------------
 
-Scheduler* Node::getScheduler() const { return &Director::getInstance()->getScheduler(); }
-ActionManager* Node::getActionManager() const { return &Director::getInstance()->getActionManager(); }
+Scheduler* Node::getScheduler() const {
+    return &Director::getInstance()->getScheduler();
+}
+ActionManager* Node::getActionManager() const {
+    return &Director::getInstance()->getActionManager();
+}
 
 void Node::scheduleSelector(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
     getScheduler()->schedule(selector, this, interval, repeat, delay, !m_running || m_paused);
 }
 
-void Node::unscheduleSelector(SEL_SCHEDULE selector) { getScheduler()->unschedule(selector, this); }
+void Node::unscheduleSelector(SEL_SCHEDULE selector) {
+    getScheduler()->unschedule(selector, this);
+}
 
-bool Node::isSelectorScheduled(SEL_SCHEDULE selector) const { return getScheduler()->isScheduled(selector, this); }
+bool Node::isSelectorScheduled(SEL_SCHEDULE selector) const {
+    return getScheduler()->isScheduled(selector, this);
+}
 
-void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
+                    unsigned repeat, float delay) {
     getScheduler()->schedule(std::move(callback), this, key, interval, repeat, delay, !m_running || m_paused);
 }
 
@@ -299,13 +339,23 @@ void Node::scheduleOnce(std::function<void(float)> callback, const std::string& 
     schedule(std::move(callback), key, 0.0f, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler()->isScheduled(key, this);
+}
 
-void Node::unscheduleAllSelectors() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
-void Node::scheduleUpdate(int priority) { getScheduler()->scheduleUpdate(this, priority, !m_running || m_paused); }
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::scheduleUpdate(int priority) {
+    getScheduler()->scheduleUpdate(this, priority, !m_running || m_paused);
+}
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 void Node::update(float) {}
 
 // --- actions --------------------------------------------------------------------
@@ -319,12 +369,24 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAction(Action* action) {
+    getActionManager()->removeAction(action);
+}
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     m_paused = true;
@@ -352,12 +414,17 @@ Affine Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = t.then(p->nodeToParentTransform());
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        t = t.then(p->nodeToParentTransform());
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
@@ -379,9 +446,11 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     // A child's draw may remove nodes: hold the list for the walk.
     std::vector<RefPtr<Node>> children = m_children;
     size_t i = 0;
-    for (; i < children.size() && children[i]->m_zOrder < 0; ++i) children[i]->visit(renderer, world);
+    for (; i < children.size() && children[i]->m_zOrder < 0; ++i)
+        children[i]->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, world);
+    for (; i < children.size(); ++i)
+        children[i]->visit(renderer, world);
     endVisit(renderer, world);
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -138,9 +139,11 @@ public:
     template <class T>
     void schedule(void (T::*selector)(float), float interval = 0.0f, unsigned repeat = kRepeatForever,
                   float delay = 0.0f) {
+        static_assert(std::is_base_of_v<Node, T>, "timers call member functions of nodes");
         scheduleSelector(static_cast<SEL_SCHEDULE>(selector), interval, repeat, delay);
     }
     template <class T> void scheduleOnce(void (T::*selector)(float), float delay) {
+        static_assert(std::is_base_of_v<Node, T>, "timers call member functions of nodes");
         scheduleSelector(static_cast<SEL_SCHEDULE>(selector), 0.0f, 0, delay);
     }
     template <class T> void unschedule(void (T::*selector)(float)) {

@@ -4,8 +4,12 @@
 
 namespace eng {
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
 
-Scene::Scene() { setContentSize(Director::getInstance()->getWinSize()); }
+Scene::Scene() {
+    setContentSize(Director::getInstance()->getWinSize());
+}
 
 } // namespace eng

@@ -40,7 +40,9 @@ struct Scheduler::UpdateEntry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::setTimeScale(float scale) { m_timeScale = scale < 0 ? 0.0f : scale; }
+void Scheduler::setTimeScale(float scale) {
+    m_timeScale = scale < 0 ? 0.0f : scale;
+}
 
 Scheduler::TargetEntry* Scheduler::findEntry(const Node* target) const {
     auto it = m_index.find(target);
@@ -63,8 +65,7 @@ Scheduler::Timer* Scheduler::findTimer(const TargetEntry* entry, SEL_SCHEDULE se
     if (!entry) return nullptr;
     for (const auto& t : entry->timers) {
         if (t->dead) continue;
-        if (key ? (t->callback && t->key == *key) : (!t->callback && t->selector == selector))
-            return t.get();
+        if (key ? (t->callback && t->key == *key) : (!t->callback && t->selector == selector)) return t.get();
     }
     return nullptr;
 }
@@ -94,8 +95,8 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, un
     addTimer(target, std::move(timer), paused);
 }
 
-void Scheduler::schedule(std::function<void(float)> callback, Node* target, const std::string& key, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(std::function<void(float)> callback, Node* target, const std::string& key,
+                         float interval, unsigned repeat, float delay, bool paused) {
     if (!target || !callback) {
         LogError("Scheduler: schedule '%s' without a target or callback", key.c_str());
         return;
@@ -167,11 +168,14 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (!m_inPass) compact();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const { return m_updateIndex.count(target) != 0; }
+bool Scheduler::isUpdateScheduled(const Node* target) const {
+    return m_updateIndex.count(target) != 0;
+}
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
     if (TargetEntry* entry = findEntry(target)) {
-        for (auto& t : entry->timers) t->dead = true;
+        for (auto& t : entry->timers)
+            t->dead = true;
         m_needsCompact = true;
     }
     unscheduleUpdate(target);
@@ -180,9 +184,12 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
 
 void Scheduler::unscheduleAll() {
     for (auto& e : m_entries)
-        for (auto& t : e->timers) t->dead = true;
-    for (auto& u : m_updates) u->dead = true;
-    for (auto& u : m_pendingUpdates) u->dead = true;
+        for (auto& t : e->timers)
+            t->dead = true;
+    for (auto& u : m_updates)
+        u->dead = true;
+    for (auto& u : m_pendingUpdates)
+        u->dead = true;
     m_updateIndex.clear();
     m_needsCompact = true;
     if (!m_inPass) compact();
@@ -209,7 +216,8 @@ bool Scheduler::isTargetPaused(const Node* target) const {
 size_t Scheduler::timerCount() const {
     size_t n = 0;
     for (const auto& e : m_entries)
-        for (const auto& t : e->timers) n += t->dead ? 0 : 1;
+        for (const auto& t : e->timers)
+            n += t->dead ? 0 : 1;
     return n;
 }
 
@@ -227,8 +235,9 @@ void Scheduler::compact() {
     m_needsCompact = false;
     for (auto& e : m_entries) {
         auto& ts = e->timers;
-        ts.erase(std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-                 ts.end());
+        ts.erase(
+            std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+            ts.end());
         if (ts.empty()) e->dead = true;
     }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
@@ -254,8 +263,9 @@ void Scheduler::compact() {
             dropTarget(p->target);
             continue;
         }
-        auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), p->priority,
-                                    [](int prio, const std::unique_ptr<UpdateEntry>& u) { return prio < u->priority; });
+        auto pos = std::upper_bound(
+            m_updates.begin(), m_updates.end(), p->priority,
+            [](int prio, const std::unique_ptr<UpdateEntry>& u) { return prio < u->priority; });
         m_updates.insert(pos, std::move(p));
     }
     m_pendingUpdates.clear();

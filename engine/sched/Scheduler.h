@@ -56,11 +56,13 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Member-function timer. paused applies only when the target has no timer yet.
-    void schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay, bool paused);
+    void schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay,
+                  bool paused);
     template <class T>
     void schedule(void (T::*selector)(float), T* target, float interval, unsigned repeat = kRepeatForever,
                   float delay = 0.0f, bool paused = false) {
-        schedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target), interval, repeat, delay, paused);
+        schedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target), interval, repeat, delay,
+                 paused);
     }
     // Keyed callback timer (the key is unique per target).
     void schedule(std::function<void(float)> callback, Node* target, const std::string& key, float interval,
@@ -119,7 +121,7 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
     std::unordered_map<const Node*, TargetEntry*> m_index;
-    std::vector<std::unique_ptr<UpdateEntry>> m_updates; // sorted by priority, stable
+    std::vector<std::unique_ptr<UpdateEntry>> m_updates;        // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates; // added during a pass
     std::unordered_map<const Node*, UpdateEntry*> m_updateIndex;
     ActionManager* m_actionManager = nullptr;

@@ -55,7 +55,8 @@ protected:
     }
     void TearDown() override { Director::getInstance()->reset(); }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->step();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->step();
     }
     uint64_t frame() const { return Director::getInstance()->getTotalFrames(); }
 
@@ -86,15 +87,27 @@ TEST_F(ActionsTest, EndValuesAreExactAndMidpointsFollowTheCurve) {
     };
     auto at = [](float x, float y) { return [x, y](Node* n) { n->setPosition(x, y); }; };
     const Case cases[] = {
-        {"MoveBy", at(10, 20), [] { return MoveBy::create(1.0f, {100.3f, -50.7f}); }, 30, pos(60.15f, -5.35f), 60,
-         exactPos(10 + 100.3f, 20 - 50.7f)},
-        {"MoveTo", at(10, 20), [] { return MoveTo::create(0.5f, {33.3f, 77.7f}); }, 15, pos(21.65f, 48.85f), 30,
-         exactPos(33.3f, 77.7f)},
+        {"MoveBy", at(10, 20),
+         [] {
+             return MoveBy::create(1.0f, {100.3f, -50.7f});
+         },
+         30, pos(60.15f, -5.35f), 60, exactPos(10 + 100.3f, 20 - 50.7f)},
+        {"MoveTo", at(10, 20),
+         [] {
+             return MoveTo::create(0.5f, {33.3f, 77.7f});
+         },
+         15, pos(21.65f, 48.85f), 30, exactPos(33.3f, 77.7f)},
         // Peak of the first of two hops at a quarter of the time.
-        {"JumpBy", at(0, 0), [] { return JumpBy::create(1.0f, {100, 0}, 50, 2); }, 15, pos(25, 50), 60,
-         exactPos(100, 0)},
-        {"JumpTo", at(10, 10), [] { return JumpTo::create(1.0f, {110.1f, 10}, 40, 1); }, 30, pos(60.05f, 50), 60,
-         exactPos(110.1f, 10)},
+        {"JumpBy", at(0, 0),
+         [] {
+             return JumpBy::create(1.0f, {100, 0}, 50, 2);
+         },
+         15, pos(25, 50), 60, exactPos(100, 0)},
+        {"JumpTo", at(10, 10),
+         [] {
+             return JumpTo::create(1.0f, {110.1f, 10}, 40, 1);
+         },
+         30, pos(60.05f, 50), 60, exactPos(110.1f, 10)},
         {"ScaleTo", [](Node*) {}, [] { return ScaleTo::create(0.5f, 2.0f, 3.0f); }, 15,
          [](Node* n) {
              EXPECT_NEAR(n->getScaleX(), 1.5f, 1e-4f);
@@ -116,21 +129,41 @@ TEST_F(ActionsTest, EndValuesAreExactAndMidpointsFollowTheCurve) {
          [](Node* n) { EXPECT_NEAR(n->getRotation(), 360.0f, 1e-3f); }, 60,
          [](Node* n) { EXPECT_EQ(n->getRotation(), 10.0f); }},
         {"FadeTo", [](Node*) {}, [] { return FadeTo::create(1.0f, 55); }, 30,
-         [](Node* n) { EXPECT_EQ(n->getOpacity(), 155); }, 60, [](Node* n) { EXPECT_EQ(n->getOpacity(), 55); }},
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 155); }, 60,
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 55); }},
         {"FadeOut", [](Node*) {}, [] { return FadeOut::create(0.5f); }, 15,
-         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 128, 1); }, 30, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
-        {"EaseIn", at(0, 0), [] { return EaseIn::create(MoveBy::create(1.0f, {100, 0}), 2.0f); }, 30, pos(25, 0),
-         60, exactPos(100, 0)},
-        {"EaseOut", at(0, 0), [] { return EaseOut::create(MoveBy::create(1.0f, {100, 0}), 2.0f); }, 30,
-         pos(75, 0), 60, exactPos(100, 0)},
-        {"EaseInOut", at(0, 0), [] { return EaseInOut::create(MoveBy::create(1.0f, {100, 0}), 2.0f); }, 15,
-         pos(12.5f, 0), 60, exactPos(100, 0)},
-        {"EaseSineIn", at(0, 0), [] { return EaseSineIn::create(MoveBy::create(1.0f, {100, 0})); }, 30,
-         pos(29.289f, 0), 60, exactPos(100, 0)},
-        {"EaseSineOut", at(0, 0), [] { return EaseSineOut::create(MoveBy::create(1.0f, {100, 0})); }, 30,
-         pos(70.711f, 0), 60, exactPos(100, 0)},
-        {"EaseSineInOut", at(0, 0), [] { return EaseSineInOut::create(MoveBy::create(1.0f, {100, 0})); }, 30,
-         pos(50, 0), 60, exactPos(100, 0)},
+         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 128, 1); }, 30,
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
+        {"EaseIn", at(0, 0),
+         [] {
+             return EaseIn::create(MoveBy::create(1.0f, {100, 0}), 2.0f);
+         },
+         30, pos(25, 0), 60, exactPos(100, 0)},
+        {"EaseOut", at(0, 0),
+         [] {
+             return EaseOut::create(MoveBy::create(1.0f, {100, 0}), 2.0f);
+         },
+         30, pos(75, 0), 60, exactPos(100, 0)},
+        {"EaseInOut", at(0, 0),
+         [] {
+             return EaseInOut::create(MoveBy::create(1.0f, {100, 0}), 2.0f);
+         },
+         15, pos(12.5f, 0), 60, exactPos(100, 0)},
+        {"EaseSineIn", at(0, 0),
+         [] {
+             return EaseSineIn::create(MoveBy::create(1.0f, {100, 0}));
+         },
+         30, pos(29.289f, 0), 60, exactPos(100, 0)},
+        {"EaseSineOut", at(0, 0),
+         [] {
+             return EaseSineOut::create(MoveBy::create(1.0f, {100, 0}));
+         },
+         30, pos(70.711f, 0), 60, exactPos(100, 0)},
+        {"EaseSineInOut", at(0, 0),
+         [] {
+             return EaseSineInOut::create(MoveBy::create(1.0f, {100, 0}));
+         },
+         30, pos(50, 0), 60, exactPos(100, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,8 +249,8 @@ TEST_F(ActionsTest, SpawnRepeatAndRepeatForeverTiming) {
     Node* f = Node::create();
     scene->addChild(f);
     int rounds = 0;
-    f->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0}),
-                                                        CallFunc::create([&] { ++rounds; }))));
+    f->runAction(RepeatForever::create(Sequence::create(
+        MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0}), CallFunc::create([&] { ++rounds; }))));
     steps(60);
     EXPECT_EQ(rounds, 1);
     // The next round already got the frame's leftover (the float frame time is a hair over 1/60 s).
@@ -307,7 +340,8 @@ TEST_F(ActionsTest, StoppingFromCallbacksIsSafe) {
                                        CallFunc::create([&] { laterCalled = true; })));
     // Another action, run later on another node, checks the victim still exists this frame.
     node->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] {
-                                         aliveInFrame = victim->getReferenceCount() > 0 && !victim->getParent();
+                                         aliveInFrame =
+                                             victim->getReferenceCount() > 0 && !victim->getParent();
                                      })));
     steps(3);
     EXPECT_FALSE(laterCalled);

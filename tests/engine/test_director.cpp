@@ -98,7 +98,8 @@ TEST_F(DirectorTest, LoadingStepsRunOnePerFrameAfterTheOldSceneIsGone) {
     d()->step(); // frame 2: switch; the staged scene's timer counts from frame 3
     EXPECT_TRUE(battle->stepFrames.empty());
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "menu:dtor"), g_log.end());
-    for (int i = 0; i < 12; ++i) d()->step();
+    for (int i = 0; i < 12; ++i)
+        d()->step();
     EXPECT_EQ(battle->stepFrames, (std::vector<uint64_t>{3, 4, 5, 6, 7, 8, 9, 10}));
     battle->release();
 }

@@ -37,7 +37,9 @@ public:
     int ticks = 0;
 };
 
-Probe* probe(const std::string& name) { return createAutoreleased<Probe>(name); }
+Probe* probe(const std::string& name) {
+    return createAutoreleased<Probe>(name);
+}
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -52,7 +54,8 @@ protected:
         g_events.clear();
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->step();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->step();
     }
     Scene* scene = nullptr;
 };

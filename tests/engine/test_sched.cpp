@@ -47,7 +47,8 @@ protected:
         return t;
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->step();
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->step();
     }
     Scene* scene = nullptr;
 };
@@ -62,10 +63,14 @@ TEST_F(SchedulerTest, FiringFramesForIntervalsAndTimeScales) {
         float firstDt;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+        {0.0f,
+         1.0f,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
          1.0f / 60},
         // Shorter than a frame: still once per frame.
-        {0.01f, 1.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+        {0.01f,
+         1.0f,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
          1.0f / 60},
         // Overshoot is dropped: 0.03 s fires every second frame with dt = 2/60.
         {0.03f, 1.0f, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}, 2.0f / 60},
@@ -75,7 +80,9 @@ TEST_F(SchedulerTest, FiringFramesForIntervalsAndTimeScales) {
         {0.11f, 1.0f, {7, 14, 21}, 7.0f / 60},
         {0.1f, 0.5f, {12, 24}, 0.1f},
         {0.1f, 4.0f, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}, 8.0f / 60},
-        {0.03f, 4.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+        {0.03f,
+         4.0f,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
          4.0f / 60},
         {0.3f, 0.5f, {}, 0},
     };
@@ -257,7 +264,8 @@ TEST_F(SchedulerTest, UpdatePriorityOrderAndKeyedTimers) {
     scene->addChild(n);
     std::vector<float> calls;
     n->schedule([&](float dt) { calls.push_back(dt); }, "pulse", 0.05f);
-    n->schedule([&](float) { ADD_FAILURE() << "a second schedule must not replace the callback"; }, "pulse", 0.1f);
+    n->schedule([&](float) { ADD_FAILURE() << "a second schedule must not replace the callback"; }, "pulse",
+                0.1f);
     EXPECT_TRUE(n->isScheduled("pulse"));
     steps(12);
     EXPECT_EQ(calls.size(), 2u); // every 0.1 s now

@@ -96,15 +96,16 @@ TEST_F(TouchTest, ClaimersGetTheTouchAndSwallowingHidesIt) {
     td().touchMoved(3, {14, 13});
     td().touchEnded(3, {14, 13});
     td().touchMoved(3, {20, 20}); // after the end: nobody
-    EXPECT_EQ(g_log, (std::vector<std::string>{"w:began", "p:began", "s:began", "w:moved", "s:moved", "w:ended",
-                                               "s:ended"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"w:began", "p:began", "s:began", "w:moved", "s:moved",
+                                               "w:ended", "s:ended"}));
     EXPECT_EQ(swallower.lastDelta, Vec2(4, 3));
     EXPECT_FALSE(td().isTouchActive(3));
 
     g_log.clear();
     td().touchBegan(0, {0, 0});
     td().cancelAll();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"w:began", "p:began", "s:began", "w:cancelled", "s:cancelled"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"w:began", "p:began", "s:began", "w:cancelled", "s:cancelled"}));
 }
 
 TEST_F(TouchTest, ChangesDuringADispatchAreSafe) {
