@@ -180,6 +180,13 @@ void ArmatureDataManager::removeAll() {
     m_files.clear();
 }
 
+std::vector<std::string> ArmatureDataManager::armatureNamesInFile(const std::string& exportJson) const {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : m_armatures)
+        if (data->sourceFile == exportJson) names.push_back(name);
+    return names;
+}
+
 std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const std::string& name) const {
     auto it = m_armatures.find(name);
     return it == m_armatures.end() ? nullptr : it->second;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -27,6 +28,8 @@ public:
     // Shared, so an armature keeps its definition even after the file is removed.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;
     size_t count() const { return m_armatures.size(); }
+    // Names of the armatures a registered file defined, in name order.
+    std::vector<std::string> armatureNamesInFile(const std::string& exportJson) const;
 
 private:
     ArmatureDataManager() = default;

@@ -1,0 +1,278 @@
+#include "platform/desktop/DesktopHost.h"
+
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random31.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
+#include "engine/scene/Scene.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+constexpr int kDesignW = 480, kDesignH = 800;
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxCatchUpSteps = 3;
+} // namespace
+
+DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
+
+DesktopHost::~DesktopHost() {
+    // The scene goes before the application object, the renderer after both.
+    eng::Director::getInstance()->end();
+    eng::Director::getInstance()->reset();
+    m_app.reset();
+    eng::Director::getInstance()->getTextInput().setService(nullptr);
+    eng::AutoreleasePool::instance().drain();
+    eng::AudioEngine::instance().shutdown();
+    eng::FontCache::instance().clear();
+    m_renderer.reset();
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+float DesktopHost::defaultScale() const {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1.0f;
+    // Leave room for the title bar; never below a quarter.
+    float s = std::min(usable.w / static_cast<float>(kDesignW), (usable.h - 40) / static_cast<float>(kDesignH));
+    return std::max(0.25f, std::floor(s * 20) / 20);
+}
+
+bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
+    // Paths first: everything after may load assets.
+    std::string assets = m_opt.assets.empty() ? std::string(SQUADLINE_DEFAULT_ASSETS) : m_opt.assets;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        eng::LogError("asset tree '%s' does not exist (build the project, or pass --assets DIR)", assets.c_str());
+        return false;
+    }
+    eng::FileUtils::instance().setAssetRoot(assets);
+
+    if (!m_opt.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            eng::LogError("cannot start the display: %s (try --headless)", SDL_GetError());
+            return false;
+        }
+        m_sdlVideo = true;
+    } else {
+        SDL_Init(SDL_INIT_TIMER);
+    }
+
+    std::string dataDir = m_opt.dataDir;
+    if (dataDir.empty()) {
+        char* pref = SDL_GetPrefPath("", "squadline");
+        if (pref) {
+            dataDir = pref;
+            SDL_free(pref);
+        } else {
+            dataDir = "./squadline-data/";
+        }
+    }
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        eng::LogError("cannot create the data directory '%s': %s", dataDir.c_str(), ec.message().c_str());
+        return false;
+    }
+    eng::FileUtils::instance().setWritablePath(dataDir);
+
+    uint32_t seed = m_opt.hasSeed ? m_opt.seed : static_cast<uint32_t>(std::time(nullptr));
+    eng::GameRandom().seed(seed);
+    eng::LooksRandom().seed(seed);
+
+    eng::AudioEngine::instance().init(m_opt.headless ? eng::AudioEngine::Mode::Silent
+                                                     : eng::AudioEngine::Mode::Device);
+    eng::FontCache::instance().setDefaultFont("fonts/wqy-microhei.ttc");
+
+    if (m_opt.headless) {
+        float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
+        m_renderer = eng::SdlRenderer::createOffscreen(std::max(1, static_cast<int>(std::lround(kDesignW * s))),
+                                                       std::max(1, static_cast<int>(std::lround(kDesignH * s))));
+    } else {
+        float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (m_opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        m_window = SDL_CreateWindow("Squadline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    static_cast<int>(std::lround(kDesignW * s)),
+                                    static_cast<int>(std::lround(kDesignH * s)), flags);
+        if (!m_window) {
+            eng::LogError("cannot open the window: %s (try --headless)", SDL_GetError());
+            return false;
+        }
+        m_renderer = eng::SdlRenderer::createForWindow(m_window, true);
+        SDL_StopTextInput(); // on only while a text field asks for it
+    }
+    if (!m_renderer) return false;
+
+    eng::Director* d = eng::Director::getInstance();
+    d->setDesignResolutionSize(kDesignW, kDesignH);
+    d->setAnimationInterval(kStep);
+    d->getTextInput().setService(&m_textInput);
+    d->setDrawHook([this](eng::Scene* scene) {
+        if (!m_drawThisStep) return;
+        m_renderer->beginFrame();
+        m_renderer->clear({0, 0, 0, 255});
+        if (scene) scene->visit(*m_renderer, eng::Affine::identity());
+        m_renderer->endFrame();
+    });
+
+    m_app = std::move(app);
+    if (!m_app || !m_app->applicationDidFinishLaunching()) {
+        eng::LogError("the application did not start");
+        return false;
+    }
+    return true;
+}
+
+eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
+    int w = 1, h = 1;
+    if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    return {x * static_cast<float>(kDesignW) / w, (h - y) * static_cast<float>(kDesignH) / h};
+}
+
+void DesktopHost::setBackground(bool background) {
+    if (background == m_background || !m_app) return;
+    m_background = background;
+    if (background) m_app->applicationDidEnterBackground();
+    else m_app->applicationWillEnterForeground();
+}
+
+void DesktopHost::handleEvent(const SDL_Event& e) {
+    eng::Director* d = eng::Director::getInstance();
+    switch (e.type) {
+    case SDL_QUIT: m_quit = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+            m_mouseDown = true;
+            d->injectTouchBegan(0, windowToDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown) d->injectTouchMoved(0, windowToDesign(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+            m_mouseDown = false;
+            d->injectTouchEnded(0, windowToDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) d->injectDeleteBackward();
+            break;
+        }
+        if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) d->injectDeleteBackward();
+        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+            d->injectBackKey();
+        break;
+    case SDL_TEXTINPUT:
+        if (m_textInput.isOpen()) d->injectText(e.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
+        default: break;
+        }
+        // A finger lifted outside a window that lost focus still ends its touch.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
+            m_mouseDown = false;
+            d->injectTouchCancelled(0, {});
+        }
+        break;
+    default: break;
+    }
+}
+
+void DesktopHost::stepOnce(bool draw) {
+    ++m_frame;
+    const bool shotHere = !m_opt.screenshot.empty() &&
+                          (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
+    m_drawThisStep = draw || shotHere;
+    if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
+    eng::Director::getInstance()->step();
+    m_drawThisStep = true;
+    if (shotHere) {
+        if (m_renderer->captureResult() > 0) eng::Log("screenshot of frame %lld written to %s",
+                                                       static_cast<long long>(m_frame), m_opt.screenshot.c_str());
+        else eng::LogError("screenshot of frame %lld could not be written", static_cast<long long>(m_frame));
+    }
+}
+
+int DesktopHost::run() {
+    eng::Director* d = eng::Director::getInstance();
+    auto done = [&] { return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames); };
+    bool shotFailed = false;
+    auto checkShot = [&] {
+        if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) shotFailed = true;
+    };
+
+    if (m_opt.headless) {
+        // As fast as it goes: every step is a frame, and every frame is drawn.
+        while (!done()) {
+            stepOnce(true);
+            checkShot();
+        }
+    } else {
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        double acc = kStep; // draw the first frame at once
+        while (!done()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handleEvent(e);
+            if (m_quit) break;
+            Uint64 now = SDL_GetPerformanceCounter();
+            acc += static_cast<double>(now - last) / freq;
+            last = now;
+            int steps = static_cast<int>(acc / kStep);
+            if (steps == 0) {
+                SDL_Delay(1);
+                continue;
+            }
+            // Bounded catch-up: after a stall the game slows down instead of racing.
+            if (steps > kMaxCatchUpSteps) {
+                steps = kMaxCatchUpSteps;
+                acc = steps * kStep;
+            }
+            for (int i = 0; i < steps && !done(); ++i) {
+                stepOnce(i == steps - 1);
+                checkShot();
+            }
+            acc -= steps * kStep;
+            if (acc < 0) acc = 0;
+        }
+    }
+    if (!m_opt.screenshot.empty() && m_opt.screenshotFrame < 0 && m_opt.frames < 0 && !d->isEnded()) {
+        // No frame named and no frame count: the last frame shown before closing.
+        m_renderer->requestCapture(m_opt.screenshot);
+        m_renderer->beginFrame();
+        m_renderer->clear({0, 0, 0, 255});
+        if (eng::Scene* scene = d->getRunningScene()) scene->visit(*m_renderer, eng::Affine::identity());
+        m_renderer->endFrame();
+        checkShot();
+    }
+    if (!m_opt.screenshot.empty() && m_opt.screenshotFrame > m_frame) {
+        eng::LogError("--screenshot frame %lld was never reached (ran %lld frames)",
+                      static_cast<long long>(m_opt.screenshotFrame), static_cast<long long>(m_frame));
+        shotFailed = true;
+    }
+    return shotFailed ? 1 : 0;
+}
+
+} // namespace host

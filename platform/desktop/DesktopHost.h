@@ -1,0 +1,51 @@
+#pragma once
+// Opens the window (or the off-screen target), feeds input to the Director,
+// paces the fixed 60 Hz step and supplies the platform services.
+
+#include "engine/app/Application.h"
+#include "engine/render/SdlRenderer.h"
+#include "platform/desktop/HostOptions.h"
+#include "platform/desktop/SdlTextInput.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace host {
+
+class DesktopHost {
+public:
+    explicit DesktopHost(const HostOptions& options);
+    ~DesktopHost();
+
+    // Sets up SDL, the services, the renderer and the application; false (with
+    // the reason on stderr) when the host cannot run.
+    bool init(std::unique_ptr<eng::Application> app);
+    // Runs until the window closes, the director ends or --frames is reached.
+    // Returns the process exit code.
+    int run();
+
+    eng::Renderer* renderer() const { return m_renderer.get(); }
+
+private:
+    void handleEvent(const SDL_Event& e);
+    void setBackground(bool background);
+    eng::Vec2 windowToDesign(int x, int y) const;
+    // One Director step; drawn only when `draw` is true.
+    void stepOnce(bool draw);
+    float defaultScale() const;
+
+    HostOptions m_opt;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<eng::SdlRenderer> m_renderer;
+    std::unique_ptr<eng::Application> m_app;
+    SdlTextInput m_textInput;
+    bool m_quit = false;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    bool m_drawThisStep = true;
+    int64_t m_frame = 0;
+    bool m_sdlVideo = false;
+};
+
+} // namespace host

@@ -1,0 +1,151 @@
+#include "platform/desktop/HostOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+bool ParseInt64(const std::string& text, int64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || text[0] == ' ' || text[0] == '+') return false;
+    out = v;
+    return true;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    if (text.empty() || text.size() > 32 || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    float v = std::strtof(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::string HostUsage(const char* program) {
+    std::string p = program ? program : "squadline";
+    return "Usage: " + p + " [options]\n"
+           "\n"
+           "  --help                  show this help and exit\n"
+           "  --version               print the version and exit\n"
+           "  --scale F               window size as F x (480 x 800); default: the largest that fits\n"
+           "  --fullscreen            fill the screen\n"
+           "  --assets DIR            runtime asset tree (default: the build's assets/)\n"
+           "  --data-dir DIR          where the player's store lives (default: the user data folder)\n"
+           "  --headless              no window and no sound; draws off-screen\n"
+           "  --frames N              run N frames, then exit\n"
+           "  --seed N                fixed random seed (default: the clock)\n"
+           "  --screenshot FILE[@N]   save frame N (default: the last) as a PNG\n"
+           "  --showcase              run the engine showcase instead of the game\n"
+           "\n"
+           "Mouse: your finger. Escape or Backspace: the back key.\n";
+}
+
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
+    out = HostOptions{};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInline = false;
+        size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInline = true;
+        }
+        auto needValue = [&](std::string& v) {
+            if (hasInline) {
+                v = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        auto noValue = [&] {
+            if (hasInline) error = arg + " takes no value";
+            return !hasInline;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            if (!noValue()) return false;
+            out.help = true;
+        } else if (arg == "--version") {
+            if (!noValue()) return false;
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            if (!noValue()) return false;
+            out.fullscreen = true;
+        } else if (arg == "--headless") {
+            if (!noValue()) return false;
+            out.headless = true;
+        } else if (arg == "--showcase") {
+            if (!noValue()) return false;
+            out.showcase = true;
+        } else if (arg == "--scale") {
+            if (!needValue(v)) return false;
+            if (!ParseFloat(v, out.scale) || out.scale < 0.1f || out.scale > 8.0f) {
+                error = "--scale wants a number from 0.1 to 8, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--assets") {
+            if (!needValue(v)) return false;
+            if (v.empty()) {
+                error = "--assets needs a directory";
+                return false;
+            }
+            out.assets = v;
+        } else if (arg == "--data-dir") {
+            if (!needValue(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir needs a directory";
+                return false;
+            }
+            out.dataDir = v;
+        } else if (arg == "--frames") {
+            if (!needValue(v)) return false;
+            if (!ParseInt64(v, out.frames) || out.frames < 1) {
+                error = "--frames wants a whole number of at least 1, not '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!needValue(v)) return false;
+            int64_t s = 0;
+            if (!ParseInt64(v, s) || s < 0 || s > 0xffffffffLL) {
+                error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
+                return false;
+            }
+            out.hasSeed = true;
+            out.seed = static_cast<uint32_t>(s);
+        } else if (arg == "--screenshot") {
+            if (!needValue(v)) return false;
+            size_t at = v.rfind('@');
+            std::string file = v;
+            if (at != std::string::npos) {
+                file = v.substr(0, at);
+                if (!ParseInt64(v.substr(at + 1), out.screenshotFrame) || out.screenshotFrame < 1) {
+                    error = "--screenshot FILE@N wants a frame number of at least 1, not '" + v.substr(at + 1) + "'";
+                    return false;
+                }
+            }
+            if (file.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            out.screenshot = file;
+        } else {
+            error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace host

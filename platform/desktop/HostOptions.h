@@ -1,0 +1,34 @@
+#pragma once
+// Command-line options of the desktop host (they belong to the host; the game
+// itself takes its configuration only from its tables and the player record).
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+    bool help = false;
+    bool version = false;
+    float scale = 0; // 0: the largest that fits the screen
+    bool fullscreen = false;
+    std::string assets;  // runtime asset tree
+    std::string dataDir; // "" = the platform's preferences folder
+    bool headless = false;
+    int64_t frames = -1; // -1: run until the window closes
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    std::string screenshot;     // PNG path
+    int64_t screenshotFrame = -1; // -1: the last frame
+    bool showcase = false;      // run the engine showcase instead of the game
+};
+
+// Parses argv; false with a message in `error` for unknown options or bad values.
+bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
+std::string HostUsage(const char* program);
+
+// Strict number parsing: the whole text must be the number.
+bool ParseInt64(const std::string& text, int64_t& out);
+bool ParseFloat(const std::string& text, float& out);
+
+} // namespace host

@@ -1,0 +1,41 @@
+// The desktop host of the game core: parses the host's options and runs.
+
+#include "platform/desktop/AppFactory.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/HostOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef SQUADLINE_VERSION
+#define SQUADLINE_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+    host::HostOptions opt;
+    std::string error;
+    if (!host::ParseHostOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "squadline: %s\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(host::HostUsage(argv[0]).c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("squadline %s\n", SQUADLINE_VERSION);
+        return 0;
+    }
+    if (opt.headless) {
+        // No display and no sound card are needed; say so to SDL before it looks.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    int code = 1;
+    {
+        host::DesktopHost desktop(opt);
+        if (desktop.init(opt.showcase ? CreateShowcaseApplication() : CreateSquadlineApplication()))
+            code = desktop.run();
+    }
+    return code;
+}
