@@ -8,13 +8,14 @@
 namespace eng {
 
 Director* Director::getInstance() {
-    static Director instance;
-    return &instance;
+    // Never destroyed: tearing scenes down during static destruction would run
+    // node destructors against caches that may already be gone. Hosts call
+    // end() and reset() before they exit.
+    static Director* instance = new Director();
+    return instance;
 }
 
 Director::Director() {
-    // The pool must outlive the director (statics die in reverse order of construction).
-    AutoreleasePool::instance();
     m_scheduler.setActionManager(&m_actionManager);
 }
 

@@ -113,7 +113,6 @@ private:
     void applyPendingScene();
     void tearDownRunningScene();
 
-    // Declared first so it is destroyed last: nodes die into an empty scheduler.
     Scheduler m_scheduler;
     ActionManager m_actionManager;
     TouchDispatcher m_touch;
