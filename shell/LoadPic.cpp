@@ -40,14 +40,22 @@ CLoadPic::~CLoadPic() {
 
 template <int K, int F> void CLoadPic::Fill(Table<K, F>& table, const char* pattern) {
     auto& cache = eng::SpriteFrameCache::instance();
+    int missing = 0, total = 0;
+    char firstMissing[32] = "";
     for (int k = 0; k < K; ++k) {
         for (int f = 0; f < table.counts[k] && f < F; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, pattern, k + 1, f + 1);
             table.frames[k][f] = cache.getSpriteFrameByName(name);
-            if (!table.frames[k][f]) eng::LogError("picture cache: frame '%s' is not in the loaded atlases", name);
+            ++total;
+            if (!table.frames[k][f] && missing++ == 0) std::snprintf(firstMissing, sizeof firstMissing, "%s", name);
         }
     }
+    // The menus load no pickup atlas, so a whole family can be absent there;
+    // one line per family is enough to see it.
+    if (missing)
+        eng::LogWarning("picture cache: %d of %d '%s' frames not loaded (first: %s)", missing, total, pattern,
+                        firstMissing);
 }
 
 void CLoadPic::LoadEffectOnce() { Fill(m_effect, "EffO_%d_%d.png"); }

@@ -15,6 +15,7 @@ AudioEngine& AudioEngine::instance() {
 
 bool AudioEngine::init(Mode mode) {
     shutdown();
+    m_mode = mode;
     if (mode == Mode::Device) {
         std::string error;
         if (auto mixer = MixerAudioBackend::open(error)) {
@@ -39,7 +40,9 @@ void AudioEngine::shutdown() {
 }
 
 AudioBackend& AudioEngine::backend() {
-    if (!m_backend) init(Mode::Device);
+    // Ended engines come back the way they were last opened, so a silent run
+    // stays silent across scene changes.
+    if (!m_backend) init(m_mode);
     return *m_backend;
 }
 

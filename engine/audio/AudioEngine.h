@@ -18,7 +18,8 @@ public:
 
     enum class Mode { Device, Silent };
     // Opens the device (Mode::Device) or the recorder; closes what was open before.
-    // Returns true when sound will be heard. Used lazily with Mode::Device otherwise.
+    // Returns true when sound will be heard. After shutdown() the next call opens
+    // the same mode again (Mode::Device when init was never called).
     bool init(Mode mode);
     void shutdown();
     bool isSilent();
@@ -52,6 +53,7 @@ private:
     std::string pathFor(const std::string& name);
 
     std::unique_ptr<AudioBackend> m_backend;
+    Mode m_mode = Mode::Device;
     SilentAudioBackend* m_silent = nullptr;
     std::string m_music;
     float m_musicVolume = 1, m_effectsVolume = 1;
