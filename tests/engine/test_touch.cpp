@@ -256,3 +256,31 @@ TEST_F(TouchTest, TextInputGoesToTheAttachedDelegateWithTheFrame) {
     EXPECT_EQ(field.text, "ac");
     EXPECT_EQ(ime.closes, 2);
 }
+
+TEST_F(TouchTest, ALayerRemovingItselfWhileHandlingATouchLivesToTheEndOfTheFrame) {
+    int before = Ref::liveCount();
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    struct Closer : Layer {
+        bool* aliveAfter;
+        bool onTouchBegan(const Touch&) override {
+            removeFromParent(true);
+            *aliveAfter = getReferenceCount() > 0 && !isRunning();
+            return true;
+        }
+        void onTouchEnded(const Touch&) override { ADD_FAILURE() << "removed handlers get no further call"; }
+    };
+    bool aliveAfter = false;
+    auto* closer = createAutoreleased<Closer>();
+    closer->aliveAfter = &aliveAfter;
+    closer->setTouchEnabled(true);
+    scene->addChild(closer);
+    Director::getInstance()->step();
+    Director::getInstance()->injectTouchBegan(0, {1, 1});
+    Director::getInstance()->injectTouchEnded(0, {1, 1});
+    Director::getInstance()->step();
+    EXPECT_TRUE(aliveAfter);
+    EXPECT_EQ(td().handlerCount(), 0u);
+    Director::getInstance()->reset();
+    EXPECT_EQ(Ref::liveCount(), before);
+}
