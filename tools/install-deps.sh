@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev lame fonts-wqy-microhei python3
+  librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
