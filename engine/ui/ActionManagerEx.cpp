@@ -110,13 +110,12 @@ LayoutAnimationAction* ActionManagerEx::playActionByName(const std::string& file
     }
 
     std::string file = baseName(fileName);
-    LayoutAnimationAction* action = nullptr;
     auto finished = [this, root, file, animationName, done = std::move(onComplete)]() {
         // Drop the bookkeeping first: the callback may play the same animation again.
         if (Instance* i = find(file, root)) i->running.erase(animationName);
         if (done) done();
     };
-    action = LayoutAnimationAction::create(anim, root, std::move(targets), std::move(finished));
+    LayoutAnimationAction* action = LayoutAnimationAction::create(anim, root, std::move(targets), std::move(finished));
     inst->running[animationName] = action;
     // Time-0 values at once, so nothing shows its layout pose for a frame.
     action->applyAt(0);

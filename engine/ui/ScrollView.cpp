@@ -15,7 +15,6 @@ ScrollView::ScrollView() {
     setTouchEnabled(true);
     setClippingEnabled(true);
     m_inner = Layout::create();
-    m_inner->setName("");
     Node::addChild(m_inner);
 }
 
