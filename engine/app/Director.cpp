@@ -1,6 +1,7 @@
 #include "engine/app/Director.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ void Director::deliverInput() {
 
 void Director::step() {
     ++m_frames;
+    // Work other threads handed over runs before anything else of the frame.
+    MainThreadQueue::instance().drain();
     // Copy: a hook may add or remove hooks.
     auto hooks = m_frameStartHooks;
     for (auto& [id, hook] : hooks)

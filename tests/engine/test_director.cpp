@@ -3,12 +3,14 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace eng;
@@ -163,4 +165,17 @@ TEST_F(DirectorTest, ApplicationInstanceIsTheLiveOne) {
         EXPECT_EQ(Application::getInstance(), &app);
     }
     EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST(DirectorThreads, WorkPostedFromAnotherThreadRunsAtTheStartOfTheNextFrame) {
+    eng::Director* d = eng::Director::getInstance();
+    d->reset();
+    std::vector<std::string> order;
+    d->addFrameStartHook([&] { order.push_back("hook"); });
+    std::thread worker([&] { eng::MainThreadQueue::instance().post([&] { order.push_back("posted"); }); });
+    worker.join();
+    EXPECT_TRUE(order.empty());
+    d->step();
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "hook"}));
+    d->reset();
 }
