@@ -15,7 +15,8 @@ Widget* findByName(Node* node, const std::string& name) {
     auto* w = dynamic_cast<Widget*>(node);
     if (w && w->getName() == name) return w;
     std::vector<Node*> children;
-    for (const auto& c : node->getChildren()) children.push_back(c.get());
+    for (const auto& c : node->getChildren())
+        children.push_back(c.get());
     std::stable_sort(children.begin(), children.end(),
                      [](Node* a, Node* b) { return a->getOrderOfArrival() < b->getOrderOfArrival(); });
     for (Node* c : children)
@@ -49,8 +50,9 @@ void ActionManagerEx::registerLayout(
 void ActionManagerEx::forgetRoot(Widget* root) {
     for (auto it = m_files.begin(); it != m_files.end();) {
         auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Instance& i) { return i.root == root; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const Instance& i) { return i.root == root; }),
+            list.end());
         it = list.empty() ? m_files.erase(it) : std::next(it);
     }
 }
@@ -103,10 +105,13 @@ LayoutAnimationAction* ActionManagerEx::playActionByName(const std::string& file
     std::vector<LayoutAnimationAction::Target> targets;
     for (const AnimTrack& track : anim->tracks()) {
         Widget* w = findByName(root, track.widgetName);
-        if (!w) LogError("UI: animation '%s' of '%s' names no widget '%s'", animationName.c_str(),
-                         fileName.c_str(), track.widgetName.c_str());
-        if (w == root) targets.push_back({nullptr, true});
-        else targets.push_back({w, false});
+        if (!w)
+            LogError("UI: animation '%s' of '%s' names no widget '%s'", animationName.c_str(),
+                     fileName.c_str(), track.widgetName.c_str());
+        if (w == root)
+            targets.push_back({nullptr, true});
+        else
+            targets.push_back({w, false});
     }
 
     std::string file = baseName(fileName);
@@ -115,7 +120,8 @@ LayoutAnimationAction* ActionManagerEx::playActionByName(const std::string& file
         if (Instance* i = find(file, root)) i->running.erase(animationName);
         if (done) done();
     };
-    LayoutAnimationAction* action = LayoutAnimationAction::create(anim, root, std::move(targets), std::move(finished));
+    LayoutAnimationAction* action =
+        LayoutAnimationAction::create(anim, root, std::move(targets), std::move(finished));
     inst->running[animationName] = action;
     // Time-0 values at once, so nothing shows its layout pose for a frame.
     action->applyAt(0);
@@ -142,7 +148,8 @@ bool ActionManagerEx::isPlaying(const std::string& fileName, const std::string& 
 
 void ActionManagerEx::releaseActions() {
     for (auto& [name, list] : m_files)
-        for (auto& inst : list) inst.root->clearLayoutRoot();
+        for (auto& inst : list)
+            inst.root->clearLayoutRoot();
     m_files.clear();
 }
 

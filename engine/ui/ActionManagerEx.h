@@ -24,8 +24,9 @@ public:
     static ActionManagerEx* getInstance();
 
     // fileName without its folder ("kaishi.ExportJson"); a longer path is cut to it.
-    void registerLayout(const std::string& fileName, Widget* root,
-                        std::shared_ptr<const std::vector<std::shared_ptr<const LayoutAnimation>>> animations);
+    void
+    registerLayout(const std::string& fileName, Widget* root,
+                   std::shared_ptr<const std::vector<std::shared_ptr<const LayoutAnimation>>> animations);
     // Called by a registered root when it is destroyed.
     void forgetRoot(Widget* root);
 

@@ -19,7 +19,9 @@ constexpr uint8_t kDisabledShade = 128;
 
 } // namespace
 
-Button* Button::create() { return createAutoreleased<Button>(); }
+Button* Button::create() {
+    return createAutoreleased<Button>();
+}
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     Button* b = create();
@@ -34,7 +36,8 @@ Button::Button() {
 
 Button::~Button() = default;
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
     loadTextureNormal(normal);
     loadTexturePressed(pressed);
     loadTextureDisabled(disabled);
@@ -58,7 +61,9 @@ void Button::setScale9Enabled(bool enabled) {
     if (!enabled && m_normal) setContentSize(m_normal->getOriginalSize());
 }
 
-void Button::onSizeChanged() { updateTitle(); }
+void Button::onSizeChanged() {
+    updateTitle();
+}
 
 void Button::setTitleText(const std::string& text) {
     m_titleText = text;
@@ -100,13 +105,18 @@ void Button::draw(Renderer& renderer, const Affine& world) {
     SpriteFrame* look = m_normal.get();
     Color4B color = drawColor();
     if (showsDisabledLook()) {
-        if (m_disabled) look = m_disabled.get();
-        else color = tint(color, kDisabledShade);
+        if (m_disabled)
+            look = m_disabled.get();
+        else
+            color = tint(color, kDisabledShade);
     } else if (isHighlighted()) {
-        if (m_pressed) look = m_pressed.get();
-        else color = tint(color, kPressedShade);
+        if (m_pressed)
+            look = m_pressed.get();
+        else
+            color = tint(color, kPressedShade);
     }
-    if (look) NineSlice::draw(renderer, world, *look, m_scale9 ? m_insets : CapInsets{}, getContentSize(), color);
+    if (look)
+        NineSlice::draw(renderer, world, *look, m_scale9 ? m_insets : CapInsets{}, getContentSize(), color);
 }
 
 } // namespace eng::ui

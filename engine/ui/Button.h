@@ -10,7 +10,7 @@
 namespace eng {
 class SpriteFrame;
 class Label;
-}
+} // namespace eng
 
 namespace eng::ui {
 

@@ -15,7 +15,9 @@ Color4B tint(Color4B c, uint8_t k) {
 
 } // namespace
 
-CheckBox* CheckBox::create() { return createAutoreleased<CheckBox>(); }
+CheckBox* CheckBox::create() {
+    return createAutoreleased<CheckBox>();
+}
 
 CheckBox::CheckBox() {
     setAnchorPoint({0.5f, 0.5f});
@@ -51,19 +53,25 @@ void CheckBox::draw(Renderer& renderer, const Affine& world) {
     SpriteFrame* box = m_background.get();
     Color4B boxColor = color;
     if (disabled) {
-        if (m_backgroundDisabled) box = m_backgroundDisabled.get();
-        else boxColor = tint(color, 128);
+        if (m_backgroundDisabled)
+            box = m_backgroundDisabled.get();
+        else
+            boxColor = tint(color, 128);
     } else if (isHighlighted()) {
-        if (m_backgroundPressed) box = m_backgroundPressed.get();
-        else boxColor = tint(color, 200);
+        if (m_backgroundPressed)
+            box = m_backgroundPressed.get();
+        else
+            boxColor = tint(color, 200);
     }
     if (box) NineSlice::draw(renderer, world, *box, {}, size, boxColor);
     if (!m_selected) return;
     SpriteFrame* cross = m_cross.get();
     Color4B crossColor = color;
     if (disabled) {
-        if (m_crossDisabled) cross = m_crossDisabled.get();
-        else crossColor = tint(color, 128);
+        if (m_crossDisabled)
+            cross = m_crossDisabled.get();
+        else
+            crossColor = tint(color, 128);
     }
     if (cross) NineSlice::draw(renderer, world, *cross, {}, size, crossColor);
 }

@@ -27,11 +27,17 @@ bool is(const std::string& value, const char* word) {
     return EqualsIgnoreAsciiCase(value.data(), value.size(), word, std::strlen(word));
 }
 
-float num(const JsonValue& j, const char* key, float def) { return j.hasMember(key) ? j.getFloat(key) : def; }
+float num(const JsonValue& j, const char* key, float def) {
+    return j.hasMember(key) ? j.getFloat(key) : def;
+}
 
-bool flag(const JsonValue& j, const char* key, bool def) { return j.hasMember(key) ? j.getBool(key) : def; }
+bool flag(const JsonValue& j, const char* key, bool def) {
+    return j.hasMember(key) ? j.getBool(key) : def;
+}
 
-uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+uint8_t byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
 
 Color3B colour(const JsonValue& j, const char* key, Color3B def) {
     JsonValue c = j.member(key);
@@ -46,7 +52,9 @@ CapInsets insets(const JsonValue& j) {
     return {v(0), v(1), v(2), v(3)};
 }
 
-Size size(const JsonValue& j) { return {std::max(0.0f, j.getFloat("width")), std::max(0.0f, j.getFloat("height"))}; }
+Size size(const JsonValue& j) {
+    return {std::max(0.0f, j.getFloat("width")), std::max(0.0f, j.getFloat("height"))};
+}
 
 Size area(const JsonValue& j) {
     return {std::max(0.0f, j.getFloat("areaWidth")), std::max(0.0f, j.getFloat("areaHeight"))};
@@ -81,7 +89,8 @@ public:
     // nullptr only when the tree is refused as a whole (too deep).
     Widget* widget(const JsonValue& j, int depth) {
         if (depth > GUIReader::kMaxDepth) {
-            LogError("UI: layout '%s' nests widgets deeper than %d levels", m_file.c_str(), GUIReader::kMaxDepth);
+            LogError("UI: layout '%s' nests widgets deeper than %d levels", m_file.c_str(),
+                     GUIReader::kMaxDepth);
             return nullptr;
         }
         std::string type = j.hasMember("type") ? j.getString("type") : "Widget";
@@ -114,10 +123,11 @@ private:
             s->setName(name);
             readPanel(s, j, true);
             s->setDirection(is(j.getString("direction"), "horizontal") ? ScrollViewDirection::Horizontal
-                                                                         : ScrollViewDirection::Vertical);
+                                                                       : ScrollViewDirection::Vertical);
             s->setBounceEnabled(j.getBool("bounce"));
             Size inner = s->getContentSize();
-            s->setInnerContainerSize({num(j, "innerWidth", inner.width), num(j, "innerHeight", inner.height)});
+            s->setInnerContainerSize(
+                {num(j, "innerWidth", inner.width), num(j, "innerHeight", inner.height)});
             return s;
         }
         if (is(type, "PageView")) {
@@ -200,7 +210,7 @@ private:
             l->loadTexture(j.getString("image"));
             if (scale9) l->setSize(size(j));
             l->setDirection(is(j.getString("direction"), "right") ? LoadingBarDirection::Right
-                                                                   : LoadingBarDirection::Left);
+                                                                  : LoadingBarDirection::Left);
             l->setPercent(num(j, "percent", 100));
             return l;
         }
@@ -221,8 +231,8 @@ private:
             return f;
         }
         if (!is(type, "Widget"))
-            LogError("UI: layout '%s': widget '%s' has unknown type '%s'; built as a plain widget", m_file.c_str(),
-                     name.c_str(), type.c_str());
+            LogError("UI: layout '%s': widget '%s' has unknown type '%s'; built as a plain widget",
+                     m_file.c_str(), name.c_str(), type.c_str());
         Widget* w = Widget::create();
         w->setName(name);
         w->setSize(size(j));
@@ -252,12 +262,14 @@ private:
                 pv->addPage(page);
                 return;
             }
-            LogError("UI: layout '%s': page view '%s' holds '%s', which is not a panel; skipped", m_file.c_str(),
-                     parent->getName().c_str(), child->getName().c_str());
+            LogError("UI: layout '%s': page view '%s' holds '%s', which is not a panel; skipped",
+                     m_file.c_str(), parent->getName().c_str(), child->getName().c_str());
             return;
         }
-        if (auto* sv = dynamic_cast<ScrollView*>(parent)) sv->addChild(child, z);
-        else parent->addChild(child, z);
+        if (auto* sv = dynamic_cast<ScrollView*>(parent))
+            sv->addChild(child, z);
+        else
+            parent->addChild(child, z);
     }
 
     std::string m_file;

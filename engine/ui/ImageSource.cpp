@@ -16,7 +16,8 @@ SpriteFrame* ImageSource::resolve(const std::string& ref, const std::string& con
                  context.c_str());
         return nullptr;
     }
-    LogError("UI: sprite frame '%s' not found%s%s", ref.c_str(), context.empty() ? "" : " for ", context.c_str());
+    LogError("UI: sprite frame '%s' not found%s%s", ref.c_str(), context.empty() ? "" : " for ",
+             context.c_str());
     return nullptr;
 }
 

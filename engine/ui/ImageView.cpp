@@ -5,7 +5,9 @@
 
 namespace eng::ui {
 
-ImageView* ImageView::create() { return createAutoreleased<ImageView>(); }
+ImageView* ImageView::create() {
+    return createAutoreleased<ImageView>();
+}
 
 ImageView* ImageView::create(const std::string& ref) {
     ImageView* v = create();
@@ -13,7 +15,9 @@ ImageView* ImageView::create(const std::string& ref) {
     return v;
 }
 
-ImageView::ImageView() { setAnchorPoint({0.5f, 0.5f}); }
+ImageView::ImageView() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 ImageView::~ImageView() = default;
 
 void ImageView::loadTexture(const std::string& ref) {
@@ -29,7 +33,8 @@ void ImageView::setScale9Enabled(bool enabled) {
 
 void ImageView::draw(Renderer& renderer, const Affine& world) {
     if (!m_frame) return;
-    NineSlice::draw(renderer, world, *m_frame, m_scale9 ? m_insets : CapInsets{}, getContentSize(), drawColor());
+    NineSlice::draw(renderer, world, *m_frame, m_scale9 ? m_insets : CapInsets{}, getContentSize(),
+                    drawColor());
 }
 
 } // namespace eng::ui

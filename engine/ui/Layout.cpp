@@ -6,7 +6,9 @@
 
 namespace eng::ui {
 
-Layout* Layout::create() { return createAutoreleased<Layout>(); }
+Layout* Layout::create() {
+    return createAutoreleased<Layout>();
+}
 
 Layout::Layout() = default;
 Layout::~Layout() = default;

@@ -37,9 +37,7 @@ bool LayoutAnimation::parse(const JsonValue& json, const std::string& source, La
             float t = std::max(0.0f, keyTime(key));
             if (!std::isfinite(t)) continue;
             lastKey = std::max(lastKey, t);
-            auto put = [&](AnimProperty p, float v) {
-                track.keys[static_cast<int>(p)].push_back({t, v});
-            };
+            auto put = [&](AnimProperty p, float v) { track.keys[static_cast<int>(p)].push_back({t, v}); };
             if (key.hasMember("x")) put(AnimProperty::X, key.getFloat("x"));
             if (key.hasMember("y")) put(AnimProperty::Y, key.getFloat("y"));
             if (key.hasMember("scale")) {
@@ -49,7 +47,8 @@ bool LayoutAnimation::parse(const JsonValue& json, const std::string& source, La
             if (key.hasMember("scaleX")) put(AnimProperty::ScaleX, key.getFloat("scaleX"));
             if (key.hasMember("scaleY")) put(AnimProperty::ScaleY, key.getFloat("scaleY"));
             if (key.hasMember("rotation")) put(AnimProperty::Rotation, key.getFloat("rotation"));
-            if (key.hasMember("opacity")) put(AnimProperty::Opacity, std::clamp(key.getFloat("opacity"), 0.0f, 255.0f));
+            if (key.hasMember("opacity"))
+                put(AnimProperty::Opacity, std::clamp(key.getFloat("opacity"), 0.0f, 255.0f));
             if (key.hasMember("visible")) put(AnimProperty::Visible, key.getBool("visible") ? 1.0f : 0.0f);
         }
         for (auto& list : track.keys) {
@@ -78,8 +77,8 @@ float LayoutAnimation::sample(const std::vector<AnimKey>& keys, float t, bool st
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     // First key later than t.
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float v, const AnimKey& k) { return v < k.time; });
+    auto hi =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
     auto lo = hi - 1;
     if (stepped) return lo->value;
     float span = hi->time - lo->time;

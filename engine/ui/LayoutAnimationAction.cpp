@@ -25,11 +25,13 @@ LayoutAnimationAction::LayoutAnimationAction(std::shared_ptr<const LayoutAnimati
 LayoutAnimationAction::~LayoutAnimationAction() = default;
 
 Action* LayoutAnimationAction::clone() const {
-    return createAutoreleased<LayoutAnimationAction>(m_animation, m_root, m_targets, m_onComplete, m_reversed);
+    return createAutoreleased<LayoutAnimationAction>(m_animation, m_root, m_targets, m_onComplete,
+                                                     m_reversed);
 }
 
 Action* LayoutAnimationAction::reverse() const {
-    return createAutoreleased<LayoutAnimationAction>(m_animation, m_root, m_targets, m_onComplete, !m_reversed);
+    return createAutoreleased<LayoutAnimationAction>(m_animation, m_root, m_targets, m_onComplete,
+                                                     !m_reversed);
 }
 
 void LayoutAnimationAction::applyAt(float seconds) {
@@ -61,7 +63,9 @@ void LayoutAnimationAction::applyAt(float seconds) {
     }
 }
 
-void LayoutAnimationAction::update(float t) { applyAt(std::clamp(t, 0.0f, 1.0f) * m_animation->duration()); }
+void LayoutAnimationAction::update(float t) {
+    applyAt(std::clamp(t, 0.0f, 1.0f) * m_animation->duration());
+}
 
 void LayoutAnimationAction::step(float dt) {
     if (m_done) return;

@@ -25,7 +25,8 @@ public:
         bool isRoot = false;
     };
     static LayoutAnimationAction* create(std::shared_ptr<const LayoutAnimation> animation, Widget* root,
-                                         std::vector<Target> targets, std::function<void()> onComplete = nullptr);
+                                         std::vector<Target> targets,
+                                         std::function<void()> onComplete = nullptr);
     LayoutAnimationAction(std::shared_ptr<const LayoutAnimation> animation, Widget* root,
                           std::vector<Target> targets, std::function<void()> onComplete, bool reversed);
     ~LayoutAnimationAction() override;

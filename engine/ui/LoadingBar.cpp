@@ -8,9 +8,13 @@
 
 namespace eng::ui {
 
-LoadingBar* LoadingBar::create() { return createAutoreleased<LoadingBar>(); }
+LoadingBar* LoadingBar::create() {
+    return createAutoreleased<LoadingBar>();
+}
 
-LoadingBar::LoadingBar() { setAnchorPoint({0.5f, 0.5f}); }
+LoadingBar::LoadingBar() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 LoadingBar::~LoadingBar() = default;
 
 void LoadingBar::loadTexture(const std::string& ref) {

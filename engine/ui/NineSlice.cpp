@@ -90,8 +90,8 @@ std::vector<SliceQuad> NineSlice::build(const SpriteFrame& frame, const CapInset
     return out;
 }
 
-void NineSlice::draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame, const CapInsets& insets,
-                     Size size, Color4B color, const Rect* crop) {
+void NineSlice::draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
+                     const CapInsets& insets, Size size, Color4B color, const Rect* crop) {
     drawQuads(renderer, world, frame, build(frame, insets, size, crop), {}, color);
 }
 

@@ -15,7 +15,7 @@ namespace eng {
 class SpriteFrame;
 class Renderer;
 struct Affine;
-}
+} // namespace eng
 
 namespace eng::ui {
 
@@ -37,8 +37,8 @@ public:
     static std::vector<SliceQuad> build(const SpriteFrame& frame, const CapInsets& insets, Size size,
                                         const Rect* crop = nullptr);
     // Draws the quads of build() through `world` (the node's world transform).
-    static void draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame, const CapInsets& insets,
-                     Size size, Color4B color, const Rect* crop = nullptr);
+    static void draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
+                     const CapInsets& insets, Size size, Color4B color, const Rect* crop = nullptr);
     // Draws already built quads, moved by `offset` in the destination space.
     static void drawQuads(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
                           const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color);

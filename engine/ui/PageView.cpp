@@ -5,7 +5,9 @@
 
 namespace eng::ui {
 
-PageView* PageView::create() { return createAutoreleased<PageView>(); }
+PageView* PageView::create() {
+    return createAutoreleased<PageView>();
+}
 
 PageView::PageView() {
     setTouchEnabled(true);
@@ -16,7 +18,9 @@ PageView::PageView() {
 
 PageView::~PageView() = default;
 
-void PageView::addPage(Layout* page) { insertPage(page, getPageCount()); }
+void PageView::addPage(Layout* page) {
+    insertPage(page, getPageCount());
+}
 
 void PageView::insertPage(Layout* page, int index) {
     if (!page || std::find(m_pages.begin(), m_pages.end(), page) != m_pages.end()) return;
@@ -43,7 +47,8 @@ void PageView::removePageAtIndex(int index) {
 }
 
 void PageView::removeAllPages() {
-    for (auto& page : m_pages) page->removeFromParent(true);
+    for (auto& page : m_pages)
+        page->removeFromParent(true);
     m_pages.clear();
     m_current = 0;
     layoutPages();
@@ -67,11 +72,14 @@ void PageView::layoutPages() {
         page->setContentSize(s);
         page->setPosition(static_cast<float>(i) * s.width, 0);
     }
-    m_container->setContentSize({s.width * static_cast<float>(std::max<size_t>(1, m_pages.size())), s.height});
+    m_container->setContentSize(
+        {s.width * static_cast<float>(std::max<size_t>(1, m_pages.size())), s.height});
     if (!m_sliding) m_container->setPositionX(offsetOf(m_current));
 }
 
-float PageView::offsetOf(int index) const { return -static_cast<float>(index) * getContentSize().width; }
+float PageView::offsetOf(int index) const {
+    return -static_cast<float>(index) * getContentSize().width;
+}
 
 void PageView::setCurPageIndex(int index) {
     if (m_pages.empty()) return;
@@ -143,8 +151,10 @@ void PageView::settle() {
     float w = getContentSize().width;
     float moved = m_container->getPositionX() - offsetOf(m_current);
     int target = m_current;
-    if (w > 0 && moved < -w * kTurnFraction) target = m_current + 1;
-    else if (w > 0 && moved > w * kTurnFraction) target = m_current - 1;
+    if (w > 0 && moved < -w * kTurnFraction)
+        target = m_current + 1;
+    else if (w > 0 && moved > w * kTurnFraction)
+        target = m_current - 1;
     int from = m_turnFrom;
     scrollToPage(target);
     m_turnFrom = from;

@@ -9,7 +9,9 @@ namespace {
 constexpr float kBounceBackTime = 0.3f;
 }
 
-ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return createAutoreleased<ScrollView>();
+}
 
 ScrollView::ScrollView() {
     setTouchEnabled(true);
@@ -20,12 +22,22 @@ ScrollView::ScrollView() {
 
 ScrollView::~ScrollView() = default;
 
-void ScrollView::addChild(Node* child) { m_inner->addChild(child); }
-void ScrollView::addChild(Node* child, int zOrder) { m_inner->addChild(child, zOrder); }
-void ScrollView::addChild(Node* child, int zOrder, int tag) { m_inner->addChild(child, zOrder, tag); }
-void ScrollView::removeAllChildren(bool cleanup) { m_inner->removeAllChildren(cleanup); }
+void ScrollView::addChild(Node* child) {
+    m_inner->addChild(child);
+}
+void ScrollView::addChild(Node* child, int zOrder) {
+    m_inner->addChild(child, zOrder);
+}
+void ScrollView::addChild(Node* child, int zOrder, int tag) {
+    m_inner->addChild(child, zOrder, tag);
+}
+void ScrollView::removeAllChildren(bool cleanup) {
+    m_inner->removeAllChildren(cleanup);
+}
 
-Size ScrollView::getInnerContainerSize() const { return m_inner->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return m_inner->getContentSize();
+}
 
 void ScrollView::setInnerContainerSize(Size size) {
     Size view = getContentSize();
@@ -49,7 +61,9 @@ void ScrollView::setDirection(ScrollViewDirection direction) {
     moveInner(clamped(m_inner->getPosition()), false);
 }
 
-float ScrollView::minX() const { return std::min(0.0f, getContentSize().width - m_inner->getContentSize().width); }
+float ScrollView::minX() const {
+    return std::min(0.0f, getContentSize().width - m_inner->getContentSize().width);
+}
 float ScrollView::minY() const {
     return std::min(0.0f, getContentSize().height - m_inner->getContentSize().height);
 }
@@ -78,10 +92,18 @@ void ScrollView::moveInner(Vec2 p, bool report) {
     }
 }
 
-void ScrollView::jumpToTop() { jumpToPercentVertical(0); }
-void ScrollView::jumpToBottom() { jumpToPercentVertical(100); }
-void ScrollView::jumpToLeft() { jumpToPercentHorizontal(0); }
-void ScrollView::jumpToRight() { jumpToPercentHorizontal(100); }
+void ScrollView::jumpToTop() {
+    jumpToPercentVertical(0);
+}
+void ScrollView::jumpToBottom() {
+    jumpToPercentVertical(100);
+}
+void ScrollView::jumpToLeft() {
+    jumpToPercentHorizontal(0);
+}
+void ScrollView::jumpToRight() {
+    jumpToPercentHorizontal(100);
+}
 
 void ScrollView::jumpToPercentVertical(float percent) {
     stopAutoScroll();
@@ -95,8 +117,12 @@ void ScrollView::jumpToPercentHorizontal(float percent) {
     moveInner(clamped({-range * percent / 100.0f, m_inner->getPositionY()}), false);
 }
 
-void ScrollView::scrollToTop(float time, bool attenuated) { scrollToPercentVertical(0, time, attenuated); }
-void ScrollView::scrollToBottom(float time, bool attenuated) { scrollToPercentVertical(100, time, attenuated); }
+void ScrollView::scrollToTop(float time, bool attenuated) {
+    scrollToPercentVertical(0, time, attenuated);
+}
+void ScrollView::scrollToBottom(float time, bool attenuated) {
+    scrollToPercentVertical(100, time, attenuated);
+}
 
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
     float range = -minY();
@@ -191,8 +217,10 @@ void ScrollView::onTouchEnded(Vec2 worldPoint) {
     Vec2 c = clamped(p);
     if (!(c == p)) {
         bool vertical = m_direction == ScrollViewDirection::Vertical;
-        if (vertical) fire(p.y > c.y ? ScrollViewEventType::BounceBottom : ScrollViewEventType::BounceTop);
-        else fire(p.x > c.x ? ScrollViewEventType::BounceLeft : ScrollViewEventType::BounceRight);
+        if (vertical)
+            fire(p.y > c.y ? ScrollViewEventType::BounceBottom : ScrollViewEventType::BounceTop);
+        else
+            fire(p.x > c.x ? ScrollViewEventType::BounceLeft : ScrollViewEventType::BounceRight);
         startAutoScroll(c, kBounceBackTime, true);
     }
 }

@@ -14,8 +14,17 @@
 namespace eng::ui {
 
 enum class ScrollViewDirection { Vertical, Horizontal };
-enum class ScrollViewEventType { ScrollToTop, ScrollToBottom, ScrollToLeft, ScrollToRight, Scrolling, BounceTop,
-                                 BounceBottom, BounceLeft, BounceRight };
+enum class ScrollViewEventType {
+    ScrollToTop,
+    ScrollToBottom,
+    ScrollToLeft,
+    ScrollToRight,
+    Scrolling,
+    BounceTop,
+    BounceBottom,
+    BounceLeft,
+    BounceRight
+};
 
 class ScrollView : public Layout {
 public:

@@ -8,7 +8,9 @@
 
 namespace eng::ui {
 
-Slider* Slider::create() { return createAutoreleased<Slider>(); }
+Slider* Slider::create() {
+    return createAutoreleased<Slider>();
+}
 
 Slider::Slider() {
     setAnchorPoint({0.5f, 0.5f});
@@ -47,9 +49,13 @@ void Slider::setSize(Size size) {
     Widget::setSize(size);
 }
 
-void Slider::setPercent(int percent) { m_percent = std::clamp(percent, 0, 100); }
+void Slider::setPercent(int percent) {
+    m_percent = std::clamp(percent, 0, 100);
+}
 
-Size Slider::thumbSize() const { return m_thumb ? m_thumb->getOriginalSize() : Size{}; }
+Size Slider::thumbSize() const {
+    return m_thumb ? m_thumb->getOriginalSize() : Size{};
+}
 
 bool Slider::hitTest(Vec2 worldPoint) const {
     Vec2 p = convertToNodeSpace(worldPoint);
@@ -96,8 +102,10 @@ void Slider::draw(Renderer& renderer, const Affine& world) {
         NineSlice::draw(renderer, world, *m_progress, insets, s, color, &crop);
     }
     SpriteFrame* thumb = m_thumb.get();
-    if (showsDisabledLook() && m_thumbDisabled) thumb = m_thumbDisabled.get();
-    else if (isHighlighted() && m_thumbPressed) thumb = m_thumbPressed.get();
+    if (showsDisabledLook() && m_thumbDisabled)
+        thumb = m_thumbDisabled.get();
+    else if (isHighlighted() && m_thumbPressed)
+        thumb = m_thumbPressed.get();
     if (!thumb) return;
     Size t = thumb->getOriginalSize();
     Affine at = Affine::translation(x - t.width * 0.5f, s.height * 0.5f - t.height * 0.5f).then(world);

@@ -27,7 +27,8 @@ public:
 
     void loadBarTexture(const std::string& ref);
     void loadProgressBarTexture(const std::string& ref);
-    void loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
+    void loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                              const std::string& disabled);
     // With 9-slicing the track is setSize's width long (its height stays the picture's).
     void setScale9Enabled(bool enabled);
     void setCapInsets(const CapInsets& insets) { m_insets = insets; }

@@ -4,7 +4,9 @@
 
 namespace eng::ui {
 
-Text* Text::create() { return createAutoreleased<Text>(); }
+Text* Text::create() {
+    return createAutoreleased<Text>();
+}
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     Text* t = create();
@@ -24,14 +26,18 @@ Text::Text() {
 
 Text::~Text() = default;
 
-void Text::fit() { setContentSize(m_label->getContentSize()); }
+void Text::fit() {
+    setContentSize(m_label->getContentSize());
+}
 
 void Text::setText(const std::string& text) {
     m_label->setString(text);
     fit();
 }
 
-const std::string& Text::getStringValue() const { return m_label->getString(); }
+const std::string& Text::getStringValue() const {
+    return m_label->getString();
+}
 
 void Text::setFontName(const std::string& name) {
     m_label->setFontName(name);
@@ -43,17 +49,25 @@ void Text::setFontSize(float size) {
     fit();
 }
 
-float Text::getFontSize() const { return m_label->getFontSize(); }
+float Text::getFontSize() const {
+    return m_label->getFontSize();
+}
 
 void Text::setTextAreaSize(Size size) {
     m_label->setDimensions(size);
     fit();
 }
 
-Size Text::getTextAreaSize() const { return m_label->getDimensions(); }
+Size Text::getTextAreaSize() const {
+    return m_label->getDimensions();
+}
 
-void Text::setTextHorizontalAlignment(TextHAlignment a) { m_label->setHorizontalAlignment(a); }
-void Text::setTextVerticalAlignment(TextVAlignment a) { m_label->setVerticalAlignment(a); }
+void Text::setTextHorizontalAlignment(TextHAlignment a) {
+    m_label->setHorizontalAlignment(a);
+}
+void Text::setTextVerticalAlignment(TextVAlignment a) {
+    m_label->setVerticalAlignment(a);
+}
 
 void Text::setColor(Color3B color) {
     Widget::setColor(color);

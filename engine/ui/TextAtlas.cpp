@@ -5,7 +5,9 @@
 
 namespace eng::ui {
 
-TextAtlas* TextAtlas::create() { return createAutoreleased<TextAtlas>(); }
+TextAtlas* TextAtlas::create() {
+    return createAutoreleased<TextAtlas>();
+}
 
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMap, int itemWidth,
                              int itemHeight, const std::string& startChar) {
@@ -14,7 +16,9 @@ TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMap
     return t;
 }
 
-TextAtlas::TextAtlas() { setAnchorPoint({0.5f, 0.5f}); }
+TextAtlas::TextAtlas() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 TextAtlas::~TextAtlas() = default;
 
 void TextAtlas::setProperty(const std::string& text, const std::string& charMap, int itemWidth,
@@ -58,7 +62,8 @@ void TextAtlas::rebuild() {
 }
 
 void TextAtlas::draw(Renderer& renderer, const Affine& world) {
-    if (m_charMap && !m_quads.empty()) NineSlice::drawQuads(renderer, world, *m_charMap, m_quads, {}, drawColor());
+    if (m_charMap && !m_quads.empty())
+        NineSlice::drawQuads(renderer, world, *m_charMap, m_quads, {}, drawColor());
 }
 
 } // namespace eng::ui

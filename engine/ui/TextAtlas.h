@@ -17,8 +17,8 @@ namespace eng::ui {
 class TextAtlas : public Widget {
 public:
     static TextAtlas* create();
-    static TextAtlas* create(const std::string& text, const std::string& charMap, int itemWidth, int itemHeight,
-                             const std::string& startChar);
+    static TextAtlas* create(const std::string& text, const std::string& charMap, int itemWidth,
+                             int itemHeight, const std::string& startChar);
     TextAtlas();
     ~TextAtlas() override;
 

@@ -8,7 +8,9 @@
 
 namespace eng::ui {
 
-TextField* TextField::create() { return createAutoreleased<TextField>(); }
+TextField* TextField::create() {
+    return createAutoreleased<TextField>();
+}
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, float fontSize) {
     TextField* f = create();
@@ -102,7 +104,8 @@ void TextField::refresh() {
     } else {
         std::string shown;
         if (m_password) {
-            for (size_t i = 0, n = utf8::length(m_text); i < n; ++i) shown += m_passwordChar;
+            for (size_t i = 0, n = utf8::length(m_text); i < n; ++i)
+                shown += m_passwordChar;
         } else {
             shown = m_text;
         }
@@ -113,15 +116,25 @@ void TextField::refresh() {
     setContentSize({std::max(s.width, m_area.width), std::max(s.height, m_area.height)});
 }
 
-bool TextField::attachWithIME() { return Director::getInstance()->getTextInput().attach(this); }
+bool TextField::attachWithIME() {
+    return Director::getInstance()->getTextInput().attach(this);
+}
 
-bool TextField::detachWithIME() { return Director::getInstance()->getTextInput().detach(this); }
+bool TextField::detachWithIME() {
+    return Director::getInstance()->getTextInput().detach(this);
+}
 
-void TextField::didAttachWithIME() { fire(TextFieldEventType::AttachWithIME); }
+void TextField::didAttachWithIME() {
+    fire(TextFieldEventType::AttachWithIME);
+}
 
-void TextField::didDetachWithIME() { fire(TextFieldEventType::DetachWithIME); }
+void TextField::didDetachWithIME() {
+    fire(TextFieldEventType::DetachWithIME);
+}
 
-void TextField::onReleased() { attachWithIME(); }
+void TextField::onReleased() {
+    attachWithIME();
+}
 
 void TextField::insertText(const std::string& utf8In) {
     // The input method's return key arrives as a line break: take what came before it and close.
@@ -129,7 +142,8 @@ void TextField::insertText(const std::string& utf8In) {
     std::string piece = utf8In.substr(0, nl);
     if (!utf8::isValid(piece)) piece = utf8::encode(utf8::decode(piece));
     size_t limit = byteLimit();
-    size_t room = limit == std::string::npos ? piece.size() : (limit > m_text.size() ? limit - m_text.size() : 0);
+    size_t room =
+        limit == std::string::npos ? piece.size() : (limit > m_text.size() ? limit - m_text.size() : 0);
     std::string_view take = utf8::truncateBytes(piece, room);
     if (!take.empty()) {
         m_text.append(take.data(), take.size());

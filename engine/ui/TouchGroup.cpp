@@ -5,7 +5,9 @@
 
 namespace eng::ui {
 
-TouchGroup* TouchGroup::create() { return createAutoreleased<TouchGroup>(); }
+TouchGroup* TouchGroup::create() {
+    return createAutoreleased<TouchGroup>();
+}
 
 TouchGroup::TouchGroup() {
     setTouchPriority(0);
@@ -129,8 +131,10 @@ void TouchGroup::onTouchEnded(const Touch& touch) {
     RefPtr<Widget> hold = m_touched;
     bool lost = lostTouch();
     releaseTouch();
-    if (lost) hold->onTouchCancelled(p);
-    else hold->onTouchEnded(p);
+    if (lost)
+        hold->onTouchCancelled(p);
+    else
+        hold->onTouchEnded(p);
 }
 
 void TouchGroup::onTouchCancelled(const Touch& touch) {

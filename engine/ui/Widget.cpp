@@ -29,9 +29,13 @@ Widget* findInChildren(Node* node, Vec2 p, bool aboveOnly, bool belowOnly) {
 
 } // namespace
 
-Widget* Widget::create() { return createAutoreleased<Widget>(); }
+Widget* Widget::create() {
+    return createAutoreleased<Widget>();
+}
 
-Widget::Widget() { setCascadeOpacityEnabled(true); }
+Widget::Widget() {
+    setCascadeOpacityEnabled(true);
+}
 
 Widget::~Widget() {
     if (m_layoutRoot) ActionManagerEx::getInstance()->forgetRoot(this);
@@ -55,7 +59,9 @@ void Widget::setBright(bool bright) {
     onBrightStateChanged();
 }
 
-void Widget::setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
+void Widget::setTouchEnabled(bool enabled) {
+    m_touchEnabled = enabled;
+}
 
 void Widget::setHighlighted(bool highlighted) {
     if (m_highlighted == highlighted) return;

@@ -22,7 +22,8 @@ void listWidgets(eng::Node* node, int depth) {
                  w->isTouchEnabled() ? " touch" : "");
         ++depth;
     }
-    for (const auto& child : node->getChildren()) listWidgets(child.get(), depth);
+    for (const auto& child : node->getChildren())
+        listWidgets(child.get(), depth);
 }
 
 } // namespace
@@ -52,13 +53,17 @@ bool LayoutPreviewApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void LayoutPreviewApp::applicationDidEnterBackground() { eng::Director::getInstance()->stopAnimation(); }
+void LayoutPreviewApp::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+}
 
-void LayoutPreviewApp::applicationWillEnterForeground() { eng::Director::getInstance()->startAnimation(); }
+void LayoutPreviewApp::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+}
 
 } // namespace host
 
 std::unique_ptr<eng::Application> CreateLayoutPreviewApplication(const std::string& layoutPath,
-                                                                  const std::string& animation) {
+                                                                 const std::string& animation) {
     return std::make_unique<host::LayoutPreviewApp>(layoutPath, animation);
 }

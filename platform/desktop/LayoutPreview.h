@@ -28,5 +28,5 @@ private:
 
 } // namespace host
 
-std::unique_ptr<eng::Application> CreateLayoutPreviewApplication(const std::string& layoutPath,
-                                                                  const std::string& animation = std::string());
+std::unique_ptr<eng::Application>
+CreateLayoutPreviewApplication(const std::string& layoutPath, const std::string& animation = std::string());

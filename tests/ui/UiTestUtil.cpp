@@ -43,7 +43,8 @@ ui::Widget* UiTest::loadScreen() {
 }
 
 void UiTest::step(int frames) {
-    for (int i = 0; i < frames; ++i) Director::getInstance()->step();
+    for (int i = 0; i < frames; ++i)
+        Director::getInstance()->step();
 }
 
 void recordTouches(ui::Widget* w, std::vector<std::string>& log) {

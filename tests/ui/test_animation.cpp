@@ -71,7 +71,7 @@ TEST_F(AnimationTest, GlobalTimeScaleAndPausingTheRootApply) {
 TEST_F(AnimationTest, LoopsWrapAndStopFreezes) {
     Widget* row = find<Widget>("Button_row");
     mgr()->playActionByName("screen.ExportJson", "spin"); // 360 degrees in 2 s, forever
-    step(150);                                           // 2.5 s
+    step(150);                                            // 2.5 s
     EXPECT_NEAR(row->getRotation(), 90, 1e-2);
     EXPECT_TRUE(mgr()->isPlaying("screen.ExportJson", "spin"));
     mgr()->stopActionByName("screen.ExportJson", "spin");

@@ -25,7 +25,9 @@ namespace {
 
 class ReaderTest : public uit::UiTest {};
 
-GUIReader* reader() { return GUIReader::getInstance(); }
+GUIReader* reader() {
+    return GUIReader::getInstance();
+}
 
 } // namespace
 
@@ -111,9 +113,11 @@ TEST_F(ReaderTest, RefusesMissingBrokenAndRootlessFilesWithALoggedError) {
 TEST_F(ReaderTest, RefusesTreesNestedTooDeep) {
     auto nested = [](int depth) {
         std::string s = R"({"root":)";
-        for (int i = 0; i < depth; ++i) s += R"({"type":"Widget","children":[)";
+        for (int i = 0; i < depth; ++i)
+            s += R"({"type":"Widget","children":[)";
         s += "{}";
-        for (int i = 0; i < depth; ++i) s += "]}";
+        for (int i = 0; i < depth; ++i)
+            s += "]}";
         return s + "}";
     };
     ScopedLogCapture log;

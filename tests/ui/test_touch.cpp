@@ -17,9 +17,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         root = loadScreen();
-        for (const char* name : {"Button_ok", "Button_off", "Button_hidden", "Button_inner", "Button_over",
-                                 "Button_under", "Panel_modal", "Button_modal_ok", "Button_row",
-                                 "Button_row_low", "ScrollView_list"})
+        for (const char* name :
+             {"Button_ok", "Button_off", "Button_hidden", "Button_inner", "Button_over", "Button_under",
+              "Panel_modal", "Button_modal_ok", "Button_row", "Button_row_low", "ScrollView_list"})
             uit::recordTouches(find<Widget>(name), log);
     }
     Widget* root = nullptr;
@@ -39,7 +39,10 @@ TEST_F(TouchRoutingTest, WhereATouchBeginsDecidesWhoGetsIt) {
         {"disabled button", {100, 200}, {}, true},
         {"hidden button", {100, 300}, {}, true},
         {"button inside a hidden parent", {100, 400}, {}, true},
-        {"the higher z of two overlapping buttons", {130, 500}, {"Button_over:Began", "Button_over:Ended"}, false},
+        {"the higher z of two overlapping buttons",
+         {130, 500},
+         {"Button_over:Began", "Button_over:Ended"},
+         false},
         {"a spot with no touchable widget", {400, 760}, {}, true},
         {"scroll view child in view", {360, 660}, {"Button_row:Began", "Button_row:Ended"}, false},
         // Button_row_low sits at y 140, below the view's visible window: nothing there takes it.
@@ -82,8 +85,8 @@ TEST_F(TouchRoutingTest, AModalBackdropSwallowsTheScreenUnderIt) {
     find<Widget>("Panel_modal")->setVisible(true);
     tap({100, 100}); // Button_ok, under the backdrop
     tap({240, 400}); // the modal's own button
-    EXPECT_EQ(log, (std::vector<std::string>{"Panel_modal:Began", "Panel_modal:Ended", "Button_modal_ok:Began",
-                                             "Button_modal_ok:Ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Panel_modal:Began", "Panel_modal:Ended",
+                                             "Button_modal_ok:Began", "Button_modal_ok:Ended"}));
     EXPECT_TRUE(behindLog.empty());
 }
 

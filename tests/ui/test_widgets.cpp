@@ -48,9 +48,10 @@ TEST_F(WidgetTest, CheckBoxTogglesOnReleaseOnlyAndReportsTheTapToo) {
     tap({305, 95});
     EXPECT_FALSE(box->getSelectedState());
     box->setSelectedState(true); // from code: no event
-    EXPECT_EQ(events, (std::vector<std::string>{"CheckBox_sound:Began", "selected", "CheckBox_sound:Ended",
-                                                "CheckBox_sound:Began", "CheckBox_sound:Canceled",
-                                                "CheckBox_sound:Began", "unselected", "CheckBox_sound:Ended"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"CheckBox_sound:Began", "selected", "CheckBox_sound:Ended",
+                                        "CheckBox_sound:Began", "CheckBox_sound:Canceled",
+                                        "CheckBox_sound:Began", "unselected", "CheckBox_sound:Ended"}));
 }
 
 TEST_F(WidgetTest, SliderFollowsTheDragInWholePercentAndReportsChanges) {
@@ -74,8 +75,15 @@ TEST_F(WidgetTest, LoadingBarShowsWholePercent) {
     struct Case {
         float in;
         int shown;
-    } cases[] = {{39.9f, 39}, {0.99f, 0}, {100.0f, 100}, {100.7f, 100}, {-3.0f, 0}, {250.0f, 100},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}, {1e20f, 100}, {66.6667f, 66}};
+    } cases[] = {{39.9f, 39},
+                 {0.99f, 0},
+                 {100.0f, 100},
+                 {100.7f, 100},
+                 {-3.0f, 0},
+                 {250.0f, 100},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {1e20f, 100},
+                 {66.6667f, 66}};
     for (const Case& c : cases) {
         bar->setPercent(c.in);
         EXPECT_EQ(bar->getPercent(), c.shown) << c.in;
@@ -175,7 +183,8 @@ TEST_F(WidgetTest, TextFieldTakesInputMethodTextUpToItsByteLimitAtACharacterBoun
     auto* field = find<TextField>("TextField_name"); // 9 bytes at most
     std::vector<std::string> events;
     static const char* names[] = {"attach", "detach", "insert", "delete"};
-    field->addEventListener([&](TextField*, TextFieldEventType t) { events.push_back(names[static_cast<int>(t)]); });
+    field->addEventListener(
+        [&](TextField*, TextFieldEventType t) { events.push_back(names[static_cast<int>(t)]); });
 
     tap({100, 700});
     ASSERT_EQ(ime.getAttached(), field);
@@ -186,7 +195,7 @@ TEST_F(WidgetTest, TextFieldTakesInputMethodTextUpToItsByteLimitAtACharacterBoun
     d->injectText("张三丰"); // 9 bytes: only 张三 (6) fits after "ab"
     step();
     EXPECT_EQ(field->getStringValue(), "ab张三");
-    d->injectText("x"); // 8 of 9 bytes used: one ASCII byte still fits
+    d->injectText("x");  // 8 of 9 bytes used: one ASCII byte still fits
     d->injectText("李"); // no room for three more bytes
     step();
     EXPECT_EQ(field->getStringValue(), "ab张三x");
@@ -214,7 +223,8 @@ TEST_F(WidgetTest, TextFieldTakesInputMethodTextUpToItsByteLimitAtACharacterBoun
 TEST(NineSliceTest, CornersKeepTheirSizeTrimmingIsRespectedAndCropsCut) {
     // A 60 x 40 picture trimmed to 50 x 30, sitting 4 from the left and 6 from the bottom.
     Vec2 offset{4 + 25 - 30.0f, 6 + 15 - 20.0f};
-    RefPtr<SpriteFrame> frame = makeRef<SpriteFrame>(nullptr, Rect(0, 0, 50, 30), false, offset, Size(60, 40));
+    RefPtr<SpriteFrame> frame =
+        makeRef<SpriteFrame>(nullptr, Rect(0, 0, 50, 30), false, offset, Size(60, 40));
     auto quads = ui::NineSlice::build(*frame, {10, 10, 10, 10}, {200, 100});
     ASSERT_EQ(quads.size(), 9u);
     // Bottom-left cell: the trimmed part from x 4..10, y 6..10 keeps its size.
@@ -227,6 +237,7 @@ TEST(NineSliceTest, CornersKeepTheirSizeTrimmingIsRespectedAndCropsCut) {
 
     Rect crop(0, 0, 78, 100); // a loading bar at 39 %
     float right = 0;
-    for (const auto& q : ui::NineSlice::build(*frame, {}, {200, 100}, &crop)) right = std::max(right, q.dest.getMaxX());
+    for (const auto& q : ui::NineSlice::build(*frame, {}, {200, 100}, &crop))
+        right = std::max(right, q.dest.getMaxX());
     EXPECT_FLOAT_EQ(right, 78);
 }
