@@ -27,7 +27,9 @@ Animate::Animate(Animation* animation)
     }
 }
 
-Animate* Animate::clone() const { return create(m_animation->clone()); }
+Animate* Animate::clone() const {
+    return create(m_animation->clone());
+}
 
 Animate* Animate::reverse() const {
     Animation* rev = m_animation->clone();
@@ -38,7 +40,8 @@ Animate* Animate::reverse() const {
         units.push_back(it->delayUnits);
     }
     Animation* a = Animation::create();
-    for (size_t i = 0; i < frames.size(); ++i) a->addSpriteFrame(frames[i], units[i]);
+    for (size_t i = 0; i < frames.size(); ++i)
+        a->addSpriteFrame(frames[i], units[i]);
     a->setDelayPerUnit(rev->getDelayPerUnit());
     a->setLoops(rev->getLoops());
     a->setRestoreOriginalFrame(rev->getRestoreOriginalFrame());
@@ -55,7 +58,8 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::stop() {
-    if (m_sprite && m_animation->getRestoreOriginalFrame() && m_original) m_sprite->setSpriteFrame(m_original.get());
+    if (m_sprite && m_animation->getRestoreOriginalFrame() && m_original)
+        m_sprite->setSpriteFrame(m_original.get());
     m_sprite = nullptr;
     ActionInterval::stop();
 }

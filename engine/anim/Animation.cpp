@@ -6,12 +6,15 @@
 
 namespace eng {
 
-Animation* Animation::create() { return createAutoreleased<Animation>(); }
+Animation* Animation::create() {
+    return createAutoreleased<Animation>();
+}
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
     Animation* a = create();
-    for (SpriteFrame* f : frames) a->addSpriteFrame(f);
+    for (SpriteFrame* f : frames)
+        a->addSpriteFrame(f);
     a->setDelayPerUnit(delayPerUnit);
     a->setLoops(loops);
     return a;
@@ -41,7 +44,8 @@ bool Animation::addSpriteFrameWithFileName(const std::string& imageName) {
 
 float Animation::getTotalDelayUnits() const {
     float total = 0;
-    for (const Frame& f : m_frames) total += f.delayUnits;
+    for (const Frame& f : m_frames)
+        total += f.delayUnits;
     return total;
 }
 

@@ -46,7 +46,9 @@ Armature* Armature::create(const std::string& name) {
     return a;
 }
 
-Armature::Armature() : m_animation(std::make_unique<ArmatureAnimation>(this)) { m_anchorPoint = {0.5f, 0.5f}; }
+Armature::Armature() : m_animation(std::make_unique<ArmatureAnimation>(this)) {
+    m_anchorPoint = {0.5f, 0.5f};
+}
 
 Armature::~Armature() = default;
 
@@ -125,7 +127,9 @@ void Armature::onExit() {
     Node::onExit();
 }
 
-void Armature::update(float dt) { m_animation->update(dt); }
+void Armature::update(float dt) {
+    m_animation->update(dt);
+}
 
 void Armature::draw(Renderer& renderer, const Affine& world) {
     if (!m_data || m_displayedOpacity == 0) return;

@@ -47,7 +47,9 @@ bool ArmatureAnimation::play(const std::string& name, int durationTo, int durati
     return playByIndex(index, durationTo, durationTween, loop);
 }
 
-void ArmatureAnimation::stop() { m_stopped = true; }
+void ArmatureAnimation::stop() {
+    m_stopped = true;
+}
 
 void ArmatureAnimation::fire(MovementEventType type) {
     if (!m_callback) return;
@@ -75,7 +77,8 @@ void ArmatureAnimation::update(float dt) {
             int wraps = static_cast<int>(m_time / a->duration);
             m_time = std::fmod(m_time, a->duration);
             m_owner->updatePose();
-            for (int i = 0; i < wraps && m_index >= 0; ++i) fire(MovementEventType::LoopComplete);
+            for (int i = 0; i < wraps && m_index >= 0; ++i)
+                fire(MovementEventType::LoopComplete);
             return;
         }
         m_time = a->duration;

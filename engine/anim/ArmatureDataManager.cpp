@@ -46,8 +46,8 @@ bool parseArmature(const JsonValue& a, const std::string& source, ArmatureData& 
         ArmatureBoneData bd;
         bd.name = b.getString("name");
         if (bd.name.empty() || out.boneIndex(bd.name) >= 0) {
-            LogError("%s: armature '%s': bone %zu has no name or a duplicate one", source.c_str(), out.name.c_str(),
-                     i);
+            LogError("%s: armature '%s': bone %zu has no name or a duplicate one", source.c_str(),
+                     out.name.c_str(), i);
             continue;
         }
         std::string parent = b.getString("parent");
@@ -64,11 +64,14 @@ bool parseArmature(const JsonValue& a, const std::string& source, ArmatureData& 
         bd.scaleY = numberOr(b, "scaleY", 1);
         bd.z = static_cast<int>(numberOr(b, "z", 0));
         JsonValue displays = b.member("displays");
-        for (size_t d = 0; d < displays.childCount(); ++d) bd.displays.push_back(displays.childAt(d).asString());
+        for (size_t d = 0; d < displays.childCount(); ++d)
+            bd.displays.push_back(displays.childAt(d).asString());
         bd.display = static_cast<int>(numberOr(b, "display", 0));
-        if (bd.display >= static_cast<int>(bd.displays.size()) || bd.display < -1) bd.display = bd.displays.empty() ? -1 : 0;
+        if (bd.display >= static_cast<int>(bd.displays.size()) || bd.display < -1)
+            bd.display = bd.displays.empty() ? -1 : 0;
         JsonValue pivot = b.member("pivot");
-        if (pivot.isArray() && pivot.childCount() == 2) bd.pivot = {pivot.childAt(0).asFloat(), pivot.childAt(1).asFloat()};
+        if (pivot.isArray() && pivot.childCount() == 2)
+            bd.pivot = {pivot.childAt(0).asFloat(), pivot.childAt(1).asFloat()};
         bd.opacity = std::clamp(numberOr(b, "opacity", 255), 0.0f, 255.0f);
         out.bones.push_back(std::move(bd));
     }
@@ -96,9 +99,11 @@ bool parseArmature(const JsonValue& a, const std::string& source, ArmatureData& 
             }
             JsonValue keys = tracks.childAt(t);
             std::vector<JsonValue> sorted;
-            for (size_t k = 0; k < keys.childCount(); ++k) sorted.push_back(keys.childAt(k));
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const JsonValue& l, const JsonValue& r) { return l.getFloat("t") < r.getFloat("t"); });
+            for (size_t k = 0; k < keys.childCount(); ++k)
+                sorted.push_back(keys.childAt(k));
+            std::stable_sort(sorted.begin(), sorted.end(), [](const JsonValue& l, const JsonValue& r) {
+                return l.getFloat("t") < r.getFloat("t");
+            });
             const ArmatureBoneData& bone = out.bones[td.bone];
             for (const JsonValue& key : sorted) {
                 float time = std::clamp(numberOr(key, "t", 0), 0.0f, ad.duration);
@@ -169,8 +174,10 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& png, const std:
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& exportJson) {
     for (auto it = m_armatures.begin(); it != m_armatures.end();) {
-        if (it->second->sourceFile == exportJson) it = m_armatures.erase(it);
-        else ++it;
+        if (it->second->sourceFile == exportJson)
+            it = m_armatures.erase(it);
+        else
+            ++it;
     }
     m_files.erase(exportJson);
 }

@@ -65,8 +65,10 @@ std::string AudioEngine::pathFor(const std::string& name) {
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& name) {
-    if (isSilent()) m_silent->preloadMusic(name);
-    else backend().preloadMusic(pathFor(name));
+    if (isSilent())
+        m_silent->preloadMusic(name);
+    else
+        backend().preloadMusic(pathFor(name));
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
@@ -83,9 +85,15 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
     if (releaseData && !m_music.empty()) backend().unloadMusic(isSilent() ? m_music : pathFor(m_music));
 }
 
-void AudioEngine::pauseBackgroundMusic() { backend().pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { backend().resumeMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() { return backend().isMusicPlaying(); }
+void AudioEngine::pauseBackgroundMusic() {
+    backend().pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    backend().resumeMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() {
+    return backend().isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
@@ -93,14 +101,17 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 }
 
 void AudioEngine::preloadEffect(const std::string& name) {
-    if (isSilent()) m_silent->preloadEffect(name);
-    else backend().preloadEffect(pathFor(name));
+    if (isSilent())
+        m_silent->preloadEffect(name);
+    else
+        backend().preloadEffect(pathFor(name));
 }
 
 int AudioEngine::playEffect(const std::string& name, bool loop) {
     int id = m_nextEffectId++;
     if (m_nextEffectId <= 0) m_nextEffectId = 1;
-    bool ok = isSilent() ? m_silent->playEffect(id, name, loop) : backend().playEffect(id, pathFor(name), loop);
+    bool ok =
+        isSilent() ? m_silent->playEffect(id, name, loop) : backend().playEffect(id, pathFor(name), loop);
     return ok ? id : 0;
 }
 
@@ -109,13 +120,21 @@ void AudioEngine::stopEffect(int id) {
 }
 
 void AudioEngine::unloadEffect(const std::string& name) {
-    if (isSilent()) m_silent->unloadEffect(name);
-    else backend().unloadEffect(pathFor(name));
+    if (isSilent())
+        m_silent->unloadEffect(name);
+    else
+        backend().unloadEffect(pathFor(name));
 }
 
-void AudioEngine::stopAllEffects() { backend().stopAllEffects(); }
-void AudioEngine::pauseAllEffects() { backend().pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { backend().resumeAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend().stopAllEffects();
+}
+void AudioEngine::pauseAllEffects() {
+    backend().pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+    backend().resumeAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);

@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 constexpr int kChannels = 32;
-int toMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int toMixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 } // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
@@ -35,8 +37,10 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [p, c] : m_chunks) Mix_FreeChunk(c);
-    for (auto& [p, m] : m_music) Mix_FreeMusic(m);
+    for (auto& [p, c] : m_chunks)
+        Mix_FreeChunk(c);
+    for (auto& [p, m] : m_music)
+        Mix_FreeMusic(m);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -66,7 +70,9 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& path) {
     return c;
 }
 
-bool MixerAudioBackend::preloadMusic(const std::string& path) { return music(path) != nullptr; }
+bool MixerAudioBackend::preloadMusic(const std::string& path) {
+    return music(path) != nullptr;
+}
 
 bool MixerAudioBackend::playMusic(const std::string& path, bool loop) {
     Mix_Music* m = music(path);
@@ -83,10 +89,18 @@ void MixerAudioBackend::stopMusic() {
     Mix_HaltMusic();
     m_current = nullptr;
 }
-void MixerAudioBackend::pauseMusic() { Mix_PauseMusic(); }
-void MixerAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
-bool MixerAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
-void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+void MixerAudioBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void MixerAudioBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+bool MixerAudioBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+void MixerAudioBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(toMixVolume(volume));
+}
 
 void MixerAudioBackend::unloadMusic(const std::string& path) {
     auto it = m_music.find(path);
@@ -96,7 +110,9 @@ void MixerAudioBackend::unloadMusic(const std::string& path) {
     m_music.erase(it);
 }
 
-bool MixerAudioBackend::preloadEffect(const std::string& path) { return chunk(path) != nullptr; }
+bool MixerAudioBackend::preloadEffect(const std::string& path) {
+    return chunk(path) != nullptr;
+}
 
 bool MixerAudioBackend::playEffect(int id, const std::string& path, bool loop) {
     Mix_Chunk* c = chunk(path);
@@ -121,8 +137,12 @@ void MixerAudioBackend::stopAllEffects() {
     Mix_HaltChannel(-1);
     std::fill(m_channelOwner.begin(), m_channelOwner.end(), 0);
 }
-void MixerAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
-void MixerAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+void MixerAudioBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void MixerAudioBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void MixerAudioBackend::unloadEffect(const std::string& path) {
     auto it = m_chunks.find(path);

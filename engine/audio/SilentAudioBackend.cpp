@@ -15,7 +15,8 @@ void SilentAudioBackend::record(const char* op, const std::string& name, bool lo
 
 int SilentAudioBackend::countOf(const std::string& op) const {
     int n = 0;
-    for (const AudioCall& c : m_calls) n += c.op == op;
+    for (const AudioCall& c : m_calls)
+        n += c.op == op;
     return n;
 }
 
@@ -48,9 +49,13 @@ void SilentAudioBackend::resumeMusic() {
     m_musicPaused = false;
 }
 
-void SilentAudioBackend::setMusicVolume(float volume) { record("setMusicVolume", "", false, 0, volume); }
+void SilentAudioBackend::setMusicVolume(float volume) {
+    record("setMusicVolume", "", false, 0, volume);
+}
 
-void SilentAudioBackend::unloadMusic(const std::string& path) { record("unloadMusic", path); }
+void SilentAudioBackend::unloadMusic(const std::string& path) {
+    record("unloadMusic", path);
+}
 
 bool SilentAudioBackend::preloadEffect(const std::string& path) {
     record("preloadEffect", path);
@@ -73,9 +78,17 @@ void SilentAudioBackend::stopAllEffects() {
     m_looping.clear();
 }
 
-void SilentAudioBackend::pauseAllEffects() { record("pauseAllEffects"); }
-void SilentAudioBackend::resumeAllEffects() { record("resumeAllEffects"); }
-void SilentAudioBackend::unloadEffect(const std::string& path) { record("unloadEffect", path); }
-void SilentAudioBackend::setEffectsVolume(float volume) { record("setEffectsVolume", "", false, 0, volume); }
+void SilentAudioBackend::pauseAllEffects() {
+    record("pauseAllEffects");
+}
+void SilentAudioBackend::resumeAllEffects() {
+    record("resumeAllEffects");
+}
+void SilentAudioBackend::unloadEffect(const std::string& path) {
+    record("unloadEffect", path);
+}
+void SilentAudioBackend::setEffectsVolume(float volume) {
+    record("setEffectsVolume", "", false, 0, volume);
+}
 
 } // namespace eng

@@ -13,8 +13,8 @@ struct AudioCall {
     std::string op;   // "preloadMusic", "playMusic", "stopMusic", "playEffect", ...
     std::string name; // file, when the call names one
     bool loop = false;
-    int id = 0;       // effect id, when the call has one
-    float value = 0;  // volume, when the call sets one
+    int id = 0;      // effect id, when the call has one
+    float value = 0; // volume, when the call sets one
 };
 
 class SilentAudioBackend : public AudioBackend {

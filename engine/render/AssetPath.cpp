@@ -35,7 +35,8 @@ bool ReadAssetText(const std::string& name, std::string& out) {
     }
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) LogError("cannot read '%s'", path.c_str());

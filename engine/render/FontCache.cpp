@@ -14,11 +14,14 @@ FontCache& FontCache::instance() {
     return cache;
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    clear();
+}
 
 void FontCache::clear() {
     if (TTF_WasInit())
-        for (auto& [key, f] : m_fonts) TTF_CloseFont(f);
+        for (auto& [key, f] : m_fonts)
+            TTF_CloseFont(f);
     m_fonts.clear();
 }
 
@@ -53,7 +56,8 @@ TTF_Font* FontCache::font(const std::string& name, int pointSize) {
     }
     std::string path = resolve(name);
     if (path.empty()) {
-        if (!m_reported[name]) LogError("font '%s' not found (default font '%s')", name.c_str(), m_default.c_str());
+        if (!m_reported[name])
+            LogError("font '%s' not found (default font '%s')", name.c_str(), m_default.c_str());
         m_reported[name] = true;
         return nullptr;
     }

@@ -47,7 +47,8 @@ private:
     }
 
     void skipSpace() {
-        while (m_pos < m_s.size() && std::strchr(" \t\r\n", m_s[m_pos])) ++m_pos;
+        while (m_pos < m_s.size() && std::strchr(" \t\r\n", m_s[m_pos]))
+            ++m_pos;
     }
     // Whitespace, the XML declaration, DOCTYPE and comments.
     void skipMisc() {
@@ -84,7 +85,8 @@ private:
             inner.pop_back();
         }
         size_t n = 0;
-        while (n < inner.size() && !std::strchr(" \t\r\n", inner[n])) ++n;
+        while (n < inner.size() && !std::strchr(" \t\r\n", inner[n]))
+            ++n;
         t.name = inner.substr(0, n);
         return !t.name.empty();
     }
@@ -131,11 +133,16 @@ private:
                 continue;
             }
             std::string ent = s.substr(i + 1, semi - i - 1);
-            if (ent == "lt") out += '<';
-            else if (ent == "gt") out += '>';
-            else if (ent == "amp") out += '&';
-            else if (ent == "quot") out += '"';
-            else if (ent == "apos") out += '\'';
+            if (ent == "lt")
+                out += '<';
+            else if (ent == "gt")
+                out += '>';
+            else if (ent == "amp")
+                out += '&';
+            else if (ent == "quot")
+                out += '"';
+            else if (ent == "apos")
+                out += '\'';
             else if (ent.size() > 1 && ent[0] == '#') {
                 bool hex = ent[1] == 'x' || ent[1] == 'X';
                 appendUtf8(out, std::strtoul(ent.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
@@ -237,8 +244,10 @@ float PlistValue::asFloat(float fallback) const {
         float v = std::strtof(b, &e);
         return e == b ? fallback : v;
     }
-    case Type::Bool: return m_bool ? 1.0f : 0.0f;
-    default: return fallback;
+    case Type::Bool:
+        return m_bool ? 1.0f : 0.0f;
+    default:
+        return fallback;
     }
 }
 
@@ -256,7 +265,9 @@ bool PlistValue::asBool(bool fallback) const {
     return fallback;
 }
 
-std::string PlistValue::asString() const { return m_type == Type::Bool ? (m_bool ? "true" : "false") : m_text; }
+std::string PlistValue::asString() const {
+    return m_type == Type::Bool ? (m_bool ? "true" : "false") : m_text;
+}
 
 float PlistValue::getFloat(const std::string& key, float fallback) const {
     const PlistValue* v = get(key);

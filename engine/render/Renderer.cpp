@@ -29,7 +29,8 @@ Renderer::~Renderer() {
 }
 
 void Renderer::notifyTextureDestroyed(uint32_t textureId) {
-    for (Renderer* r : liveRenderers()) r->textureDestroyed(textureId);
+    for (Renderer* r : liveRenderers())
+        r->textureDestroyed(textureId);
 }
 
 void Renderer::beginFrame() {
@@ -67,7 +68,9 @@ void Renderer::clear(Color4B color) {
     ++m_stats.clears;
 }
 
-Vec2 Renderer::designToPixel(Vec2 p) const { return {p.x * m_sx, m_outH - p.y * m_sy}; }
+Vec2 Renderer::designToPixel(Vec2 p) const {
+    return {p.x * m_sx, m_outH - p.y * m_sy};
+}
 
 Vec2 Renderer::pixelToDesign(Vec2 px) const {
     float w = static_cast<float>(std::max(1, outputWidth()));
@@ -125,7 +128,8 @@ void Renderer::drawSolidPolygon(const Vec2* points, int count, Color4B color, Bl
     std::vector<Vertex> v(count);
     std::vector<uint16_t> idx;
     idx.reserve((count - 2) * 3);
-    for (int i = 0; i < count; ++i) v[i] = {points[i], color, {0, 0}};
+    for (int i = 0; i < count; ++i)
+        v[i] = {points[i], color, {0, 0}};
     for (int i = 1; i + 1 < count; ++i) {
         idx.push_back(0);
         idx.push_back(static_cast<uint16_t>(i));
@@ -190,7 +194,9 @@ void Renderer::flush() {
     m_indices.clear();
 }
 
-SDL_Surface* Renderer::readPixels() { return nullptr; }
+SDL_Surface* Renderer::readPixels() {
+    return nullptr;
+}
 
 bool Renderer::saveScreenshot(const std::string& path) {
     SDL_Surface* s = readPixels();

@@ -8,9 +8,12 @@ namespace eng {
 namespace {
 SDL_BlendMode toSdl(BlendMode b) {
     switch (b) {
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
-    case BlendMode::Alpha: break;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        break;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -57,7 +60,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, up] : m_uploads) SDL_DestroyTexture(up.texture);
+    for (auto& [id, up] : m_uploads)
+        SDL_DestroyTexture(up.texture);
     m_uploads.clear();
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_target) SDL_FreeSurface(m_target);

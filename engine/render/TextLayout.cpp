@@ -49,15 +49,18 @@ void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
         }
         if (end < cps.size() && lastBreak > start) end = lastBreak;
         std::vector<char32_t> part(cps.begin() + start, cps.begin() + end);
-        while (!part.empty() && part.back() == ' ') part.pop_back();
+        while (!part.empty() && part.back() == ' ')
+            part.pop_back();
         std::string text = utf8::encode(part);
         m_lines.push_back({text, measure(text)});
         start = end;
-        while (start < cps.size() && cps[start] == ' ') ++start;
+        while (start < cps.size() && cps[start] == ' ')
+            ++start;
     }
 }
 
-bool TextLayout::layout(TTF_Font* font, const std::string& text, Size box, TextHAlignment h, TextVAlignment v) {
+bool TextLayout::layout(TTF_Font* font, const std::string& text, Size box, TextHAlignment h,
+                        TextVAlignment v) {
     m_lines.clear();
     m_size = {};
     m_font = font;
@@ -78,7 +81,8 @@ bool TextLayout::layout(TTF_Font* font, const std::string& text, Size box, TextH
         pos = nl + 1;
     }
     int widest = 0;
-    for (const Line& l : m_lines) widest = std::max(widest, l.width);
+    for (const Line& l : m_lines)
+        widest = std::max(widest, l.width);
     float textH = static_cast<float>(m_lineHeight * static_cast<int>(m_lines.size()));
     if (s.empty()) textH = 0;
     m_size = {box.width > 0 ? box.width : static_cast<float>(widest), box.height > 0 ? box.height : textH};
@@ -95,15 +99,20 @@ SDL_Surface* TextLayout::render() const {
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     int textH = m_lineHeight * static_cast<int>(m_lines.size());
     int y = 0;
-    if (m_v == TextVAlignment::Center) y = (h - textH) / 2;
-    else if (m_v == TextVAlignment::Bottom) y = h - textH;
+    if (m_v == TextVAlignment::Center)
+        y = (h - textH) / 2;
+    else if (m_v == TextVAlignment::Bottom)
+        y = h - textH;
     for (const Line& l : m_lines) {
         if (!l.text.empty()) {
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(m_font, l.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* glyphs =
+                TTF_RenderUTF8_Blended(m_font, l.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (glyphs) {
                 int x = 0;
-                if (m_h == TextHAlignment::Center) x = (w - glyphs->w) / 2;
-                else if (m_h == TextHAlignment::Right) x = w - glyphs->w;
+                if (m_h == TextHAlignment::Center)
+                    x = (w - glyphs->w) / 2;
+                else if (m_h == TextHAlignment::Right)
+                    x = w - glyphs->w;
                 SDL_Rect dst{x, y, glyphs->w, glyphs->h};
                 SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
                 SDL_BlitSurface(glyphs, nullptr, out, &dst);

@@ -11,7 +11,9 @@ ClippingNode* ClippingNode::create(DrawNode* stencil) {
     return c;
 }
 
-void ClippingNode::setStencil(DrawNode* stencil) { m_stencil = stencil; }
+void ClippingNode::setStencil(DrawNode* stencil) {
+    m_stencil = stencil;
+}
 
 void ClippingNode::setInverted(bool inverted) {
     if (inverted) LogError("ClippingNode: inverted stencils are not supported; clipping stays normal");

@@ -6,11 +6,14 @@
 
 namespace eng {
 
-DrawNode* DrawNode::create() { return createAutoreleased<DrawNode>(); }
+DrawNode* DrawNode::create() {
+    return createAutoreleased<DrawNode>();
+}
 
 void DrawNode::drawPolygon(const Vec2* vertices, int count, Color4F fill, float borderWidth, Color4F border) {
     if (!vertices || count < 3) return;
-    m_shapes.push_back({Shape::Polygon, std::vector<Vec2>(vertices, vertices + count), borderWidth, fill, border});
+    m_shapes.push_back(
+        {Shape::Polygon, std::vector<Vec2>(vertices, vertices + count), borderWidth, fill, border});
 }
 
 void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
@@ -21,7 +24,9 @@ void DrawNode::drawDot(Vec2 center, float radius, Color4F color) {
     m_shapes.push_back({Shape::Dot, {center}, radius, color, color});
 }
 
-void DrawNode::clear() { m_shapes.clear(); }
+void DrawNode::clear() {
+    m_shapes.clear();
+}
 
 Rect DrawNode::getDrawnBounds() const {
     bool any = false;
@@ -39,7 +44,8 @@ Rect DrawNode::getDrawnBounds() const {
     };
     for (const Shape& s : m_shapes) {
         float pad = s.kind == Shape::Polygon ? s.width * 0.5f : s.width;
-        for (Vec2 p : s.points) add(p, pad);
+        for (Vec2 p : s.points)
+            add(p, pad);
     }
     return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
 }
@@ -55,16 +61,23 @@ void DrawNode::draw(Renderer& renderer, const Affine& world) {
     std::vector<Vec2> pts;
     for (const Shape& s : m_shapes) {
         pts.clear();
-        for (Vec2 p : s.points) pts.push_back(world.apply(p));
+        for (Vec2 p : s.points)
+            pts.push_back(world.apply(p));
         switch (s.kind) {
         case Shape::Polygon:
-            if (s.fill.a > 0) renderer.drawSolidPolygon(pts.data(), static_cast<int>(pts.size()), bytes(s.fill));
+            if (s.fill.a > 0)
+                renderer.drawSolidPolygon(pts.data(), static_cast<int>(pts.size()), bytes(s.fill));
             if (s.width > 0 && s.border.a > 0)
                 for (size_t i = 0; i < pts.size(); ++i)
-                    renderer.drawSegment(pts[i], pts[(i + 1) % pts.size()], s.width * 0.5f * scale, bytes(s.border));
+                    renderer.drawSegment(pts[i], pts[(i + 1) % pts.size()], s.width * 0.5f * scale,
+                                         bytes(s.border));
             break;
-        case Shape::Segment: renderer.drawSegment(pts[0], pts[1], s.width * scale, bytes(s.fill)); break;
-        case Shape::Dot: renderer.drawDot(pts[0], s.width * scale, bytes(s.fill)); break;
+        case Shape::Segment:
+            renderer.drawSegment(pts[0], pts[1], s.width * scale, bytes(s.fill));
+            break;
+        case Shape::Dot:
+            renderer.drawDot(pts[0], s.width * scale, bytes(s.fill));
+            break;
         }
     }
 }

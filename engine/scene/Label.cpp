@@ -22,7 +22,9 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return l;
 }
 
-Label::Label() { m_anchorPoint = {0.5f, 0.5f}; }
+Label::Label() {
+    m_anchorPoint = {0.5f, 0.5f};
+}
 
 void Label::relayout() {
     TTF_Font* font = FontCache::instance().font(m_fontName, static_cast<int>(std::lround(m_fontSize)));

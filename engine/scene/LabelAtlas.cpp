@@ -24,7 +24,8 @@ LabelAtlas::LabelAtlas(Texture2D* texture, int itemWidth, int itemHeight, int st
 
 void LabelAtlas::setString(const std::string& text) {
     m_text = text;
-    setContentSize({static_cast<float>(m_itemW * static_cast<int>(text.size())), static_cast<float>(m_itemH)});
+    setContentSize(
+        {static_cast<float>(m_itemW * static_cast<int>(text.size())), static_cast<float>(m_itemH)});
 }
 
 void LabelAtlas::draw(Renderer& renderer, const Affine& world) {

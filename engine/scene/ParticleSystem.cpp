@@ -37,7 +37,9 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return p;
 }
 
-ParticleSystem::ParticleSystem() { m_anchorPoint = {0, 0}; }
+ParticleSystem::ParticleSystem() {
+    m_anchorPoint = {0, 0};
+}
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string text;
@@ -77,8 +79,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     m_endSizeVar = d.getFloat("finishParticleSizeVariance", 0);
     auto color = [&](const char* prefix, Color4F def) {
         std::string p(prefix);
-        return Color4F{d.getFloat(p + "Red", def.r), d.getFloat(p + "Green", def.g), d.getFloat(p + "Blue", def.b),
-                       d.getFloat(p + "Alpha", def.a)};
+        return Color4F{d.getFloat(p + "Red", def.r), d.getFloat(p + "Green", def.g),
+                       d.getFloat(p + "Blue", def.b), d.getFloat(p + "Alpha", def.a)};
     };
     m_startColor = color("startColor", {1, 1, 1, 1});
     m_startColorVar = color("startColorVariance", {0, 0, 0, 0});
@@ -151,8 +153,9 @@ void ParticleSystem::emit() {
     p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
     p.radialAccel = vary(m_radialAccel, m_radialAccelVar);
     p.tangentialAccel = vary(m_tangentialAccel, m_tangentialAccelVar);
-    Color4F start = clampColor({vary(m_startColor.r, m_startColorVar.r), vary(m_startColor.g, m_startColorVar.g),
-                                vary(m_startColor.b, m_startColorVar.b), vary(m_startColor.a, m_startColorVar.a)});
+    Color4F start =
+        clampColor({vary(m_startColor.r, m_startColorVar.r), vary(m_startColor.g, m_startColorVar.g),
+                    vary(m_startColor.b, m_startColorVar.b), vary(m_startColor.a, m_startColorVar.a)});
     Color4F end = clampColor({vary(m_endColor.r, m_endColorVar.r), vary(m_endColor.g, m_endColorVar.g),
                               vary(m_endColor.b, m_endColorVar.b), vary(m_endColor.a, m_endColorVar.a)});
     p.color = start;
@@ -180,7 +183,8 @@ void ParticleSystem::update(float dt) {
             m_emitCounter -= 1.0f;
         }
         // A full system does not save up births for later.
-        if (static_cast<int>(m_particles.size()) >= m_maxParticles) m_emitCounter = std::min(m_emitCounter, 1.0f);
+        if (static_cast<int>(m_particles.size()) >= m_maxParticles)
+            m_emitCounter = std::min(m_emitCounter, 1.0f);
         m_elapsed += dt;
         if (m_duration != kDurationInfinity && m_elapsed >= m_duration) stopSystem();
     }

@@ -87,7 +87,8 @@ private:
     Vec2 m_gravity;
     float m_radialAccel = 0, m_radialAccelVar = 0, m_tangentialAccel = 0, m_tangentialAccelVar = 0;
     float m_startSize = 16, m_startSizeVar = 0, m_endSize = -1, m_endSizeVar = 0;
-    Color4F m_startColor{1, 1, 1, 1}, m_startColorVar{0, 0, 0, 0}, m_endColor{1, 1, 1, 0}, m_endColorVar{0, 0, 0, 0};
+    Color4F m_startColor{1, 1, 1, 1}, m_startColorVar{0, 0, 0, 0}, m_endColor{1, 1, 1, 0},
+        m_endColorVar{0, 0, 0, 0};
     Vec2 m_posVar;
     float m_startSpin = 0, m_startSpinVar = 0, m_endSpin = 0, m_endSpinVar = 0;
     float m_emissionRate = 0;

@@ -44,7 +44,9 @@ void appendFan(const std::vector<Vec2>& poly, std::vector<Vec2>& tris) {
 
 } // namespace
 
-ProgressTimer* ProgressTimer::create(Sprite* sprite) { return createAutoreleased<ProgressTimer>(sprite); }
+ProgressTimer* ProgressTimer::create(Sprite* sprite) {
+    return createAutoreleased<ProgressTimer>(sprite);
+}
 
 ProgressTimer::ProgressTimer(Sprite* sprite) {
     m_anchorPoint = {0.5f, 0.5f};
@@ -96,7 +98,8 @@ std::vector<Vec2> ProgressTimer::visibleTriangles() const {
     const Rect box(0, 0, cs.width, cs.height);
     if (m_type == Type::Bar) {
         Rect f = barFraction();
-        Vec2 a(f.getMinX() * cs.width, f.getMinY() * cs.height), b(f.getMaxX() * cs.width, f.getMaxY() * cs.height);
+        Vec2 a(f.getMinX() * cs.width, f.getMinY() * cs.height),
+            b(f.getMaxX() * cs.width, f.getMaxY() * cs.height);
         if (b.x > a.x && b.y > a.y) appendFan({a, {b.x, a.y}, b, {a.x, b.y}}, tris);
         return tris;
     }
@@ -127,7 +130,8 @@ void ProgressTimer::draw(Renderer& renderer, const Affine& world) {
     const Size sz = f.getRect().size;
     const Rect trimmed(o, sz);
     Color3B sc = m_sprite->getColor();
-    Color4B col{static_cast<uint8_t>(sc.r * m_displayedColor.r / 255), static_cast<uint8_t>(sc.g * m_displayedColor.g / 255),
+    Color4B col{static_cast<uint8_t>(sc.r * m_displayedColor.r / 255),
+                static_cast<uint8_t>(sc.g * m_displayedColor.g / 255),
                 static_cast<uint8_t>(sc.b * m_displayedColor.b / 255),
                 static_cast<uint8_t>(m_sprite->getOpacity() * m_displayedOpacity / 255)};
     std::vector<Vertex> verts;

@@ -14,9 +14,13 @@ template <class F> Sprite* makeSprite(F init) {
 }
 } // namespace
 
-Sprite::Sprite() { m_anchorPoint = {0.5f, 0.5f}; }
+Sprite::Sprite() {
+    m_anchorPoint = {0.5f, 0.5f};
+}
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 // A sprite whose picture is missing still exists (empty, logged), so a missing
 // asset shows as a hole on screen instead of a crash in the caller.

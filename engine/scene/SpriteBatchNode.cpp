@@ -57,7 +57,8 @@ void SpriteBatchNode::visitSprite(Node* node, Renderer& renderer, const Affine& 
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
         visitSprite(children[i].get(), renderer, world);
     node->draw(renderer, world);
-    for (; i < children.size(); ++i) visitSprite(children[i].get(), renderer, world);
+    for (; i < children.size(); ++i)
+        visitSprite(children[i].get(), renderer, world);
 }
 
 void SpriteBatchNode::visit(Renderer& renderer, const Affine& parentWorld) {
@@ -66,7 +67,8 @@ void SpriteBatchNode::visit(Renderer& renderer, const Affine& parentWorld) {
     sortAllChildren();
     // Sprite draws only emit vertices (they cannot change the tree), so the
     // children are walked in place.
-    for (const auto& child : getChildren()) visitSprite(child.get(), renderer, world);
+    for (const auto& child : getChildren())
+        visitSprite(child.get(), renderer, world);
 }
 
 } // namespace eng

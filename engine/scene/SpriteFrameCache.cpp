@@ -110,8 +110,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
         float occH = rotated ? rect.size.width : rect.size.height;
         if (!ok || rect.size.width <= 0 || rect.size.height <= 0 || rect.origin.x < 0 || rect.origin.y < 0 ||
             rect.origin.x + occW > texW + 0.5f || rect.origin.y + occH > texH + 0.5f) {
-            LogError("sprite sheet '%s': frame '%s' is malformed or outside the %gx%g texture", source.c_str(),
-                     name.c_str(), texW, texH);
+            LogError("sprite sheet '%s': frame '%s' is malformed or outside the %gx%g texture",
+                     source.c_str(), name.c_str(), texW, texH);
             ++bad;
             continue;
         }
@@ -122,7 +122,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& root, Tex
     return bad == 0 || bad < static_cast<int>(frames->dict().size());
 }
 
-SpriteFrame* SpriteFrameCache::addSpriteFrameFromFile(const std::string& frameName, const std::string& imageName) {
+SpriteFrame* SpriteFrameCache::addSpriteFrameFromFile(const std::string& frameName,
+                                                      const std::string& imageName) {
     Texture2D* tex = TextureCache::instance().addImage(imageName);
     if (!tex) return nullptr;
     auto frame = makeRef<SpriteFrame>(tex, Rect{{0, 0}, tex->getContentSize()}, false, Vec2{}, Size{});
@@ -139,12 +140,16 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == m_frames.end() ? nullptr : it->second.frame.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { m_frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    m_frames.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second.source == plist) it = m_frames.erase(it);
-        else ++it;
+        if (it->second.source == plist)
+            it = m_frames.erase(it);
+        else
+            ++it;
     }
     m_loadedFiles.erase(plist);
 }
@@ -160,7 +165,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
         }
     }
     // A sheet that lost frames must load again when asked for.
-    for (const std::string& s : touched) m_loadedFiles.erase(s);
+    for (const std::string& s : touched)
+        m_loadedFiles.erase(s);
 }
 
 void SpriteFrameCache::removeAllSpriteFrames() {

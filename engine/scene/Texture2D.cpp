@@ -36,7 +36,9 @@ bool Texture2D::initWithFile(const std::string& fullPath) {
     return true;
 }
 
-bool Texture2D::initWithSurface(SDL_Surface* surface) { return replaceSurface(surface); }
+bool Texture2D::initWithSurface(SDL_Surface* surface) {
+    return replaceSurface(surface);
+}
 
 bool Texture2D::replaceSurface(SDL_Surface* surface) {
     SDL_Surface* s = toRgba(surface);

@@ -44,20 +44,28 @@ void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->getReferenceCount() == 1) it = m_textures.erase(it);
-        else ++it;
+        if (it->second->getReferenceCount() == 1)
+            it = m_textures.erase(it);
+        else
+            ++it;
     }
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.get() == texture) it = m_textures.erase(it);
-        else ++it;
+        if (it->second.get() == texture)
+            it = m_textures.erase(it);
+        else
+            ++it;
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { m_textures.erase(resolveName(name)); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    m_textures.erase(resolveName(name));
+}
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+}
 
 } // namespace eng

@@ -46,7 +46,8 @@ float DesktopHost::defaultScale() const {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1.0f;
     // Leave room for the title bar; never below a quarter.
-    float s = std::min(usable.w / static_cast<float>(kDesignW), (usable.h - 40) / static_cast<float>(kDesignH));
+    float s =
+        std::min(usable.w / static_cast<float>(kDesignW), (usable.h - 40) / static_cast<float>(kDesignH));
     return std::max(0.25f, std::floor(s * 20) / 20);
 }
 
@@ -55,7 +56,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     std::string assets = m_opt.assets.empty() ? std::string(SQUADLINE_DEFAULT_ASSETS) : m_opt.assets;
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec)) {
-        eng::LogError("asset tree '%s' does not exist (build the project, or pass --assets DIR)", assets.c_str());
+        eng::LogError("asset tree '%s' does not exist (build the project, or pass --assets DIR)",
+                      assets.c_str());
         return false;
     }
     eng::FileUtils::instance().setAssetRoot(assets);
@@ -97,8 +99,9 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
 
     if (m_opt.headless) {
         float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
-        m_renderer = eng::SdlRenderer::createOffscreen(std::max(1, static_cast<int>(std::lround(kDesignW * s))),
-                                                       std::max(1, static_cast<int>(std::lround(kDesignH * s))));
+        m_renderer =
+            eng::SdlRenderer::createOffscreen(std::max(1, static_cast<int>(std::lround(kDesignW * s))),
+                                              std::max(1, static_cast<int>(std::lround(kDesignH * s))));
     } else {
         float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -146,14 +149,18 @@ eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
 void DesktopHost::setBackground(bool background) {
     if (background == m_background || !m_app) return;
     m_background = background;
-    if (background) m_app->applicationDidEnterBackground();
-    else m_app->applicationWillEnterForeground();
+    if (background)
+        m_app->applicationDidEnterBackground();
+    else
+        m_app->applicationWillEnterForeground();
 }
 
 void DesktopHost::handleEvent(const SDL_Event& e) {
     eng::Director* d = eng::Director::getInstance();
     switch (e.type) {
-    case SDL_QUIT: m_quit = true; break;
+    case SDL_QUIT:
+        m_quit = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
             m_mouseDown = true;
@@ -174,8 +181,10 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) d->injectDeleteBackward();
             break;
         }
-        if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) d->injectDeleteBackward();
-        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+        if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen())
+            d->injectDeleteBackward();
+        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                 e.key.keysym.sym == SDLK_AC_BACK)
             d->injectBackKey();
         break;
     case SDL_TEXTINPUT:
@@ -185,10 +194,15 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: setBackground(true); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            setBackground(true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+            setBackground(false);
+            break;
+        default:
+            break;
         }
         // A finger lifted outside a window that lost focus still ends its touch.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
@@ -196,22 +210,26 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             d->injectTouchCancelled(0, {});
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
-    const bool shotHere = !m_opt.screenshot.empty() &&
-                          (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
+    const bool shotHere =
+        !m_opt.screenshot.empty() &&
+        (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
     m_drawThisStep = draw || shotHere;
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
     m_drawThisStep = true;
     if (shotHere) {
-        if (m_renderer->captureResult() > 0) eng::Log("screenshot of frame %lld written to %s",
-                                                       static_cast<long long>(m_frame), m_opt.screenshot.c_str());
-        else eng::LogError("screenshot of frame %lld could not be written", static_cast<long long>(m_frame));
+        if (m_renderer->captureResult() > 0)
+            eng::Log("screenshot of frame %lld written to %s", static_cast<long long>(m_frame),
+                     m_opt.screenshot.c_str());
+        else
+            eng::LogError("screenshot of frame %lld could not be written", static_cast<long long>(m_frame));
     }
 }
 
@@ -235,7 +253,8 @@ int DesktopHost::run() {
         double acc = kStep; // draw the first frame at once
         while (!done()) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) handleEvent(e);
+            while (SDL_PollEvent(&e))
+                handleEvent(e);
             if (m_quit) break;
             Uint64 now = SDL_GetPerformanceCounter();
             acc += static_cast<double>(now - last) / freq;

@@ -28,7 +28,8 @@ bool ParseFloat(const std::string& text, float& out) {
 
 std::string HostUsage(const char* program) {
     std::string p = program ? program : "squadline";
-    return "Usage: " + p + " [options]\n"
+    return "Usage: " + p +
+           " [options]\n"
            "\n"
            "  --help                  show this help and exit\n"
            "  --version               print the version and exit\n"
@@ -131,7 +132,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             if (at != std::string::npos) {
                 file = v.substr(0, at);
                 if (!ParseInt64(v.substr(at + 1), out.screenshotFrame) || out.screenshotFrame < 1) {
-                    error = "--screenshot FILE@N wants a frame number of at least 1, not '" + v.substr(at + 1) + "'";
+                    error = "--screenshot FILE@N wants a frame number of at least 1, not '" +
+                            v.substr(at + 1) + "'";
                     return false;
                 }
             }

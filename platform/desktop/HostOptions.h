@@ -18,9 +18,9 @@ struct HostOptions {
     int64_t frames = -1; // -1: run until the window closes
     bool hasSeed = false;
     uint32_t seed = 0;
-    std::string screenshot;     // PNG path
+    std::string screenshot;       // PNG path
     int64_t screenshotFrame = -1; // -1: the last frame
-    bool showcase = false;      // run the engine showcase instead of the game
+    bool showcase = false;        // run the engine showcase instead of the game
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

@@ -29,7 +29,9 @@ const std::string kFixtures = SQUADLINE_SHOWCASE_FIXTURES;
 
 void panel(Node* parent, Rect r, Color4F fill) {
     DrawNode* d = DrawNode::create();
-    Vec2 pts[4] = {{r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMaxX(), r.getMaxY()},
+    Vec2 pts[4] = {{r.getMinX(), r.getMinY()},
+                   {r.getMaxX(), r.getMinY()},
+                   {r.getMaxX(), r.getMaxY()},
                    {r.getMinX(), r.getMaxY()}};
     d->drawPolygon(pts, 4, fill, 2, {0.75f, 0.72f, 0.55f, 1});
     parent->addChild(d, -10);
@@ -83,7 +85,8 @@ void ShowcaseScene::build() {
 }
 
 void ShowcaseScene::addTitle() {
-    Label* title = Label::create("\xE5\xBC\x95\xE6\x93\x8E\xE5\xB1\x95\xE7\xA4\xBA  Squadline", "Arial", 30); // 引擎展示
+    Label* title =
+        Label::create("\xE5\xBC\x95\xE6\x93\x8E\xE5\xB1\x95\xE7\xA4\xBA  Squadline", "Arial", 30); // 引擎展示
     title->setPosition(240, 770);
     title->setColor({255, 214, 90});
     addChild(title);
@@ -133,11 +136,12 @@ void ShowcaseScene::addLabels() {
     big->setPosition(240, 495);
     big->setColor({255, 140, 40});
     addChild(big);
-    Label* para = Label::create("\xE8\xA7\xA3\xE6\x95\x91\xE4\xBF\x98\xE8\x99\x8F\xEF\xBC\x8C\xE8\xAE\xA9\xE4\xBB\x96"
-                                "\xE4\xBB\xAC\xE5\x8A\xA0\xE5\x85\xA5\xE5\xB0\x8F\xE9\x98\x9F\xEF\xBC\x9B\xE5\x87\xBB"
-                                "\xE9\x80\x80\xE6\x95\x8C\xE5\x86\x9B\xEF\xBC\x8C\xE6\x94\xB6\xE9\x9B\x86\xE9\x87\x91"
-                                "\xE5\xB8\x81\xE3\x80\x82 Wrapped, centred, UTF-8.",
-                                "Arial", 18, {420, 0}, TextHAlignment::Center);
+    Label* para =
+        Label::create("\xE8\xA7\xA3\xE6\x95\x91\xE4\xBF\x98\xE8\x99\x8F\xEF\xBC\x8C\xE8\xAE\xA9\xE4\xBB\x96"
+                      "\xE4\xBB\xAC\xE5\x8A\xA0\xE5\x85\xA5\xE5\xB0\x8F\xE9\x98\x9F\xEF\xBC\x9B\xE5\x87\xBB"
+                      "\xE9\x80\x80\xE6\x95\x8C\xE5\x86\x9B\xEF\xBC\x8C\xE6\x94\xB6\xE9\x9B\x86\xE9\x87\x91"
+                      "\xE5\xB8\x81\xE3\x80\x82 Wrapped, centred, UTF-8.",
+                      "Arial", 18, {420, 0}, TextHAlignment::Center);
     para->setPosition(240, 445);
     addChild(para);
 }
@@ -158,7 +162,10 @@ void ShowcaseScene::addParticles() {
 void ShowcaseScene::addArmature() {
     panel(this, {245, 220, 225, 180}, {0.06f, 0.07f, 0.06f, 0.9f});
     caption(this, "\xE9\xAA\xA8\xE9\xAA\xBC  (drag)", {255, 385}); // 骨骼
-    std::string json = firstAsset("act/", ".ExportJson");
+    // A hero reads best at this size; any armature will do.
+    std::string json = FileUtils::instance().isFileExist("act/zhujue1.ExportJson")
+                           ? "act/zhujue1.ExportJson"
+                           : firstAsset("act/", ".ExportJson");
     std::string png, plist;
     if (json.empty()) {
         json = kFixtures + "/rig.ExportJson";
@@ -175,7 +182,8 @@ void ShowcaseScene::addArmature() {
     if (names.empty()) return;
     m_armature = Armature::create(names.front());
     m_armature->setPosition(357, 300);
-    m_armature->setScale(m_armature->getContentSize().width < 50 ? 2.0f : 1.2f);
+    Size cs = m_armature->getContentSize();
+    m_armature->setScale(std::clamp(130.0f / std::max({cs.width, cs.height, 1.0f}), 0.2f, 2.0f));
     m_armature->getAnimation()->playByIndex(0);
     addChild(m_armature, 5);
     caption(this, names.front(), {255, 235}, 12);
@@ -249,12 +257,16 @@ void ShowcaseScene::onEnter() {
 
 void ShowcaseScene::onExit() {
     Director::getInstance()->getKeyDispatcher().removeHandler(this);
-    if (m_touch) Director::getInstance()->getTouchDispatcher().removeHandler(static_cast<TouchListener*>(m_touch.get()));
+    if (m_touch)
+        Director::getInstance()->getTouchDispatcher().removeHandler(
+            static_cast<TouchListener*>(m_touch.get()));
     m_touch.reset();
     Scene::onExit();
 }
 
-void ShowcaseScene::onBackKey() { Director::getInstance()->end(); }
+void ShowcaseScene::onBackKey() {
+    Director::getInstance()->end();
+}
 
 void ShowcaseScene::update(float dt) {
     m_time += dt;

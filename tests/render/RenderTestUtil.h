@@ -9,7 +9,9 @@
 
 namespace rt {
 
-inline std::string fixture(const std::string& name) { return std::string(SQUADLINE_FIXTURES) + "/render/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(SQUADLINE_FIXTURES) + "/render/" + name;
+}
 inline const char* kSystemFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // Empties the frame, texture and armature registries (tests must not see each other's).

@@ -36,7 +36,8 @@ protected:
         rt::resetCaches();
     }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) Director::getInstance()->step();
+        for (int i = 0; i < frames; ++i)
+            Director::getInstance()->step();
     }
     static void expectNear(Vec2 a, Vec2 b) {
         EXPECT_NEAR(a.x, b.x, 1e-3);
@@ -77,7 +78,8 @@ TEST_F(AnimTest, LoopsWrapAndSingleRunsCompleteOnce) {
     step(150); // 2.5 s of a 1 s loop
     EXPECT_NEAR(a->getAnimation()->getCurrentTime(), 0.5f, 2.0f / 60);
     int loops = 0;
-    for (auto& e : events) loops += e.first == MovementEventType::LoopComplete;
+    for (auto& e : events)
+        loops += e.first == MovementEventType::LoopComplete;
     EXPECT_EQ(loops, 2);
 
     events.clear();
@@ -103,7 +105,8 @@ TEST_F(AnimTest, ClockFollowsTimeScaleSpeedAndPause) {
     scene->addChild(fast);
     scene->addChild(paused);
     scene->addChild(half);
-    for (Armature* a : {fast, paused, half}) a->getAnimation()->playByIndex(0);
+    for (Armature* a : {fast, paused, half})
+        a->getAnimation()->playByIndex(0);
     half->getAnimation()->setSpeedScale(0.5f);
     step(1); // every clock has started
     float t0 = fast->getAnimation()->getCurrentTime();
@@ -128,7 +131,7 @@ TEST_F(AnimTest, BadArmatureInputIsReportedNotFatal) {
     EXPECT_TRUE(ArmatureDataManager::instance().addArmatureJson(R"({"armatures":[{"name":"odd","bones":[
         {"name":"a","parent":"b"},{"name":"b","displays":["red.png"]}],
         "animations":[{"name":"m","duration":1,"tracks":{"zz":[{"t":0}],"b":[{"t":0,"display":5}]}}]}]})",
-                                                                 "odd"));
+                                                                "odd"));
     EXPECT_GE(log.errorCount(), 4);
     Armature* odd = Armature::create("odd");
     scene->addChild(odd);

@@ -56,10 +56,10 @@ TEST(Plist, ReadsValuesEntitiesAndBraceStrings) {
 TEST(Plist, RefusesMalformedDocuments) {
     const char* bad[] = {
         "",
-        "<plist><dict><key>a</key></dict></plist>",       // key without value
+        "<plist><dict><key>a</key></dict></plist>",          // key without value
         "<plist><dict><key>a</key><string>x</dict></plist>", // unclosed string
-        "<plist><dict><foo/></dict></plist>",             // unknown element
-        "<plist><dict>",                                  // truncated
+        "<plist><dict><foo/></dict></plist>",                // unknown element
+        "<plist><dict>",                                     // truncated
     };
     for (const char* b : bad) {
         PlistValue v;
@@ -69,7 +69,8 @@ TEST(Plist, RefusesMalformedDocuments) {
     }
     // Deep nesting is refused instead of exhausting the stack.
     std::string deep = "<plist>";
-    for (int i = 0; i < 10000; ++i) deep += "<array>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<array>";
     PlistValue v;
     std::string err;
     EXPECT_FALSE(PlistValue::parse(deep, v, err));
@@ -101,7 +102,8 @@ TEST_F(AtlasTest, LoadsRotatedAndTrimmedFrames) {
     // Sampling there: the picture's top half is green, the bottom half blue.
     Texture2D* tex = rot->getTexture();
     Vec2 top = rot->texCoord(4, 2), bottom = rot->texCoord(4, 14);
-    EXPECT_EQ(tex->pixelAt(static_cast<int>(top.x * 64), static_cast<int>(top.y * 64)), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(tex->pixelAt(static_cast<int>(top.x * 64), static_cast<int>(top.y * 64)),
+              (Color4B{0, 255, 0, 255}));
     EXPECT_EQ(tex->pixelAt(static_cast<int>(bottom.x * 64), static_cast<int>(bottom.y * 64)),
               (Color4B{0, 0, 255, 255}));
 
@@ -135,7 +137,8 @@ TEST_F(AtlasTest, BadFramesAreReportedAndSkipped) {
 TEST_F(AtlasTest, MissingSheetOrTextureFailsWithAnError) {
     ScopedLogCapture log;
     EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(rt::fixture("nope.plist")));
-    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(rt::fixture("atlas.plist"), "missing.png"));
+    EXPECT_FALSE(
+        SpriteFrameCache::instance().addSpriteFramesWithFile(rt::fixture("atlas.plist"), "missing.png"));
     EXPECT_GE(log.errorCount(), 2);
     EXPECT_EQ(SpriteFrameCache::instance().count(), 0u);
 }

@@ -43,9 +43,10 @@ TEST_F(AudioTest, RecordsMusicAndEffectsInOrder) {
     a.unloadEffect("Sound/shot.mp3");
 
     std::vector<std::string> ops;
-    for (const AudioCall& c : rec->calls()) ops.push_back(c.op);
-    const std::vector<std::string> expected = {"preloadMusic", "playMusic",  "pauseMusic", "resumeMusic",
-                                               "stopMusic",    "playEffect", "playEffect", "stopEffect",
+    for (const AudioCall& c : rec->calls())
+        ops.push_back(c.op);
+    const std::vector<std::string> expected = {"preloadMusic", "playMusic",      "pauseMusic",  "resumeMusic",
+                                               "stopMusic",    "playEffect",     "playEffect",  "stopEffect",
                                                "playEffect",   "stopAllEffects", "unloadEffect"};
     EXPECT_EQ(ops, expected);
     EXPECT_TRUE(rec->calls()[1].loop);

@@ -52,7 +52,8 @@ protected:
         return r.readPixels();
     }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) Director::getInstance()->step();
+        for (int i = 0; i < frames; ++i)
+            Director::getInstance()->step();
     }
     Scene* scene = nullptr;
 };
@@ -110,7 +111,8 @@ TEST_F(NodesTest, ManySpritesOfOneAtlasDrawAsOneBatch) {
 
     // Plain sprites of one texture merge too; a different texture in between splits.
     Scene* plain = Scene::create();
-    for (int i = 0; i < 10; ++i) plain->addChild(Sprite::create("#red.png"));
+    for (int i = 0; i < 10; ++i)
+        plain->addChild(Sprite::create("#red.png"));
     plain->addChild(Sprite::create(rt::fixture("particle.png")));
     plain->addChild(Sprite::create("#white.png"));
     r.beginFrame();
@@ -166,7 +168,8 @@ TEST_F(NodesTest, AnimateLandsOnTheLastFrameOrRestores) {
     std::vector<std::string> seen;
     auto name = [&] {
         for (const char* n : {"red.png", "white.png", "trim.png", "arm.png"})
-            if (s->isFrameDisplayed(SpriteFrameCache::instance().getSpriteFrameByName(n))) return std::string(n);
+            if (s->isFrameDisplayed(SpriteFrameCache::instance().getSpriteFrameByName(n)))
+                return std::string(n);
         return std::string("?");
     };
     for (int i = 0; i < 20; ++i) {
@@ -211,7 +214,8 @@ TEST_F(NodesTest, LabelsMeasureWithoutAWindowAndRenderOnlyOnChange) {
     drawWith(r);
     EXPECT_EQ(l->getRenderCount(), 2); // two changes, one render
 
-    Label* boxed = Label::create("a b c d e f g h i j k l m n o p", "Arial", 20, {60, 0}, TextHAlignment::Center);
+    Label* boxed =
+        Label::create("a b c d e f g h i j k l m n o p", "Arial", 20, {60, 0}, TextHAlignment::Center);
     EXPECT_EQ(boxed->getContentSize().width, 60);
     EXPECT_GT(boxed->getLineCount(), 2u);
 
@@ -245,11 +249,11 @@ TEST_F(NodesTest, ProgressBarGeometryFollowsMidpointAndRate) {
         float pct;
         Rect expect;
     } cases[] = {
-        {{0, 0.5f}, {1, 0}, 30, {0, 0, 0.3f, 1}},         // grows from the left
-        {{1, 0.5f}, {1, 0}, 30, {0.7f, 0, 0.3f, 1}},      // from the right
-        {{0.5f, 0}, {0, 1}, 50, {0, 0, 1, 0.5f}},         // from the bottom
-        {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}},  // from the centre
-        {{0, 0.5f}, {1, 0}, 150, {0, 0, 1, 1}},           // clamped to 100
+        {{0, 0.5f}, {1, 0}, 30, {0, 0, 0.3f, 1}},        // grows from the left
+        {{1, 0.5f}, {1, 0}, 30, {0.7f, 0, 0.3f, 1}},     // from the right
+        {{0.5f, 0}, {0, 1}, 50, {0, 0, 1, 0.5f}},        // from the bottom
+        {{0.5f, 0.5f}, {1, 0}, 50, {0.25f, 0, 0.5f, 1}}, // from the centre
+        {{0, 0.5f}, {1, 0}, 150, {0, 0, 1, 1}},          // clamped to 100
     };
     for (const Case& c : cases) {
         p->setMidpoint(c.mid);
@@ -273,7 +277,8 @@ TEST_F(NodesTest, ProgressBarGeometryFollowsMidpointAndRate) {
         p->setPercentage(pct);
         auto tris = p->visibleTriangles();
         float area = 0;
-        for (size_t i = 0; i + 2 < tris.size(); i += 3) area += std::fabs((tris[i + 1] - tris[i]).cross(tris[i + 2] - tris[i])) / 2;
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            area += std::fabs((tris[i + 1] - tris[i]).cross(tris[i + 2] - tris[i])) / 2;
         EXPECT_NEAR(area, 256 * pct / 100, 0.5f) << pct;
     }
     // 25 % clockwise from 12 o'clock is the top-right quarter.
@@ -316,7 +321,9 @@ TEST_F(NodesTest, ClippingNodeCutsChildrenToTheStencilBox) {
     EXPECT_EQ(clip->clipRectInWorld(clip->nodeToWorldTransform()), Rect(100, 100, 100, 50));
 
     SDL_Surface* s = screenshot(*r);
-    auto at = [&](float x, float y) { return rt::pixel(s, static_cast<int>(x / 2), static_cast<int>((800 - y) / 2)); };
+    auto at = [&](float x, float y) {
+        return rt::pixel(s, static_cast<int>(x / 2), static_cast<int>((800 - y) / 2));
+    };
     EXPECT_EQ(at(150, 125).r, 255);
     EXPECT_EQ(at(90, 125).r, 0);
     EXPECT_EQ(at(150, 160).r, 0);

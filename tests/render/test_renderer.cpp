@@ -46,7 +46,8 @@ protected:
 TEST_F(RendererTest, MergesDrawsUntilTextureBlendOrScissorChanges) {
     NullRenderer r;
     r.beginFrame();
-    for (int i = 0; i < 500; ++i) quad(r, i % 2 ? red : white, Rect(i % 400, 10, 16, 16));
+    for (int i = 0; i < 500; ++i)
+        quad(r, i % 2 ? red : white, Rect(i % 400, 10, 16, 16));
     r.endFrame();
     EXPECT_EQ(r.lastFrameStats().drawCalls, 1); // one texture, one blend: one batch
     EXPECT_EQ(r.lastFrameStats().triangles, 1000);
@@ -54,10 +55,10 @@ TEST_F(RendererTest, MergesDrawsUntilTextureBlendOrScissorChanges) {
     r.beginFrame();
     Vertex v[4] = {{{0, 0}, {}, {0, 0}}, {{8, 0}, {}, {1, 0}}, {{8, 8}, {}, {1, 1}}, {{0, 8}, {}, {0, 1}}};
     quad(r, red, Rect(0, 0, 16, 16));
-    r.drawQuad(other, v, BlendMode::Alpha);                     // texture change
-    r.drawQuad(other, v, BlendMode::Additive);                  // blend change
-    r.drawQuad(other, v, BlendMode::Additive);                  // merges
-    r.pushScissor(Rect(0, 0, 100, 100));                        // scissor change
+    r.drawQuad(other, v, BlendMode::Alpha);    // texture change
+    r.drawQuad(other, v, BlendMode::Additive); // blend change
+    r.drawQuad(other, v, BlendMode::Additive); // merges
+    r.pushScissor(Rect(0, 0, 100, 100));       // scissor change
     r.drawQuad(other, v, BlendMode::Additive);
     r.popScissor();
     r.drawSolidPolygon(std::vector<Vec2>{{0, 0}, {5, 0}, {5, 5}}.data(), 3, {1, 2, 3, 255}); // no texture
@@ -128,7 +129,7 @@ TEST_F(RendererTest, OffscreenPixelsShowWhatWasDrawn) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(rt::pixel(s, 60, 400 - 60), (Color4B{255, 0, 0, 255}));
     EXPECT_EQ(rt::pixel(s, 160, 400 - 260), (Color4B{0, 0, 255, 255}));
-    EXPECT_EQ(rt::pixel(s, 30, 30), (Color4B{0, 0, 0, 255}));               // above the band
+    EXPECT_EQ(rt::pixel(s, 30, 30), (Color4B{0, 0, 0, 255}));              // above the band
     EXPECT_EQ(rt::pixel(s, 30, 400 - 325), (Color4B{255, 255, 255, 255})); // inside the band
     EXPECT_EQ(rt::pixel(s, 30, 400 - 290), (Color4B{0, 0, 0, 255}));       // below it
     SDL_FreeSurface(s);
@@ -149,7 +150,8 @@ TEST_F(RendererTest, LabelStyleTexturesReuploadWhenTheirPixelsChange) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
     ASSERT_TRUE(tex->initWithSurface(s));
     auto drawIt = [&] {
-        Vertex v[4] = {{{0, 0}, {}, {0, 1}}, {{10, 0}, {}, {1, 1}}, {{10, 10}, {}, {1, 0}}, {{0, 10}, {}, {0, 0}}};
+        Vertex v[4] = {
+            {{0, 0}, {}, {0, 1}}, {{10, 0}, {}, {1, 1}}, {{10, 10}, {}, {1, 0}}, {{0, 10}, {}, {0, 0}}};
         r->beginFrame();
         r->clear({0, 0, 0, 255});
         r->drawQuad(tex.get(), v, BlendMode::Alpha);

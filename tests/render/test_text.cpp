@@ -34,7 +34,8 @@ TEST_F(TextTest, AnyFontNameMapsToTheCjkFont) {
     ASSERT_NE(s, nullptr);
     int opaque = 0;
     for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) opaque += rt::pixel(s, x, y).a > 128;
+        for (int x = 0; x < s->w; ++x)
+            opaque += rt::pixel(s, x, y).a > 128;
     EXPECT_GT(opaque, 40);
     SDL_FreeSurface(s);
 }
@@ -55,7 +56,8 @@ TEST_F(TextTest, SizesFollowLinesAndBoxes) {
 
 TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
     TextLayout latin, cjk, longWord;
-    ASSERT_TRUE(latin.layout(font, "alpha beta gamma delta", {90, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    ASSERT_TRUE(
+        latin.layout(font, "alpha beta gamma delta", {90, 0}, TextHAlignment::Left, TextVAlignment::Top));
     for (const auto& l : latin.lines()) {
         EXPECT_LE(l.width, 90) << l.text;
         EXPECT_NE(l.text.front(), ' ');
@@ -71,7 +73,8 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
 
     // Ten ideographs at 20 points are about 200 wide: a 100-wide box needs lines.
     std::string ten;
-    for (int i = 0; i < 10; ++i) ten += "\xE4\xB8\xAD"; // "中"
+    for (int i = 0; i < 10; ++i)
+        ten += "\xE4\xB8\xAD"; // "中"
     ASSERT_TRUE(cjk.layout(font, ten, {100, 0}, TextHAlignment::Left, TextVAlignment::Top));
     EXPECT_GE(cjk.lines().size(), 2u);
     size_t total = 0;
@@ -82,7 +85,8 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
     EXPECT_EQ(total, ten.size()); // nothing lost, no character split
 
     // A word longer than the box is cut rather than dropped.
-    ASSERT_TRUE(longWord.layout(font, "WWWWWWWWWWWWWWWW", {50, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    ASSERT_TRUE(
+        longWord.layout(font, "WWWWWWWWWWWWWWWW", {50, 0}, TextHAlignment::Left, TextVAlignment::Top));
     EXPECT_GE(longWord.lines().size(), 2u);
     EXPECT_EQ(cjk.size().height, static_cast<float>(cjk.lineHeight() * cjk.lines().size()));
 }
