@@ -129,7 +129,8 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             if (!needValue(v)) return false;
             size_t at = v.rfind('@');
             std::string file = v;
-            if (at != std::string::npos) {
+            // "@N" after the last '/' names the frame; an '@' inside a folder name does not.
+            if (at != std::string::npos && v.find('/', at) == std::string::npos) {
                 file = v.substr(0, at);
                 if (!ParseInt64(v.substr(at + 1), out.screenshotFrame) || out.screenshotFrame < 1) {
                     error = "--screenshot FILE@N wants a frame number of at least 1, not '" +
