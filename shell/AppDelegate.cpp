@@ -6,6 +6,7 @@
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "shell/BattleLayers.h"
+#include "shell/GameScene.h"
 #include "shell/MenuScene.h"
 #include "widgets/ZelFunc.h"
 
@@ -17,7 +18,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GetUmeng()->Init(0);
     director->setAnimationInterval(1.0 / 60.0);
     GetZelFunc();
-    director->runWithScene(CMenuScene::GetMenuScene());
+    if (m_nStartLevel >= 0) {
+        g_nMapChoose = m_nStartLevel;
+        director->runWithScene(CGameScene::scene());
+    } else {
+        director->runWithScene(CMenuScene::GetMenuScene());
+    }
     return true;
 }
 

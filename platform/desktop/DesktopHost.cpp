@@ -242,9 +242,9 @@ int DesktopHost::run() {
     };
 
     if (m_opt.headless) {
-        // As fast as it goes: every step is a frame, and every frame is drawn.
+        // As fast as it goes; only the frame a screenshot asks for is drawn.
         while (!done()) {
-            stepOnce(true);
+            stepOnce(false);
             checkShot();
         }
     } else {

@@ -42,6 +42,8 @@ std::string HostUsage(const char* program) {
            "  --seed N                fixed random seed (default: the clock)\n"
            "  --screenshot FILE[@N]   save frame N (default: the last) as a PNG\n"
            "  --showcase              run the engine showcase instead of the game\n"
+           "  --layout ui/NAME.ExportJson  show one layout alone (with --animation NAME to play one)\n"
+           "  --level N               start battle N directly (0 endless, 1 to 32)\n"
            "\n"
            "Mouse: your finger. Escape or Backspace: the back key.\n";
 }
@@ -90,6 +92,21 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         } else if (arg == "--showcase") {
             if (!noValue()) return false;
             out.showcase = true;
+        } else if (arg == "--layout" || arg == "--animation") {
+            if (!needValue(v)) return false;
+            if (v.empty()) {
+                error = arg + " needs a name";
+                return false;
+            }
+            (arg == "--layout" ? out.layout : out.animation) = v;
+        } else if (arg == "--level") {
+            if (!needValue(v)) return false;
+            int64_t n = 0;
+            if (!ParseInt64(v, n) || n < 0 || n > 32) {
+                error = "--level wants a level from 0 (endless) to 32, not '" + v + "'";
+                return false;
+            }
+            out.level = static_cast<int>(n);
         } else if (arg == "--scale") {
             if (!needValue(v)) return false;
             if (!ParseFloat(v, out.scale) || out.scale < 0.1f || out.scale > 8.0f) {
@@ -147,6 +164,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
             return false;
         }
+    }
+    if (!out.animation.empty() && out.layout.empty()) {
+        error = "--animation goes with --layout";
+        return false;
     }
     return true;
 }

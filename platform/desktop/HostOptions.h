@@ -21,6 +21,9 @@ struct HostOptions {
     std::string screenshot;       // PNG path
     int64_t screenshotFrame = -1; // -1: the last frame
     bool showcase = false;        // run the engine showcase instead of the game
+    std::string layout;           // render this one layout alone (authoring preview)
+    std::string animation;        // with layout: play this layout animation
+    int level = -1;               // enter this battle directly (0 endless, 1-32); -1: the menus
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

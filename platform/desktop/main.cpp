@@ -3,6 +3,8 @@
 #include "platform/desktop/AppFactory.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
+#include "platform/desktop/LayoutPreview.h"
+#include "widgets/ZelFunc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +33,19 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // The game seeds itself from the clock at launch unless told otherwise.
+    if (opt.hasSeed) CZelFunc::SetFixedSeed(opt.seed);
     int code = 1;
     {
         host::DesktopHost desktop(opt);
-        if (desktop.init(opt.showcase ? CreateShowcaseApplication() : CreateSquadlineApplication()))
-            code = desktop.run();
+        std::unique_ptr<eng::Application> app;
+        if (!opt.layout.empty())
+            app = CreateLayoutPreviewApplication(opt.layout, opt.animation);
+        else if (opt.showcase)
+            app = CreateShowcaseApplication();
+        else
+            app = CreateSquadlineApplication(opt.level);
+        if (desktop.init(std::move(app))) code = desktop.run();
     }
     return code;
 }
