@@ -131,7 +131,7 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(log.errorCount(), 1) << n;
         EXPECT_TRUE(log.contains("corrupt-" + std::to_string(n))) << n;
         EXPECT_FALSE(fs::exists(path)) << n;
-        EXPECT_EQ(readAll(path + ".corrupt-" + std::to_string(n)), bad) << n; // kept for inspection
+        EXPECT_EQ(readAll(path + ".corrupt-" + std::to_string(n)), bad) << n; // kept for a look later
         // The empty store works and writes a fresh file.
         s.setStringForKey("gold", "1");
         EXPECT_TRUE(s.flush());

@@ -245,8 +245,8 @@ def parse_design(path):
                 cur["rows"].append((float(tok[1]), tok[2], tok[3], parse_opts(tok[4:])))
             elif head == "waves":
                 for w in tok[1:]:
-                    spec, _, weight = w.partition("*")
-                    enemy, _, team = spec.partition("/")
+                    what, _, weight = w.partition("*")
+                    enemy, _, team = what.partition("/")
                     cur["waves"].append(((enemy, team), int(weight or 1)))
             elif head in ("length", "cages", "planes", "bombers", "ground", "cycles", "wave_time"):
                 cur[head] = float(tok[1])
