@@ -1,11 +1,51 @@
 #include "shell/MenuPanels.h"
 
+#include "menus/MenuBangZhu.h"
+#include "menus/MenuGongGao.h"
+#include "menus/MenuKaiShi.h"
+#include "menus/MenuMeiRi.h"
+#include "menus/MenuSheZhi.h"
 #include "shell/MenuScene.h"
 #include "widgets/NodeZelDialog.h"
 
+namespace {
+// A panel that starts closed: CloseOn before it joins the scene.
+void AddClosed(CMenuScene* scene, CMenuBase* panel, int z) {
+    panel->CloseOn();
+    scene->addChild(panel, z);
+}
+} // namespace
+
 void AddMenuPanels(CMenuScene* scene) {
-    // Panels join this list, in their fixed places, as they are built.
+    // Fixed order: children of equal z draw in the order added, later above.
+    // 1: ranking client CNetBase, as created, z 0.
+    scene->addChild(GetMenuKaiShi(), 0);
+    AddClosed(scene, GetMenuBangZhu(), 0);
+    // 4: title bar CMenuTitle, closed, z 0.
+    // 5: skills and rank CMenuJiNeng, closed, z 0.
+    // 6: leaderboard CMenuPaiHang, closed, z 0.
+    // 7: shop hub CMenuShangDian, closed, z 0.
+    // 8: tutorial layer CGaUiTeach, as created, z 8.
+    // 9: level map CMenuMap, closed, z 0.
+    // 10: hangar CMenuMain, closed, z 0.
+    AddClosed(scene, GetMenuSheZhi(), 0);
+    AddClosed(scene, GetMenuMeiRi(), 0);
+    AddClosed(scene, GetMenuGongGao(), 0);
+    // 14: naming panel CMenuPaiName, as created, z 0.
     scene->addChild(GetNodeZelDialog(), 9);
 }
 
-void FinishMenuPanels(CMenuScene*, bool) {}
+void FinishMenuPanels(CMenuScene*, bool backFromBattle) {
+    // Leaderboard request: CNetBase::FindRanking() goes here.
+    // The check may open the daily reward; the scene closes it again at once, so
+    // on a cold start it shows when the announcement is dismissed.
+    GetMenuMeiRi()->CanGet();
+    GetMenuMeiRi()->CloseOn();
+    // Level map page: CMenuMap::ChangeMapPos() goes here.
+    if (backFromBattle) {
+        GetMenuKaiShi()->CloseOn();
+        // The player lands on the hangar: GetMenuTitle()->OpenOn() goes here.
+    } else {
+        GetMenuGongGao()->OpenOn();
+    }
+}
