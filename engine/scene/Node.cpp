@@ -125,10 +125,18 @@ void Node::setCascadeColorEnabled(bool enabled) {
 // --- hierarchy ----------------------------------------------------------------
 
 void Node::addChild(Node* child) {
-    addChild(child, child ? child->m_zOrder : 0);
+    addChildNode(child, child ? child->m_zOrder : 0, std::nullopt);
 }
 
 void Node::addChild(Node* child, int zOrder) {
+    addChildNode(child, zOrder, std::nullopt);
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    addChildNode(child, zOrder, tag);
+}
+
+void Node::addChildNode(Node* child, int zOrder, std::optional<int> tag) {
     if (!child) {
         LogError("Node %u: addChild(nullptr)", getObjectId());
         return;
@@ -143,6 +151,7 @@ void Node::addChild(Node* child, int zOrder) {
             return;
         }
     }
+    if (tag) child->m_tag = *tag;
     insertChild(child, zOrder);
     child->m_parent = this;
     child->updateDisplayedOpacity(m_cascadeOpacity ? m_displayedOpacity : 255);
@@ -151,11 +160,6 @@ void Node::addChild(Node* child, int zOrder) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
-}
-
-void Node::addChild(Node* child, int zOrder, int tag) {
-    if (child) child->m_tag = tag;
-    addChild(child, zOrder);
 }
 
 void Node::insertChild(Node* child, int zOrder) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -88,13 +89,15 @@ public:
     virtual void updateDisplayedColor(Color3B parentColor);
 
     // --- hierarchy ------------------------------------------------------
+    // All three end in addChildNode, which containers override, so they behave
+    // the same through a Node pointer.
     void addChild(Node* child);
     void addChild(Node* child, int zOrder);
     void addChild(Node* child, int zOrder, int tag);
     // Stops actions and timers of the child's subtree when cleanup is true.
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     // New z-order; the child also moves behind every sibling of that z-order.
     void reorderChild(Node* child, int zOrder);
@@ -211,6 +214,11 @@ public:
     virtual void draw(Renderer& renderer, const Affine& world);
 
 protected:
+    // Where every addChild lands; tag is set only when given. Node inserts the
+    // child into its own list; a container that keeps its children elsewhere or
+    // refuses some overrides this (and calls Node::addChildNode for its own parts).
+    virtual void addChildNode(Node* child, int zOrder, std::optional<int> tag);
+
     virtual void beginVisit(Renderer& renderer, const Affine& world);
     virtual void endVisit(Renderer& renderer, const Affine& world);
 

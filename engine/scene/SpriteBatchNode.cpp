@@ -30,7 +30,7 @@ bool SpriteBatchNode::accepts(const Node* child) const {
 void SpriteBatchNode::refuse(const Node* child) {
     if (!m_refused.insert(child->getObjectId()).second) return;
     auto* s = dynamic_cast<const Sprite*>(child);
-    LogError("sprite batch '%s': child %u %s; it is not drawn", m_texture ? m_texture->getPath().c_str() : "",
+    LogError("sprite batch '%s': child %u %s; kept out of the batch", m_texture ? m_texture->getPath().c_str() : "",
              child->getObjectId(), s ? "uses another texture" : "is not a sprite");
 }
 
@@ -41,7 +41,15 @@ bool SpriteBatchNode::addSprite(Sprite* sprite, int zOrder, int tag) {
         return false;
     }
     addChild(sprite, zOrder, tag);
-    return true;
+    return sprite->getParent() == this;
+}
+
+void SpriteBatchNode::addChildNode(Node* child, int zOrder, std::optional<int> tag) {
+    if (child && !accepts(child)) {
+        refuse(child);
+        return;
+    }
+    Node::addChildNode(child, zOrder, tag);
 }
 
 void SpriteBatchNode::visitSprite(Node* node, Renderer& renderer, const Affine& parentWorld) {

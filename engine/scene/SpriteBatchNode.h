@@ -1,7 +1,8 @@
 #pragma once
 // A layer of sprites that all show frames of one texture, drawn as one batch.
-// A child of another texture (or not a sprite) is refused: it is logged once and
-// never drawn, so the batch stays one draw call.
+// A child of another texture (or not a sprite) is refused by every addChild,
+// logged once; a child that switches to another texture later is not drawn. So
+// the batch stays one draw call.
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
@@ -28,6 +29,9 @@ public:
     bool addSprite(Sprite* sprite, int zOrder = 0, int tag = kNodeTagInvalid);
 
     void visit(Renderer& renderer, const Affine& parentWorld) override;
+
+protected:
+    void addChildNode(Node* child, int zOrder, std::optional<int> tag) override;
 
 private:
     void visitSprite(Node* node, Renderer& renderer, const Affine& parentWorld);

@@ -266,10 +266,8 @@ private:
                      m_file.c_str(), parent->getName().c_str(), child->getName().c_str());
             return;
         }
-        if (auto* sv = dynamic_cast<ScrollView*>(parent))
-            sv->addChild(child, z);
-        else
-            parent->addChild(child, z);
+        // A scroll view puts it into its inner container.
+        parent->addChild(child, z);
     }
 
     std::string m_file;

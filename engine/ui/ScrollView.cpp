@@ -17,19 +17,16 @@ ScrollView::ScrollView() {
     setTouchEnabled(true);
     setClippingEnabled(true);
     m_inner = Layout::create();
-    Node::addChild(m_inner);
+    Node::addChildNode(m_inner, 0, std::nullopt);
 }
 
 ScrollView::~ScrollView() = default;
 
-void ScrollView::addChild(Node* child) {
-    m_inner->addChild(child);
-}
-void ScrollView::addChild(Node* child, int zOrder) {
-    m_inner->addChild(child, zOrder);
-}
-void ScrollView::addChild(Node* child, int zOrder, int tag) {
-    m_inner->addChild(child, zOrder, tag);
+void ScrollView::addChildNode(Node* child, int zOrder, std::optional<int> tag) {
+    if (tag)
+        m_inner->addChild(child, zOrder, *tag);
+    else
+        m_inner->addChild(child, zOrder);
 }
 void ScrollView::removeAllChildren(bool cleanup) {
     m_inner->removeAllChildren(cleanup);

@@ -34,11 +34,8 @@ public:
     ScrollView();
     ~ScrollView() override;
 
-    // To the inner container (not virtual in Node: call them on a ScrollView pointer).
-    void addChild(Node* child);
-    void addChild(Node* child, int zOrder);
-    void addChild(Node* child, int zOrder, int tag);
-    void removeAllChildren(bool cleanup = true);
+    // Clears the inner container (the container itself stays).
+    void removeAllChildren(bool cleanup = true) override;
 
     Layout* getInnerContainer() const { return m_inner; }
     // Raised to the view's size where smaller; the content's top edge stays where it was.
@@ -80,6 +77,8 @@ public:
     void update(float dt) override;
 
 protected:
+    // Every addChild, through any pointer type, goes to the inner container.
+    void addChildNode(Node* child, int zOrder, std::optional<int> tag) override;
     void onSizeChanged() override;
 
 private:

@@ -103,11 +103,24 @@ TEST_F(NodesTest, ManySpritesOfOneAtlasDrawAsOneBatch) {
     ScopedLogCapture log;
     EXPECT_FALSE(batch->addSprite(foreign));
     batch->addChild(Sprite::create(rt::fixture("particle.png")));
+    Node* asNode = batch;
+    Sprite* foreign2 = Sprite::create(rt::fixture("particle.png"));
+    asNode->addChild(foreign2, 0, 7);
+    EXPECT_EQ(foreign2->getParent(), nullptr);
+    EXPECT_EQ(batch->getChildrenCount(), 2000u);
     st = drawWith(r);
     EXPECT_EQ(st.drawCalls, 1);
-    EXPECT_EQ(log.errorCount(), 2);
+    EXPECT_EQ(log.errorCount(), 3);
+    // A batch sprite that switches to another texture is kept out of the draw, logged once.
+    auto* turncoat = static_cast<Sprite*>(batch->getChildren()[0].get());
+    ASSERT_TRUE(turncoat->initWithFile(rt::fixture("particle.png")));
+    st = drawWith(r);
+    EXPECT_EQ(st.drawCalls, 1);
+    EXPECT_EQ(st.triangles, 3998);
     drawWith(r); // logged once per child, not every frame
-    EXPECT_EQ(log.errorCount(), 2);
+    EXPECT_EQ(log.errorCount(), 4);
+    asNode->addChild(Sprite::create("#red.png"));
+    EXPECT_EQ(batch->getChildrenCount(), 2001u);
 
     // Plain sprites of one texture merge too; a different texture in between splits.
     Scene* plain = Scene::create();

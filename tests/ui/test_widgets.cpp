@@ -118,6 +118,30 @@ TEST_F(WidgetTest, ScrollViewJumpsAndReportsPercentFromTheTop) {
     EXPECT_FLOAT_EQ(inner->getPositionY(), 0);
 }
 
+TEST_F(WidgetTest, ScrollViewKeepsChildrenInItsContainerThroughANodePointer) {
+    auto* list = find<ScrollView>("ScrollView_list");
+    Layout* inner = list->getInnerContainer();
+    Node* asNode = list;
+    Widget* a = Widget::create();
+    Widget* b = Widget::create();
+    asNode->addChild(a);
+    asNode->addChild(b, 3, 42);
+    EXPECT_EQ(a->getParent(), inner);
+    EXPECT_EQ(b->getParent(), inner);
+    EXPECT_EQ(inner->getChildByTag(42), b);
+    EXPECT_EQ(b->getZOrder(), 3);
+    EXPECT_EQ(list->getChildrenCount(), 1u);
+
+    // Clearing empties the container; the container itself stays in the view.
+    asNode->removeAllChildren();
+    EXPECT_EQ(inner->getChildrenCount(), 0u);
+    EXPECT_EQ(inner->getParent(), list);
+    step(); // the pool drains: the container must still be alive and usable
+    list->jumpToPercentVertical(50);
+    asNode->addChild(Widget::create());
+    EXPECT_EQ(inner->getChildrenCount(), 1u);
+}
+
 TEST_F(WidgetTest, ScrollToPercentMovesOverSchedulerTimeAndReports) {
     auto* list = find<ScrollView>("ScrollView_list");
     int scrolling = 0;
