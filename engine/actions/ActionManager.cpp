@@ -36,7 +36,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Slot slot;
     slot.action = action;
-    slot.firstUpdate = m_updates + 1;
+    slot.firstFrame = m_frame + 1;
     entry->slots.push_back(std::move(slot));
     action->startWithTarget(target);
 }
@@ -163,8 +163,14 @@ void ActionManager::compact() {
     }
 }
 
+void ActionManager::beginFrame() {
+    ++m_frame;
+    m_frameBegun = true;
+}
+
 void ActionManager::update(float dt) {
-    ++m_updates;
+    if (!m_frameBegun) beginFrame();
+    m_frameBegun = false;
     m_inUpdate = true;
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
@@ -174,7 +180,7 @@ void ActionManager::update(float dt) {
         target->retain();
         size_t slotCount = e->slots.size();
         for (size_t j = 0; j < slotCount && !e->paused; ++j) {
-            if (e->slots[j].removed || e->slots[j].firstUpdate > m_updates) continue;
+            if (e->slots[j].removed || e->slots[j].firstFrame > m_frame) continue;
             RefPtr<Action> action = e->slots[j].action;
             action->step(dt);
             // Callbacks may have added slots (reallocating) or removed this one.

@@ -1,7 +1,8 @@
 #pragma once
-// Runs the actions of all nodes. An action is first stepped in the first
-// update that begins after it was added (added inside an update: from the next
-// frame). Targets are retained while they have actions and around each step;
+// Runs the actions of all nodes. An action is first stepped in the frame after
+// the one it was added in (wherever in the frame: an input handler, a timer, an
+// action's callback); added between frames, in the next frame. Same rule as
+// the Scheduler's timers. Targets are retained while they have actions and around each step;
 // stopping actions (one, by tag, all) from inside any callback is safe: a
 // removed action gets no further step. Targets are visited in order of their
 // first action, each target's actions in the order they were added.
@@ -38,6 +39,9 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // Called by the Scheduler's beginFrame. A driver that never calls it gets
+    // one frame per update().
+    void beginFrame();
     // dt is already scaled (the Scheduler calls this at the end of its pass).
     void update(float dt);
 
@@ -46,7 +50,7 @@ public:
 private:
     struct Slot {
         RefPtr<Action> action;
-        uint64_t firstUpdate = 0;
+        uint64_t firstFrame = 0;
         bool removed = false;
     };
     struct TargetEntry {
@@ -62,7 +66,8 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
     std::unordered_map<const Node*, TargetEntry*> m_index;
-    uint64_t m_updates = 0;
+    uint64_t m_frame = 0; // the frame in progress, or the last one between frames
+    bool m_frameBegun = false;
     bool m_inUpdate = false;
     bool m_needsCompact = false;
 };

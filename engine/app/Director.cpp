@@ -141,6 +141,8 @@ void Director::deliverInput() {
 
 void Director::step() {
     ++m_frames;
+    // Timers and actions started anywhere in this frame count from the next one.
+    m_scheduler.beginFrame();
     // Work other threads handed over runs before anything else of the frame.
     MainThreadQueue::instance().drain();
     // Copy: a hook may add or remove hooks.

@@ -2,7 +2,9 @@
 // The scene driver and the fixed-step frame loop.
 //
 // One step():
-//   1. work other threads posted to the MainThreadQueue, then the frame-start hooks;
+//   1. the frame begins (timers and actions started from here on count from the
+//      next frame), work other threads posted to the MainThreadQueue, then the
+//      frame-start hooks;
 //   2. queued input in arrival order: touches, back/menu key, text;
 //   3. the scheduler pass with dt = animation interval x time scale: per-frame
 //      updates, timers, then actions (the ActionManager runs as the last part

@@ -19,7 +19,7 @@ struct Scheduler::Timer {
     double elapsed = 0;
     bool inDelay = false;
     bool dead = false;
-    uint64_t firstPass = 0; // the first pass that may count this timer
+    uint64_t firstFrame = 0; // the first frame that may count this timer
 };
 
 struct Scheduler::TargetEntry {
@@ -34,7 +34,7 @@ struct Scheduler::UpdateEntry {
     int priority = 0;
     bool paused = false;
     bool dead = false;
-    uint64_t firstPass = 0;
+    uint64_t firstFrame = 0;
 };
 
 Scheduler::Scheduler() = default;
@@ -72,7 +72,7 @@ Scheduler::Timer* Scheduler::findTimer(const TargetEntry* entry, SEL_SCHEDULE se
 
 void Scheduler::addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused) {
     TargetEntry* entry = findOrCreateEntry(target, paused);
-    timer->firstPass = m_pass + 1;
+    timer->firstFrame = m_frame + 1;
     timer->inDelay = timer->delay > 0;
     entry->timers.push_back(std::move(timer));
 }
@@ -153,7 +153,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     entry->priority = priority;
     entry->paused = paused;
     if (TargetEntry* e = findEntry(target)) entry->paused = e->paused;
-    entry->firstPass = m_pass + 1;
+    entry->firstFrame = m_frame + 1;
     m_updateIndex[target] = entry.get();
     m_pendingUpdates.push_back(std::move(entry));
     if (!m_inPass) compact();
@@ -293,7 +293,15 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     target->autorelease();
 }
 
+void Scheduler::beginFrame() {
+    ++m_frame;
+    m_frameBegun = true;
+    if (m_actionManager) m_actionManager->beginFrame();
+}
+
 void Scheduler::update(float dt) {
+    if (!m_frameBegun) beginFrame();
+    m_frameBegun = false;
     ++m_pass;
     m_inPass = true;
     float scaled = dt * m_timeScale;
@@ -301,7 +309,7 @@ void Scheduler::update(float dt) {
     size_t updateCount = m_updates.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* u = m_updates[i].get();
-        if (u->dead || u->paused || u->firstPass > m_pass) continue;
+        if (u->dead || u->paused || u->firstFrame > m_frame) continue;
         Node* target = u->target.get();
         target->retain();
         target->update(scaled);
@@ -315,7 +323,7 @@ void Scheduler::update(float dt) {
         for (size_t j = 0; j < timerCount; ++j) {
             if (entry->paused) break;
             Timer* t = entry->timers[j].get();
-            if (t->dead || t->firstPass > m_pass) continue;
+            if (t->dead || t->firstFrame > m_frame) continue;
             runTimer(entry, t, scaled);
         }
     }

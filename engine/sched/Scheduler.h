@@ -3,8 +3,9 @@
 //
 // A timer belongs to a target node and a member function (or a keyed
 // std::function). Rules the game's timings rely on:
-// - A timer starts counting in the first scheduler pass that begins after it
-//   was scheduled (scheduled inside a callback: from the next frame).
+// - A timer starts counting in the frame after the one it was scheduled in,
+//   wherever in the frame that was (an input handler, a timer, an action's
+//   callback, the scene switch); scheduled between frames, in the next frame.
 // - Each pass adds the scaled dt to its elapsed time; once elapsed reaches the
 //   delay (first call) or the interval, the function runs once with the
 //   accumulated elapsed time as its dt, and elapsed restarts at 0 (overshoot
@@ -97,6 +98,10 @@ public:
     void setActionManager(ActionManager* manager) { m_actionManager = manager; }
     ActionManager* getActionManager() const { return m_actionManager; }
 
+    // The Director calls this first thing in every frame (the attached
+    // ActionManager is told too). A driver that never calls it gets one frame
+    // per update().
+    void beginFrame();
     // One pass with the frame's unscaled dt.
     void update(float dt);
 
@@ -127,6 +132,8 @@ private:
     ActionManager* m_actionManager = nullptr;
     float m_timeScale = 1.0f;
     uint64_t m_pass = 0;
+    uint64_t m_frame = 0; // the frame in progress, or the last one between frames
+    bool m_frameBegun = false;
     bool m_inPass = false;
     bool m_needsCompact = false;
 };

@@ -1,7 +1,9 @@
 // Timer semantics the game's timings rest on: which frames a timer fires on,
 // under time scales, with delays and repeats, and what callbacks may do.
 
+#include "engine/actions/MoveBy.h"
 #include "engine/app/Director.h"
+#include "engine/input/TouchListener.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -151,6 +153,40 @@ TEST_F(SchedulerTest, TimersScheduledInsideACallbackStartNextFrame) {
     steps(6);
     EXPECT_EQ(a->frames, std::vector<uint64_t>{3});
     EXPECT_EQ(b->frames, std::vector<uint64_t>{4});
+}
+
+TEST_F(SchedulerTest, WorkStartedFromInputCountsFromTheNextFrameLikeFromATimer) {
+    // The same work started from a touch handler and from a timer, both in frame 1.
+    Ticker* fromTouch = addTicker();
+    Ticker* fromTimer = addTicker();
+    auto start = [](Ticker* t) {
+        t->scheduleOnce([t](float dt) { t->tick(dt); }, "once", 0.05f);
+        t->schedule(&Ticker::other, 0.0f, 0);
+        t->runAction(MoveBy::create(0.05f, {3, 0}));
+    };
+    TouchListener* l = TouchListener::create();
+    l->began = [&](const Touch&) {
+        start(fromTouch);
+        return false;
+    };
+    auto& td = Director::getInstance()->getTouchDispatcher();
+    ASSERT_TRUE(td.addTargetedHandler(l, 0, false));
+    Director::getInstance()->injectTouchBegan(0, {10, 10});
+    Ticker* trigger = addTicker();
+    trigger->onTick = [&](Ticker*) { start(fromTimer); };
+    trigger->scheduleOnce(&Ticker::tick, 0.0f);
+
+    steps(1);
+    EXPECT_EQ(fromTouch->getPositionX(), 0.0f);
+    steps(2);
+    EXPECT_FLOAT_EQ(fromTouch->getPositionX(), 2.0f);
+    steps(3);
+    for (Ticker* t : {fromTouch, fromTimer}) {
+        EXPECT_EQ(t->frames, std::vector<uint64_t>{4});
+        EXPECT_EQ(t->otherFrames, std::vector<uint64_t>{2});
+        EXPECT_EQ(t->getPositionX(), 3.0f);
+    }
+    td.removeHandler(l);
 }
 
 TEST_F(SchedulerTest, UnschedulingInsideCallbacks) {
