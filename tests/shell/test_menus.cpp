@@ -39,10 +39,13 @@ protected:
     }
 };
 
-bool HasOverlay(eng::Node* scene) {
+CLoading* OverlayOf(eng::Node* scene) {
     for (auto& c : scene->getChildren())
-        if (dynamic_cast<CLoading*>(c.get())) return true;
-    return false;
+        if (auto* overlay = dynamic_cast<CLoading*>(c.get())) return overlay;
+    return nullptr;
+}
+bool HasOverlay(eng::Node* scene) {
+    return OverlayOf(scene) != nullptr;
 }
 
 TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
@@ -51,7 +54,10 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     ASSERT_NE(menu, nullptr);
     frames(CMenuScene::kLoadingSteps - 1);
     // Step 9 has not run: the logo still covers the panels, the announcement is shut.
-    ASSERT_TRUE(HasOverlay(menu));
+    CLoading* overlay = OverlayOf(menu);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->GetLogo()->isVisible());
+    EXPECT_FALSE(overlay->GetLoadPicture()->isVisible());
     EXPECT_TRUE(IsClosed(GetMenuGongGao()));
     frames(1);
     EXPECT_FALSE(HasOverlay(menu));
@@ -78,8 +84,14 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
 }
 
 TEST_F(MenuTest, BackFromBattleClosesTheStartScreenAndOpensNoPopUp) {
-    CMenuScene* menu = LoadMenu(true);
+    director()->runWithScene(CMenuScene::scene(true));
+    CMenuScene* menu = CMenuScene::GetRunning();
     ASSERT_NE(menu, nullptr);
+    CLoading* overlay = OverlayOf(menu);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->GetLoadPicture()->isVisible());
+    EXPECT_FALSE(overlay->GetLogo()->isVisible());
+    frames(CMenuScene::kLoadingSteps);
     EXPECT_FALSE(HasOverlay(menu));
     EXPECT_TRUE(IsClosed(GetMenuKaiShi()));
     EXPECT_TRUE(IsClosed(GetMenuGongGao()));
