@@ -49,6 +49,7 @@ bool HasOverlay(eng::Node* scene) {
 }
 
 TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
+    eng::ScopedLogCapture log;
     director()->runWithScene(CMenuScene::GetMenuScene());
     CMenuScene* menu = CMenuScene::GetRunning();
     ASSERT_NE(menu, nullptr);
@@ -81,6 +82,9 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     EXPECT_TRUE(IsOpen(GetMenuGongGao()));
     EXPECT_FALSE(GetMenuKaiShi()->IsUiEnable());
     EXPECT_EQ(audio().currentMusic(), "Sound/background1.mp3");
+    // Every layout, widget and tag the panels look for was there.
+    for (auto& line : log.lines())
+        EXPECT_EQ(line.second.find("menu panel:"), std::string::npos) << line.second;
 }
 
 TEST_F(MenuTest, BackFromBattleClosesTheStartScreenAndOpensNoPopUp) {
