@@ -62,6 +62,10 @@ void Director::tearDownRunningScene() {
         old->onExit();
     }
     old->cleanup();
+    // end() may run inside a handler of this very scene: the scene goes when the
+    // pool drains (the scene switch drains it at once, a frame at its end).
+    old->retain();
+    old->autorelease();
 }
 
 void Director::applyPendingScene() {

@@ -53,7 +53,8 @@ public:
     void stopAnimation() { m_animating = false; }
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
-    // Tears the scene down and raises the flag the host's loop reads.
+    // Tears the scene down (exit, cleanup; destroyed when the pool drains, so
+    // never inside the handler that called end) and raises the flag the host's loop reads.
     void end();
     bool isEnded() const { return m_ended; }
 

@@ -3,6 +3,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/input/TouchListener.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -141,10 +142,20 @@ TEST_F(DirectorTest, EndAndResetLeaveNothingBehind) {
     n->schedule([](float) {}, "x", 0.1f);
     d()->getScheduler().setTimeScale(4.0f);
     d()->step();
-    d()->end();
+    // Ended from a handler of the scene: torn down at once, destroyed when the frame ends.
+    TouchListener* quit = TouchListener::create();
+    quit->began = [&](const Touch&) {
+        d()->end();
+        EXPECT_EQ(g_log, (std::vector<std::string>{"s:enter", "s:exit", "s:cleanup"}));
+        return false;
+    };
+    ASSERT_TRUE(d()->getTouchDispatcher().addTargetedHandler(quit, 0, false));
+    d()->injectTouchBegan(0, {1, 1});
+    d()->step();
     EXPECT_TRUE(d()->isEnded());
     EXPECT_EQ(d()->getRunningScene(), nullptr);
     EXPECT_EQ(g_log, (std::vector<std::string>{"s:enter", "s:exit", "s:cleanup", "s:dtor"}));
+    d()->getTouchDispatcher().removeHandler(quit);
     d()->reset();
     EXPECT_FALSE(d()->isEnded());
     EXPECT_EQ(d()->getScheduler().getTimeScale(), 1.0f);
