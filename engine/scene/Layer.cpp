@@ -27,6 +27,7 @@ void Layer::unregisterTouch() {
     if (!m_touchRegistered) return;
     m_touchRegistered = false;
     Director::getInstance()->getTouchDispatcher().removeHandler(this);
+    onTouchUnregistered();
 }
 
 void Layer::registerKeys() {

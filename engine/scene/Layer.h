@@ -35,6 +35,11 @@ public:
     Ref* getTouchOwner() override { return this; }
     Ref* getKeyOwner() override { return this; }
 
+protected:
+    // The layer's handler was just taken off the dispatcher (touches switched
+    // off, or the layer left the scene): a touch it claimed will send nothing more.
+    virtual void onTouchUnregistered() {}
+
 private:
     void registerTouch();
     void unregisterTouch();

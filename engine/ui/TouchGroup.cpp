@@ -85,12 +85,15 @@ bool TouchGroup::onTouchBegan(const Touch& touch) {
 }
 
 void TouchGroup::onExit() {
-    if (m_touched) {
-        RefPtr<Widget> old = m_touched;
-        releaseTouch();
-        old->onTouchCancelled(old->getTouchMovePos());
-    }
+    onTouchUnregistered();
     Layer::onExit();
+}
+
+void TouchGroup::onTouchUnregistered() {
+    if (!m_touched) return;
+    RefPtr<Widget> old = m_touched;
+    releaseTouch();
+    old->onTouchCancelled(old->getTouchMovePos());
 }
 
 bool TouchGroup::lostTouch() const {

@@ -42,6 +42,11 @@ public:
     void onTouchEnded(const Touch& touch) override;
     void onTouchCancelled(const Touch& touch) override;
 
+protected:
+    // Touches switched off mid-touch (a panel closing): the widget is cancelled
+    // now, not left pressed until some later touch.
+    void onTouchUnregistered() override;
+
 private:
     // The widget can no longer take the touch it holds (hidden, disabled, removed).
     bool lostTouch() const;

@@ -81,6 +81,29 @@ TEST_F(TouchRoutingTest, AButtonDisabledDuringATouchIsCancelled) {
     EXPECT_EQ(log, (std::vector<std::string>{"Button_ok:Began", "Button_ok:Canceled"}));
 }
 
+TEST_F(TouchRoutingTest, ClosingThePanelDuringATouchCancelsItAtOnce) {
+    auto* ok = find<Button>("Button_ok");
+    td().touchBegan(0, {100, 100});
+    // Closed the way menu panels close: hidden, touches off, moved out of the way.
+    group->setVisible(false);
+    group->setTouchEnabled(false);
+    group->setPosition(480, 800);
+    EXPECT_FALSE(ok->isHighlighted());
+    EXPECT_EQ(log, (std::vector<std::string>{"Button_ok:Began", "Button_ok:Canceled"}));
+    td().touchMoved(0, {110, 100});
+    td().touchEnded(0, {110, 100});
+    for (Vec2 p : {Vec2(100, 100), Vec2(480, 800), Vec2(580, 900)})
+        tap(p);
+    EXPECT_EQ(log.size(), 2u);
+    // Opened again: a fresh touch, and nothing stale from the old one.
+    group->setPosition(0, 0);
+    group->setVisible(true);
+    group->setTouchEnabled(true);
+    log.clear();
+    tap({100, 100});
+    EXPECT_EQ(log, (std::vector<std::string>{"Button_ok:Began", "Button_ok:Ended"}));
+}
+
 TEST_F(TouchRoutingTest, AModalBackdropSwallowsTheScreenUnderIt) {
     find<Widget>("Panel_modal")->setVisible(true);
     tap({100, 100}); // Button_ok, under the backdrop
