@@ -34,6 +34,7 @@ obstacles battle json/T.json Obs_%d.png 1100
 particle Particle/fire.plist
 layout menu ui/panel.ExportJson
 widget ui/panel.ExportJson Button_%d 1..2
+widget ui/panel.ExportJson #7 # a tag, then a comment
 )";
 
 const char* kArmature = R"({ "version": 1, "armatures": [ { "name": "hero one",
@@ -42,7 +43,7 @@ const char* kArmature = R"({ "version": 1, "armatures": [ { "name": "hero one",
                   { "name": "attack", "duration": 1 } ] } ] })";
 
 const char* kLayout = R"({ "atlases": ["plist/Menu.plist"], "root": { "type": "Panel", "children": [
-  { "type": "Button", "name": "Button_1", "normal": "Menu_btn.png" },
+  { "type": "Button", "name": "Button_1", "tag": 7, "normal": "Menu_btn.png" },
   { "type": "Button", "name": "Button_2", "normal": "Menu_btn.png" },
   { "type": "ImageView", "name": "pic", "image": "Pic/Map1.jpg" } ] },
   "animations": [ { "name": "Animation0", "tracks": { "pic": [ { "t": 0, "x": 1 } ] } } ] })";

@@ -29,7 +29,9 @@ bool splitWords(const std::string& line, std::vector<std::string>& out) {
             ++i;
             continue;
         }
-        if (line[i] == '#') break;
+        // A comment starts with '#' followed by a blank (or the line's end); '#N'
+        // is a widget tag.
+        if (line[i] == '#' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
         std::string w;
         if (line[i] == '"') {
             size_t e = line.find('"', i + 1);
