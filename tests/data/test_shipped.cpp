@@ -154,6 +154,16 @@ TEST_F(Shipped, SchedulesMatchTheGeneratorAndStayInLimits) {
             lastIsBoss = row.monster > 10000 && i == d->m_nEnemyBornCount - 1;
         }
         EXPECT_FALSE(lastIsBoss);
+        // The win comes once the last row has fired and no pickup is left, enemies still
+        // walking or not: every schedule ends on a row that spawns nothing, and a level
+        // without a boss leaves its last wave time to be shot, or three stars (the full
+        // score) could not be reached.
+        const int n = d->m_nEnemyBornCount;
+        EXPECT_EQ(d->m_EnemyBorn[n - 1].monster, 0);
+        EXPECT_EQ(d->m_EnemyBorn[n - 1].team, 0);
+        if (level > 0 && level % 4 != 0) {
+            EXPECT_GE(d->m_EnemyBorn[n - 1].time - d->m_EnemyBorn[n - 2].time, 7.99f);
+        }
         if (level > 0) {
             EXPECT_EQ(bosses, level % 4 == 0 ? 1 : 0);
             float duration = d->m_EnemyBorn[d->m_nEnemyBornCount - 1].time;

@@ -26,6 +26,11 @@ GROUND = 50.0      # ground speed: a row moving down at it stays put on the grou
 X_MIN, X_MAX = 40.0, 440.0
 MAX_ROWS = 2500
 MIN_STEP = 0.5     # rows closer than this are pushed apart
+# The win comes as soon as the last row has fired and no pickup is left; enemies still
+# walking do not hold it. A level without a boss therefore ends on an empty row this
+# long after its last wave, or that wave could never be shot and three stars (the full
+# score) would be out of reach.
+WAVE_TAIL = 8.0
 
 
 class DesignError(Exception):
@@ -194,7 +199,7 @@ def boss_row(tables, time, name):
 
 
 def empty_row(time):
-    # Spawns nothing; it gives the last real row (a boss) a finite interval.
+    # Spawns nothing; the row before it (the last wave, or a boss) gets a finite interval.
     return {"time": time, "monster": 0, "team": 0, "star": (240.0, TOP), "end1": (240.0, BOTTOM),
             "speed1": GROUND, "frame1": 0, "attack1": 0.0, "end2": (240.0, BOTTOM), "speed2": GROUND,
             "frame2": 0, "attack2": 0.0, "what": "end"}
@@ -323,6 +328,8 @@ def build_level(tables, block):
         tb = round(rows[-1]["time"] + 5.0, 1)
         rows.append(boss_row(tables, tb, block["boss"]))
         rows.append(empty_row(round(tb + 3.0, 1)))
+    else:
+        rows.append(empty_row(round(rows[-1]["time"] + WAVE_TAIL, 1)))
     return rows
 
 
