@@ -347,8 +347,8 @@ def _huodong(d):
         d.text(cx, cy - 12, "第%d次" % (i + 1), 16, fill="#2a2414")
         kit.coin(d, cx - 22, cy + 18, 11)
         d.text(cx + 12, cy + 25, str(a), 18, fill="#5a3a08")
-    d.text(320, y + 250, "每次另加", 18, fill=KHAKI)
-    d.text(320, y + 276, "500金币", 20, fill=GOLD[1])
+    d.text(370, y + 218, "每次另加", 18, fill=KHAKI)
+    d.text(370, y + 246, "500金币", 20, fill=GOLD[1])
     y += 380
     section(d, y, 300, "关卡里程碑")
     rows = [("完成第8关", "10000"), ("完成第16关", "20000"), ("完成第24关", "30000"), ("完成第32关", "50000")]
