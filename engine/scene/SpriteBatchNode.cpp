@@ -30,8 +30,9 @@ bool SpriteBatchNode::accepts(const Node* child) const {
 void SpriteBatchNode::refuse(const Node* child) {
     if (!m_refused.insert(child->getObjectId()).second) return;
     auto* s = dynamic_cast<const Sprite*>(child);
-    LogError("sprite batch '%s': child %u %s; kept out of the batch", m_texture ? m_texture->getPath().c_str() : "",
-             child->getObjectId(), s ? "uses another texture" : "is not a sprite");
+    LogError("sprite batch '%s': child %u %s; kept out of the batch",
+             m_texture ? m_texture->getPath().c_str() : "", child->getObjectId(),
+             s ? "uses another texture" : "is not a sprite");
 }
 
 bool SpriteBatchNode::addSprite(Sprite* sprite, int zOrder, int tag) {
