@@ -8,6 +8,7 @@
 #include "shell/BattleLayers.h"
 #include "shell/GameScene.h"
 #include "shell/MenuScene.h"
+#include "shell/ShellRecordHooks.h"
 #include "widgets/ZelFunc.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -15,6 +16,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The host has already attached its view; the design area is stretched
     // over the whole window in both directions.
     director->setDesignResolutionSize(480, 800);
+    SetRecordHooks(std::make_unique<CShellRecordHooks>());
     GetUmeng()->Init(0);
     director->setAnimationInterval(1.0 / 60.0);
     GetZelFunc();

@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "audio/VoiceControl.h"
 #include "data/Globals.h"
+#include "record/RecordHooks.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameScene.h"
 #include "shell/LoadScene.h"
@@ -176,4 +177,18 @@ TEST_F(SceneTest, BackgroundAndForeground) {
     EXPECT_EQ(sink->calls, (std::vector<std::string>{sink->calls[0], "background", "foreground", "background",
                                                       "foreground"}));
     GetUmeng()->SetSink(nullptr);
+}
+
+TEST_F(SceneTest, QuittingThroughTheRecordEndsTheDirectorAfterTheAnalyticsEnd) {
+    auto sink = std::make_shared<CRecordingAnalyticsSink>();
+    GetUmeng()->SetSink(sink);
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    frames(10);
+    EXPECT_FALSE(director()->isEnded());
+    GetSaveData()->menuCloseCallback(nullptr);
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_EQ(sink->calls.back(), "end");
+    GetUmeng()->SetSink(nullptr);
+    SetRecordHooks(nullptr);
 }
