@@ -92,6 +92,11 @@ bool FileUtils::readFile(const std::string& name, std::string& out) const {
         if (isSafeAssetName(name)) LogError("asset not found: '%s'", name.c_str());
         return false;
     }
+    return readPath(path, out);
+}
+
+bool FileUtils::readPath(const std::string& path, std::string& out) {
+    out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         LogError("cannot open asset '%s'", path.c_str());

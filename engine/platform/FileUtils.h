@@ -42,6 +42,8 @@ public:
 
     // True for a relative name without "..", "\" or NUL bytes.
     static bool isSafeAssetName(const std::string& name);
+    // Reads a whole file by its full path (logged, empty on failure).
+    static bool readPath(const std::string& path, std::string& out);
 
 private:
     FileUtils();

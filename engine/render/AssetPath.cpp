@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace eng {
@@ -28,19 +27,7 @@ bool ReadAssetText(const std::string& name, std::string& out) {
         LogError("asset not found: '%s'", name.c_str());
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        LogError("cannot open '%s'", path.c_str());
-        return false;
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) LogError("cannot read '%s'", path.c_str());
-    return ok;
+    return FileUtils::readPath(path, out);
 }
 
 std::string DirectoryOf(const std::string& path) {
