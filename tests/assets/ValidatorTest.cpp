@@ -30,11 +30,14 @@ armature battle "hero one" anims=2
 picture Pic/Map%d.jpg 1..2
 sound Sound/a.mp3
 table json/T.json
+text json/words.txt
+file fonts/f.ttc
 obstacles battle json/T.json Obs_%d.png 1100
 particle Particle/fire.plist
 layout menu ui/panel.ExportJson
 widget ui/panel.ExportJson Button_%d 1..2
 widget ui/panel.ExportJson #7 # a tag, then a comment
+animation ui/panel.ExportJson Animation0
 )";
 
 const char* kArmature = R"({ "version": 1, "armatures": [ { "name": "hero one",
@@ -74,6 +77,8 @@ void buildTree(const TempDir& art, const TempDir& tree) {
     tree.write("json/T.json", R"([ { "resID": 1 }, { "ResID": 1103 } ])");
     tree.write("Particle/fire.plist", kParticle);
     tree.write("ui/panel.ExportJson", kLayout);
+    tree.write("json/words.txt", "a;b");
+    tree.write("fonts/f.ttc", "ttcf");
 }
 
 ValidationReport validate(const TempDir& tree) {
@@ -154,6 +159,41 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
              t.write("ui/panel.ExportJson", l);
          },
          "Button_2"},
+        {"widget tag",
+         [](auto&, auto& t) {
+             std::string l = kLayout;
+             l.replace(l.find("\"tag\": 7"), 8, "\"tag\": 8");
+             t.write("ui/panel.ExportJson", l);
+         },
+         "missing widget #7"},
+        {"layout animation",
+         [](auto&, auto& t) {
+             std::string l = kLayout;
+             l.replace(l.find("Animation0"), 10, "Animation1");
+             t.write("ui/panel.ExportJson", l);
+         },
+         "missing animation Animation0 in layout ui/panel.ExportJson"},
+        // Each kind of file the manifest names, removed outright.
+        {"atlas", [](auto&, auto& t) { fs::remove(t / "plist/Menu.plist"); },
+         "missing atlas plist/Menu.plist"},
+        {"armature file", [](auto&, auto& t) { fs::remove(t / "act/hero.ExportJson"); },
+         "missing armature file act/hero.ExportJson"},
+        {"armature picture", [](auto&, auto& t) { fs::remove(t / "act/hero.png"); }, "act/hero.png"},
+        {"layout", [](auto&, auto& t) { fs::remove(t / "ui/panel.ExportJson"); },
+         "missing layout ui/panel.ExportJson"},
+        {"particle", [](auto&, auto& t) { fs::remove(t / "Particle/fire.plist"); },
+         "missing particle Particle/fire.plist"},
+        {"table", [](auto&, auto& t) { fs::remove(t / "json/T.json"); }, "missing table json/T.json"},
+        {"text", [](auto&, auto& t) { fs::remove(t / "json/words.txt"); }, "missing text json/words.txt"},
+        {"empty file", [](auto&, auto& t) { t.write("fonts/f.ttc", ""); }, "empty file fonts/f.ttc"},
+        // One frame of an animated kind drawn at another size.
+        {"family frame of another size",
+         [](auto& a, auto&) {
+             std::string big = kSvg;
+             big.replace(big.find("width=\"8\" height=\"8\""), 20, "width=\"8\" height=\"9\"");
+             a.write("atlases/Game/Fx_1_2.svg", big);
+         },
+         "frame Fx_1_2.png is 8x9 but Fx_1_1.png is 8x8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

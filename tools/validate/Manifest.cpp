@@ -17,9 +17,9 @@ namespace assetkit {
 
 namespace {
 
-const std::set<std::string> kKinds = {"atlas",    "frame",  "family", "armfile",  "armature",
-                                      "picture",  "sound",  "table",  "text",     "file",
-                                      "particle", "layout", "widget", "obstacles"};
+const std::set<std::string> kKinds = {"atlas",    "frame",  "family", "armfile",   "armature",
+                                      "picture",  "sound",  "table",  "text",      "file",
+                                      "particle", "layout", "widget", "animation", "obstacles"};
 
 bool splitWords(const std::string& line, std::vector<std::string>& out) {
     out.clear();
@@ -114,8 +114,8 @@ bool Manifest::parse(const std::string& text, const std::string& fileName) {
                 e.words.push_back(words[i]);
         }
         static const std::map<std::string, size_t> kMinWords = {
-            {"atlas", 2},    {"frame", 2},  {"family", 3}, {"armfile", 2},
-            {"armature", 2}, {"layout", 2}, {"widget", 2}, {"obstacles", 4}};
+            {"atlas", 2},  {"frame", 2},  {"family", 3},    {"armfile", 2},  {"armature", 2},
+            {"layout", 2}, {"widget", 2}, {"animation", 2}, {"obstacles", 4}};
         auto need = kMinWords.find(e.kind);
         size_t min = need == kMinWords.end() ? 1 : need->second;
         if (e.words.size() < min) {
@@ -123,7 +123,7 @@ bool Manifest::parse(const std::string& text, const std::string& fileName) {
             ok = false;
             continue;
         }
-        bool scoped = need != kMinWords.end() && e.kind != "widget";
+        bool scoped = need != kMinWords.end() && e.kind != "widget" && e.kind != "animation";
         if (scoped && e.words[0] != "menu" && e.words[0] != "battle" && e.words[0] != "both") {
             eng::LogError("%s: scene '%s' is not menu, battle or both", where.c_str(), e.words[0].c_str());
             ok = false;

@@ -148,6 +148,17 @@ bool Validator::sceneHasFrame(const Scene& s, const std::string& frame, const st
     return false;
 }
 
+const AtlasFrame* Validator::sceneFrame(const Scene& s, const std::string& frame,
+                                        const std::string& onlyAtlas) {
+    const AtlasFrame* found = nullptr;
+    for (const std::string& rel : s.atlases) {
+        if (!onlyAtlas.empty() && rel != onlyAtlas) continue;
+        const AtlasData* a = atlas(rel);
+        if (const AtlasFrame* f = a ? a->find(frame) : nullptr) found = f;
+    }
+    return found;
+}
+
 void Validator::checkFrame(const ManifestEntry& e, const std::string& scene, const std::string& name) {
     ++m_report.checked;
     std::string only = e.option("atlas");
@@ -346,13 +357,17 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
                 walk(child, depth + 1);
     };
     walk(*root, 0);
+    std::set<std::string>& animNames = m_layoutAnimations[rel];
     if (const rapidjson::Value* an = member(d, "animations"); an && an->IsArray())
-        for (auto& a : an->GetArray())
+        for (auto& a : an->GetArray()) {
+            if (const rapidjson::Value* n = member(a, "name"); n && n->IsString())
+                animNames.insert(n->GetString());
             if (const rapidjson::Value* tracks = member(a, "tracks"); tracks && tracks->IsObject())
                 for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
                     if (!names.count(it->name.GetString()))
                         problem(e, "layout " + rel + ": an animation moves unknown widget " +
                                        it->name.GetString());
+        }
 }
 
 void Validator::checkWidget(const ManifestEntry& e, const std::string& layout, const std::string& name) {
@@ -360,6 +375,41 @@ void Validator::checkWidget(const ManifestEntry& e, const std::string& layout, c
     auto it = m_layoutWidgets.find(layout);
     if (it == m_layoutWidgets.end()) return; // the layout itself is reported
     if (!it->second.count(name)) problem(e, "missing widget " + name + " in layout " + layout);
+}
+
+void Validator::checkLayoutAnimation(const ManifestEntry& e, const std::string& layout,
+                                     const std::string& name) {
+    ++m_report.checked;
+    if (!m_layoutWidgets.count(layout)) return; // the layout itself is reported
+    if (!m_layoutAnimations[layout].count(name))
+        problem(e, "missing animation " + name + " in layout " + layout);
+}
+
+void Validator::checkFamily(const ManifestEntry& e, const std::string& scene,
+                            const std::vector<int>& counts) {
+    std::string only = e.option("atlas");
+    if (!only.empty()) only = "plist/" + only + ".plist";
+    const std::string& pattern = e.words[1];
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const AtlasFrame* first = nullptr;
+        for (int f = 1; f <= counts[k]; ++f) {
+            std::string name = Manifest::format(pattern, static_cast<int>(k + 1), f);
+            checkFrame(e, scene, name);
+            const AtlasFrame* fr = sceneFrame(m_scenes[scene], name, only);
+            if (!fr) continue;
+            if (!first) {
+                first = fr;
+                continue;
+            }
+            // A sprite takes each frame's size in turn: frames of one kind that differ make
+            // the animation jump.
+            if (fr->sourceW != first->sourceW || fr->sourceH != first->sourceH)
+                problem(e, "frame " + name + " is " + std::to_string(fr->sourceW) + "x" +
+                               std::to_string(fr->sourceH) + " but " + first->name + " is " +
+                               std::to_string(first->sourceW) + "x" + std::to_string(first->sourceH) + " (" +
+                               scene + ")");
+        }
+    }
 }
 
 void Validator::checkObstacles(const ManifestEntry& e, const std::string& scene) {
@@ -436,9 +486,7 @@ ValidationReport Validator::run(const Manifest& manifest) {
             while (std::getline(ss, c, ','))
                 counts.push_back(std::atoi(c.c_str()));
             for (const std::string& s : scenesOf(e))
-                for (size_t k = 0; k < counts.size(); ++k)
-                    for (int f = 1; f <= counts[k]; ++f)
-                        checkFrame(e, s, Manifest::format(w[1], static_cast<int>(k + 1), f));
+                checkFamily(e, s, counts);
         } else if (e.kind == "armature" && w.size() >= 2) {
             int need = std::atoi(e.option("anims", "1").c_str());
             for (const std::string& s : scenesOf(e)) {
@@ -466,6 +514,8 @@ ValidationReport Validator::run(const Manifest& manifest) {
                     checkWidget(e, w[0], Manifest::format(w[1], i));
             else
                 checkWidget(e, w[0], w[1]);
+        } else if (e.kind == "animation" && w.size() >= 2) {
+            checkLayoutAnimation(e, w[0], w[1]);
         } else if (e.kind == "obstacles") {
             checkObstacles(e, w[0]);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks a runtime asset tree against the manifest: every atlas, frame (per scene),
-// armature file and name with its animations, picture, sound, table, particle and
-// layout the game names must resolve. Each problem names the missing or broken item.
+// armature file and name with its animations, picture, sound, table, particle,
+// layout and layout animation the game names must resolve; the frames of one animated
+// kind share one size. Each problem names the missing or broken item.
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,8 @@ private:
     const AtlasData* atlas(const std::string& rel); // cached; null when missing or broken
     bool sceneHasFrame(const Scene& s, const std::string& frame, const std::string& onlyAtlas,
                        std::string& why);
+    // The frame as the scene's frame cache would hold it (the last atlas loaded wins).
+    const AtlasFrame* sceneFrame(const Scene& s, const std::string& frame, const std::string& onlyAtlas);
     std::vector<std::string> scenesOf(const ManifestEntry& e);
     void problem(const ManifestEntry& e, const std::string& text);
 
@@ -47,6 +50,8 @@ private:
     void checkParticle(const ManifestEntry& e, const std::string& rel);
     void checkLayout(const ManifestEntry& e, const std::string& scene, const std::string& rel);
     void checkWidget(const ManifestEntry& e, const std::string& layout, const std::string& name);
+    void checkLayoutAnimation(const ManifestEntry& e, const std::string& layout, const std::string& name);
+    void checkFamily(const ManifestEntry& e, const std::string& scene, const std::vector<int>& counts);
     void checkObstacles(const ManifestEntry& e, const std::string& scene);
 
     std::string m_dir;
@@ -54,6 +59,7 @@ private:
     std::set<std::string> m_brokenAtlases;
     std::map<std::string, Scene> m_scenes;
     std::map<std::string, std::set<std::string>> m_layoutWidgets;
+    std::map<std::string, std::set<std::string>> m_layoutAnimations;
     ValidationReport m_report;
 };
 
