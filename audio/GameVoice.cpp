@@ -109,9 +109,12 @@ void CGameVoice::OpenDead3(float) {
 void CGameVoice::SetMusicIsOpen(bool on) {
     g_bgMusic[0] = on ? 1 : 0;
     auto& audio = eng::AudioEngine::instance();
-    if (on)
+    if (on) {
+        // The menu's switch mutes by volume, and the volume outlives the audio
+        // engine's restart: a track switched on here must be heard.
+        audio.setBackgroundMusicVolume(1.0f);
         audio.playBackgroundMusic(kBattleMusic, true);
-    else
+    } else
         audio.stopBackgroundMusic();
 }
 

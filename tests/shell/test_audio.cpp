@@ -87,6 +87,17 @@ TEST_F(AudioTest, BattleMusicSwitchRestartsTheTrack) {
     EXPECT_EQ(g_bgMusic[1], 0);
 }
 
+TEST_F(AudioTest, MusicSwitchedOnInBattleIsAudibleAfterTheMenuMutedIt) {
+    // Music off in the settings (volume 0), then a battle with the track stopped.
+    GetVoiceControl()->SetMusicIsOpen(false);
+    GetVoiceControl()->CleatVoice();
+    CGameVoice* voice = startBattleVoice();
+    EXPECT_EQ(rec().countOf("playMusic"), 0);
+    voice->SetMusicIsOpen(true);
+    EXPECT_EQ(rec().currentMusic(), "Sound/background2.mp3");
+    EXPECT_FLOAT_EQ(AudioEngine::instance().getBackgroundMusicVolume(), 1.0f);
+}
+
 TEST_F(AudioTest, ItemSoundTable) {
     CGameVoice* voice = startBattleVoice();
     const std::pair<int, const char*> table[] = {
