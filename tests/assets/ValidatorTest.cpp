@@ -27,7 +27,7 @@ frame battle Boom_%d.png 1..2 atlas=Game
 family battle Fx_%d_%d.png 2,1
 armfile battle act/hero
 armature battle "hero one" anims=2
-picture Pic/Map%d.jpg 1..2
+picture Pic/Map%d.jpg 1..2 size=8x8
 sound Sound/a.mp3
 table json/T.json
 text json/words.txt
@@ -145,6 +145,13 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
          },
          "missing armature \"hero one\""},
         {"picture", [](auto&, auto& t) { fs::remove(t / "Pic/Map2.jpg"); }, "Pic/Map2.jpg"},
+        {"picture of another size",
+         [](auto& a, auto&) {
+             std::string tall = kSvg;
+             tall.replace(tall.find("height=\"8\""), 10, "height=\"9\"");
+             a.write("pictures/Pic/Map2.jpg.svg", tall);
+         },
+         "picture Pic/Map2.jpg is 8x9, needs 8x8"},
         {"sound", [](auto&, auto& t) { fs::remove(t / "Sound/a.mp3"); }, "Sound/a.mp3"},
         {"sound that is no mp3", [](auto&, auto& t) { t.write("Sound/a.mp3", "RIFF...."); }, "Sound/a.mp3"},
         {"table that is no JSON", [](auto&, auto& t) { t.write("json/T.json", "[ {"); }, "json/T.json"},

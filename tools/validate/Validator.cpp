@@ -41,6 +41,35 @@ bool pngSize(const std::string& p, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+// Width and height from a baseline or progressive JPEG's frame header.
+bool jpegSize(const std::string& p, int& w, int& h) {
+    std::string b;
+    if (!readWhole(p, b) || b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xff ||
+        static_cast<unsigned char>(b[1]) != 0xd8)
+        return false;
+    auto at = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (at(i) != 0xff) return false;
+        unsigned char m = at(i + 1);
+        if (m == 0xff) {
+            ++i; // fill byte
+            continue;
+        }
+        size_t len = (at(i + 2) << 8) | at(i + 3);
+        if (len < 2) return false;
+        bool sof = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
+        if (sof) {
+            if (i + 9 > b.size()) return false;
+            h = (at(i + 5) << 8) | at(i + 6);
+            w = (at(i + 7) << 8) | at(i + 8);
+            return w > 0 && h > 0;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+
 bool hasMagic(const std::string& p, const std::string& ext) {
     std::string head;
     std::ifstream f(p, std::ios::binary);
@@ -264,6 +293,16 @@ void Validator::checkPlainFile(const ManifestEntry& e, const std::string& rel) {
         rapidjson::Document d;
         if (!parseJson(p, d)) problem(e, "broken " + e.kind + " " + rel + " (not JSON)");
     }
+    // size=WxH: a picture the code lays out by a fixed size (the grounds scroll by 800).
+    std::string want = e.option("size");
+    if (want.empty()) return;
+    int w = 0, h = 0;
+    bool known = ext == ".png" ? pngSize(p, w, h) : ext == ".jpg" && jpegSize(p, w, h);
+    std::string got = std::to_string(w) + "x" + std::to_string(h);
+    if (!known)
+        problem(e, "broken " + e.kind + " " + rel + " (cannot read its size)");
+    else if (got != want)
+        problem(e, e.kind + " " + rel + " is " + got + ", needs " + want);
 }
 
 void Validator::checkParticle(const ManifestEntry& e, const std::string& rel) {
