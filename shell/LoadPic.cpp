@@ -78,8 +78,8 @@ template <int K, int F> eng::Animate* CLoadPic::Build(const Table<K, F>& table, 
     std::vector<eng::SpriteFrame*> frames;
     for (int f = 0; f < table.counts[kind] && f < F; ++f)
         if (table.frames[kind][f]) frames.push_back(table.frames[kind][f]);
-    // A kind whose frames are all missing still yields an action, so callers
-    // that chain it in a sequence keep their timing.
+    // Missing frames are left out. A kind whose frames are all missing still
+    // yields an action (of no length), so callers need no check before running it.
     auto* animation = eng::Animation::createWithSpriteFrames(frames, delay, 1);
     return eng::Animate::create(animation);
 }

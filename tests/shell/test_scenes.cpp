@@ -160,13 +160,15 @@ TEST_F(SceneTest, BackgroundAndForeground) {
     app.applicationDidEnterBackground();
     EXPECT_FALSE(director()->isAnimating());
     EXPECT_FLOAT_EQ(eng::AudioEngine::instance().getBackgroundMusicVolume(), 0.0f);
-    // Stopped: frames neither schedule nor switch scenes.
-    uint64_t before = director()->getTotalFrames();
+    // Stopped: no timer runs, so a toast asked for now waits for the return.
+    GetNodeZelDialog()->Show(2);
     frames(3);
-    (void)before;
+    EXPECT_FALSE(GetNodeZelDialog()->IsShown());
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director()->isAnimating());
     EXPECT_FLOAT_EQ(eng::AudioEngine::instance().getBackgroundMusicVolume(), 1.0f);
+    frames(2);
+    EXPECT_TRUE(GetNodeZelDialog()->IsShown());
 
     // With the music switch off the volume stays at 0 on return.
     GetVoiceControl()->SetMusicIsOpen(false);
