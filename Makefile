@@ -8,7 +8,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench format clean
 
 all: build
 
@@ -31,6 +31,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Reformat our C++ sources with .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-san

@@ -34,17 +34,30 @@ std::string Quote(const std::string& s) {
 void CRecordingAnalyticsSink::StartWithAppkey(const std::string& appKey, const std::string& channel) {
     calls.push_back("start " + appKey + " " + channel);
 }
-void CRecordingAnalyticsSink::EnterBackground() { calls.push_back("background"); }
-void CRecordingAnalyticsSink::EnterForeground() { calls.push_back("foreground"); }
-void CRecordingAnalyticsSink::End() { calls.push_back("end"); }
-void CRecordingAnalyticsSink::StartLevel(const std::string& level) { calls.push_back("startLevel " + level); }
-void CRecordingAnalyticsSink::FinishLevel(const std::string& level) { calls.push_back("finishLevel " + level); }
-void CRecordingAnalyticsSink::FailLevel(const std::string& level) { calls.push_back("failLevel " + level); }
+void CRecordingAnalyticsSink::EnterBackground() {
+    calls.push_back("background");
+}
+void CRecordingAnalyticsSink::EnterForeground() {
+    calls.push_back("foreground");
+}
+void CRecordingAnalyticsSink::End() {
+    calls.push_back("end");
+}
+void CRecordingAnalyticsSink::StartLevel(const std::string& level) {
+    calls.push_back("startLevel " + level);
+}
+void CRecordingAnalyticsSink::FinishLevel(const std::string& level) {
+    calls.push_back("finishLevel " + level);
+}
+void CRecordingAnalyticsSink::FailLevel(const std::string& level) {
+    calls.push_back("failLevel " + level);
+}
 void CRecordingAnalyticsSink::Bonus(double coins, int source) {
     calls.push_back("bonus " + Num(coins) + " " + std::to_string(source));
 }
 void CRecordingAnalyticsSink::BonusItem(const std::string& item, int amount, double price, int source) {
-    calls.push_back("bonus " + item + " " + std::to_string(amount) + " " + Num(price) + " " + std::to_string(source));
+    calls.push_back("bonus " + item + " " + std::to_string(amount) + " " + Num(price) + " " +
+                    std::to_string(source));
 }
 void CRecordingAnalyticsSink::Use(const std::string& item, int amount, double price) {
     calls.push_back("use " + item + " " + std::to_string(amount) + " " + Num(price));
@@ -65,21 +78,32 @@ void CJsonLinesAnalyticsSink::Append(const std::string& event, const std::string
 void CJsonLinesAnalyticsSink::StartWithAppkey(const std::string& appKey, const std::string& channel) {
     Append("start", "\"appkey\":" + Quote(appKey) + ",\"channel\":" + Quote(channel));
 }
-void CJsonLinesAnalyticsSink::EnterBackground() { Append("background", ""); }
-void CJsonLinesAnalyticsSink::EnterForeground() { Append("foreground", ""); }
-void CJsonLinesAnalyticsSink::End() { Append("end", ""); }
-void CJsonLinesAnalyticsSink::StartLevel(const std::string& level) { Append("startLevel", "\"level\":" + Quote(level)); }
+void CJsonLinesAnalyticsSink::EnterBackground() {
+    Append("background", "");
+}
+void CJsonLinesAnalyticsSink::EnterForeground() {
+    Append("foreground", "");
+}
+void CJsonLinesAnalyticsSink::End() {
+    Append("end", "");
+}
+void CJsonLinesAnalyticsSink::StartLevel(const std::string& level) {
+    Append("startLevel", "\"level\":" + Quote(level));
+}
 void CJsonLinesAnalyticsSink::FinishLevel(const std::string& level) {
     Append("finishLevel", "\"level\":" + Quote(level));
 }
-void CJsonLinesAnalyticsSink::FailLevel(const std::string& level) { Append("failLevel", "\"level\":" + Quote(level)); }
+void CJsonLinesAnalyticsSink::FailLevel(const std::string& level) {
+    Append("failLevel", "\"level\":" + Quote(level));
+}
 void CJsonLinesAnalyticsSink::Bonus(double coins, int source) {
     Append("bonus", "\"coins\":" + Num(coins) + ",\"source\":" + std::to_string(source));
 }
 void CJsonLinesAnalyticsSink::BonusItem(const std::string& item, int amount, double price, int source) {
-    Append("bonus", "\"item\":" + Quote(item) + ",\"amount\":" + std::to_string(amount) + ",\"price\":" + Num(price) +
-                        ",\"source\":" + std::to_string(source));
+    Append("bonus", "\"item\":" + Quote(item) + ",\"amount\":" + std::to_string(amount) +
+                        ",\"price\":" + Num(price) + ",\"source\":" + std::to_string(source));
 }
 void CJsonLinesAnalyticsSink::Use(const std::string& item, int amount, double price) {
-    Append("use", "\"item\":" + Quote(item) + ",\"amount\":" + std::to_string(amount) + ",\"price\":" + Num(price));
+    Append("use",
+           "\"item\":" + Quote(item) + ",\"amount\":" + std::to_string(amount) + ",\"price\":" + Num(price));
 }

@@ -9,11 +9,20 @@ CUmeng* GetUmeng() {
 void CUmeng::Init(int event) {
     if (!m_sink) return;
     switch (event) {
-    case 0: m_sink->StartWithAppkey(m_appKey, m_channel); break;
-    case 1: m_sink->EnterBackground(); break;
-    case 2: m_sink->EnterForeground(); break;
-    case 3: m_sink->End(); break;
-    default: break;
+    case 0:
+        m_sink->StartWithAppkey(m_appKey, m_channel);
+        break;
+    case 1:
+        m_sink->EnterBackground();
+        break;
+    case 2:
+        m_sink->EnterForeground();
+        break;
+    case 3:
+        m_sink->End();
+        break;
+    default:
+        break;
     }
 }
 
@@ -21,10 +30,17 @@ void CUmeng::InMap(int kind, int level) {
     if (!m_sink) return;
     std::string text = std::to_string(level);
     switch (kind) {
-    case 5: m_sink->StartLevel(text); break;
-    case 6: m_sink->FinishLevel(text); break;
-    case 7: m_sink->FailLevel(text); break;
-    default: break;
+    case 5:
+        m_sink->StartLevel(text);
+        break;
+    case 6:
+        m_sink->FinishLevel(text);
+        break;
+    case 7:
+        m_sink->FailLevel(text);
+        break;
+    default:
+        break;
     }
 }
 

@@ -21,16 +21,26 @@ const char* ItemSoundFile(int n) {
     case 0:
     case 1:
     case 2:
-    case 7: return "Sound/anniu.mp3";
-    case 3: return "Sound/jiaxue.mp3";
-    case 4: return "Sound/jiagong.mp3";
-    case 5: return "Sound/citie.mp3";
-    case 6: return "Sound/chongci.mp3";
-    case 8: return "Sound/chixiaoren.mp3";
-    case 9: return "Sound/win.mp3";
-    case 10: return "Sound/lose.mp3";
-    case 11: return "Sound/jinggao.mp3";
-    default: return nullptr;
+    case 7:
+        return "Sound/anniu.mp3";
+    case 3:
+        return "Sound/jiaxue.mp3";
+    case 4:
+        return "Sound/jiagong.mp3";
+    case 5:
+        return "Sound/citie.mp3";
+    case 6:
+        return "Sound/chongci.mp3";
+    case 8:
+        return "Sound/chixiaoren.mp3";
+    case 9:
+        return "Sound/win.mp3";
+    case 10:
+        return "Sound/lose.mp3";
+    case 11:
+        return "Sound/jinggao.mp3";
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -49,13 +59,15 @@ CGameVoice* CGameVoice::create() {
 CGameVoice::CGameVoice() {
     s_pGameVoice = this;
     auto& audio = eng::AudioEngine::instance();
-    for (const char* name : kPreloaded) audio.preloadEffect(name);
+    for (const char* name : kPreloaded)
+        audio.preloadEffect(name);
     ShowBackGround(0);
 }
 
 CGameVoice::~CGameVoice() {
     auto& audio = eng::AudioEngine::instance();
-    for (const char* name : kPreloaded) audio.unloadEffect(name);
+    for (const char* name : kPreloaded)
+        audio.unloadEffect(name);
     audio.shutdown();
     if (s_pGameVoice == this) s_pGameVoice = nullptr;
 }
@@ -82,9 +94,15 @@ void CGameVoice::ShowMonsterDead() {
     if (!m_bGate[k]) return; // no fallback to another sound
     m_bGate[k] = 0;
     switch (k) {
-    case 1: scheduleOnce(&CGameVoice::OpenDead1, kDeathGate[0]); break;
-    case 2: scheduleOnce(&CGameVoice::OpenDead2, kDeathGate[1]); break;
-    default: scheduleOnce(&CGameVoice::OpenDead3, kDeathGate[2]); break;
+    case 1:
+        scheduleOnce(&CGameVoice::OpenDead1, kDeathGate[0]);
+        break;
+    case 2:
+        scheduleOnce(&CGameVoice::OpenDead2, kDeathGate[1]);
+        break;
+    default:
+        scheduleOnce(&CGameVoice::OpenDead3, kDeathGate[2]);
+        break;
     }
     eng::AudioEngine::instance().playEffect(kDeathSound[k - 1]);
 }

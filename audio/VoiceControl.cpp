@@ -49,6 +49,10 @@ void CVoiceControl::SetMusicIsOpen(bool on) {
     eng::AudioEngine::instance().setBackgroundMusicVolume(on ? 1.0f : 0.0f);
 }
 
-void CVoiceControl::SetSoundIsOpen(bool on) { g_bgMusic[1] = on ? 1 : 0; }
+void CVoiceControl::SetSoundIsOpen(bool on) {
+    g_bgMusic[1] = on ? 1 : 0;
+}
 
-void CVoiceControl::CleatVoice() { eng::AudioEngine::instance().shutdown(); }
+void CVoiceControl::CleatVoice() {
+    eng::AudioEngine::instance().shutdown();
+}

@@ -15,8 +15,9 @@
 namespace {
 constexpr float kLoadInterval = 0.01f;
 constexpr const char* kUiAtlas[] = {"plist/GameUi.plist"};
-constexpr const char* kBattleAtlases[] = {"plist/EffectOnce.plist", "plist/Enemy.plist",    "plist/BulletMon.plist",
-                                          "plist/Bullet.plist",     "plist/GameItem.plist", "plist/Public.plist"};
+constexpr const char* kBattleAtlases[] = {"plist/EffectOnce.plist", "plist/Enemy.plist",
+                                          "plist/BulletMon.plist",  "plist/Bullet.plist",
+                                          "plist/GameItem.plist",   "plist/Public.plist"};
 } // namespace
 
 eng::Scene* CGameScene::scene() {
@@ -51,21 +52,34 @@ CGameScene::~CGameScene() {
 void CGameScene::UpdataLoading(float) {
     int step = m_nLoadStep++;
     switch (step) {
-    case 0: PurgeUnusedPictures(); break;
-    case 1: LoadAtlases(kUiAtlas, 1); break;
-    case 2: LoadAtlases(kBattleAtlases, static_cast<int>(std::size(kBattleAtlases))); break;
+    case 0:
+        PurgeUnusedPictures();
+        break;
+    case 1:
+        LoadAtlases(kUiAtlas, 1);
+        break;
+    case 2:
+        LoadAtlases(kBattleAtlases, static_cast<int>(std::size(kBattleAtlases)));
+        break;
     case 3:
         GetSaveData();
         GetGameData();
         break;
-    case 4: GetLoadPic()->ZelLoading(); break;
-    case 5: AddBattleLayers(this); break;
-    case 6: addChild(GetGameVoice(), 1); break;
+    case 4:
+        GetLoadPic()->ZelLoading();
+        break;
+    case 5:
+        AddBattleLayers(this);
+        break;
+    case 6:
+        addChild(GetGameVoice(), 1);
+        break;
     case 7:
         unschedule(&CGameScene::UpdataLoading);
         GetLoading()->removeFromParent(true);
         StartBattle(this);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -10,7 +10,7 @@ CLoadPic* s_pLoadPic = nullptr;
 
 namespace {
 constexpr int kEffectCounts[CLoadPic::kEffectKinds] = {3, 8, 9, 2, 12, 5, 6, 6, 5, 4, 3, 3, 13,
-                                                       4, 5, 5, 5, 4, 4, 1, 1, 6, 4, 8, 1};
+                                                       4, 5, 5, 5, 4,  4, 1, 1, 6, 4, 8, 1};
 constexpr int kItemCounts[CLoadPic::kItemKinds] = {10, 1, 1, 1, 1, 1, 1};
 constexpr int kBulletCounts[CLoadPic::kBulletKinds] = {1, 3, 1, 1, 4, 3, 1, 1, 1, 1};
 constexpr int kMonBulletCounts[CLoadPic::kMonBulletKinds] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 4,
@@ -28,10 +28,14 @@ void ClearLoadPic() {
 }
 
 CLoadPic::CLoadPic() {
-    for (int k = 0; k < kEffectKinds; ++k) m_effect.counts[k] = kEffectCounts[k];
-    for (int k = 0; k < kItemKinds; ++k) m_item.counts[k] = kItemCounts[k];
-    for (int k = 0; k < kBulletKinds; ++k) m_bullet.counts[k] = kBulletCounts[k];
-    for (int k = 0; k < kMonBulletKinds; ++k) m_monBullet.counts[k] = kMonBulletCounts[k];
+    for (int k = 0; k < kEffectKinds; ++k)
+        m_effect.counts[k] = kEffectCounts[k];
+    for (int k = 0; k < kItemKinds; ++k)
+        m_item.counts[k] = kItemCounts[k];
+    for (int k = 0; k < kBulletKinds; ++k)
+        m_bullet.counts[k] = kBulletCounts[k];
+    for (int k = 0; k < kMonBulletKinds; ++k)
+        m_monBullet.counts[k] = kMonBulletCounts[k];
 }
 
 CLoadPic::~CLoadPic() {
@@ -48,7 +52,8 @@ template <int K, int F> void CLoadPic::Fill(Table<K, F>& table, const char* patt
             std::snprintf(name, sizeof name, pattern, k + 1, f + 1);
             table.frames[k][f] = cache.getSpriteFrameByName(name);
             ++total;
-            if (!table.frames[k][f] && missing++ == 0) std::snprintf(firstMissing, sizeof firstMissing, "%s", name);
+            if (!table.frames[k][f] && missing++ == 0)
+                std::snprintf(firstMissing, sizeof firstMissing, "%s", name);
         }
     }
     // The menus load no pickup atlas, so a whole family can be absent there;
@@ -58,10 +63,18 @@ template <int K, int F> void CLoadPic::Fill(Table<K, F>& table, const char* patt
                         firstMissing);
 }
 
-void CLoadPic::LoadEffectOnce() { Fill(m_effect, "EffO_%d_%d.png"); }
-void CLoadPic::LoadItem() { Fill(m_item, "GI_%d_%d.png"); }
-void CLoadPic::LoadBullet() { Fill(m_bullet, "Bullet%d_%d.png"); }
-void CLoadPic::LoadMonBullet() { Fill(m_monBullet, "BulletMon%d_%d.png"); }
+void CLoadPic::LoadEffectOnce() {
+    Fill(m_effect, "EffO_%d_%d.png");
+}
+void CLoadPic::LoadItem() {
+    Fill(m_item, "GI_%d_%d.png");
+}
+void CLoadPic::LoadBullet() {
+    Fill(m_bullet, "Bullet%d_%d.png");
+}
+void CLoadPic::LoadMonBullet() {
+    Fill(m_monBullet, "BulletMon%d_%d.png");
+}
 
 void CLoadPic::ZelLoading() {
     LoadEffectOnce();
@@ -89,22 +102,40 @@ template <int K, int F> eng::SpriteFrame* CLoadPic::At(const Table<K, F>& table,
     return table.frames[kind][frame];
 }
 
-eng::Animate* CLoadPic::ShowEffectOnce(int kind, float delay) { return Build(m_effect, kind, delay); }
-eng::Animate* CLoadPic::ShowItem(int kind) { return Build(m_item, kind, kTableFrameDelay); }
-eng::Animate* CLoadPic::ShowBullet(int kind) { return Build(m_bullet, kind, kTableFrameDelay); }
-eng::Animate* CLoadPic::ShowMonBullet(int kind) { return Build(m_monBullet, kind, kTableFrameDelay); }
+eng::Animate* CLoadPic::ShowEffectOnce(int kind, float delay) {
+    return Build(m_effect, kind, delay);
+}
+eng::Animate* CLoadPic::ShowItem(int kind) {
+    return Build(m_item, kind, kTableFrameDelay);
+}
+eng::Animate* CLoadPic::ShowBullet(int kind) {
+    return Build(m_bullet, kind, kTableFrameDelay);
+}
+eng::Animate* CLoadPic::ShowMonBullet(int kind) {
+    return Build(m_monBullet, kind, kTableFrameDelay);
+}
 
 int CLoadPic::GetEffectFrameCount(int kind) const {
     return kind >= 0 && kind < kEffectKinds ? m_effect.counts[kind] : 0;
 }
-int CLoadPic::GetItemFrameCount(int kind) const { return kind >= 0 && kind < kItemKinds ? m_item.counts[kind] : 0; }
+int CLoadPic::GetItemFrameCount(int kind) const {
+    return kind >= 0 && kind < kItemKinds ? m_item.counts[kind] : 0;
+}
 int CLoadPic::GetBulletFrameCount(int kind) const {
     return kind >= 0 && kind < kBulletKinds ? m_bullet.counts[kind] : 0;
 }
 int CLoadPic::GetMonBulletFrameCount(int kind) const {
     return kind >= 0 && kind < kMonBulletKinds ? m_monBullet.counts[kind] : 0;
 }
-eng::SpriteFrame* CLoadPic::GetEffectFrame(int kind, int frame) const { return At(m_effect, kind, frame); }
-eng::SpriteFrame* CLoadPic::GetItemFrame(int kind, int frame) const { return At(m_item, kind, frame); }
-eng::SpriteFrame* CLoadPic::GetBulletFrame(int kind, int frame) const { return At(m_bullet, kind, frame); }
-eng::SpriteFrame* CLoadPic::GetMonBulletFrame(int kind, int frame) const { return At(m_monBullet, kind, frame); }
+eng::SpriteFrame* CLoadPic::GetEffectFrame(int kind, int frame) const {
+    return At(m_effect, kind, frame);
+}
+eng::SpriteFrame* CLoadPic::GetItemFrame(int kind, int frame) const {
+    return At(m_item, kind, frame);
+}
+eng::SpriteFrame* CLoadPic::GetBulletFrame(int kind, int frame) const {
+    return At(m_bullet, kind, frame);
+}
+eng::SpriteFrame* CLoadPic::GetMonBulletFrame(int kind, int frame) const {
+    return At(m_monBullet, kind, frame);
+}

@@ -17,4 +17,6 @@ CLoadScene::CLoadScene() {
     schedule(&CLoadScene::UpdataLoad, kDelay);
 }
 
-void CLoadScene::UpdataLoad(float) { eng::Director::getInstance()->replaceScene(CGameScene::scene()); }
+void CLoadScene::UpdataLoad(float) {
+    eng::Director::getInstance()->replaceScene(CGameScene::scene());
+}

@@ -20,13 +20,12 @@ CMenuScene* s_pLaunchMenuScene = nullptr;
 
 constexpr float kLoadInterval = 0.01f;
 
-constexpr const char* kMenuAtlases[] = {"plist/EffectOnce.plist", "plist/MenuUi.plist",   "plist/MenuMo.plist",
-                                        "plist/Bullet.plist",     "plist/BulletMon.plist", "plist/Enemy.plist",
-                                        "plist/Public.plist"};
-constexpr const char* kArmatureFiles[] = {"act/zhujue1",     "act/zhujue2",    "act/zhujue3",
-                                          "act/zhujue4",     "act/zhujue5",    "act/fushou_dian",
-                                          "act/fushou_pen",  "act/fushou_huo", "act/fushou_juji",
-                                          "act/fushou_jiqiang"};
+constexpr const char* kMenuAtlases[] = {
+    "plist/EffectOnce.plist", "plist/MenuUi.plist", "plist/MenuMo.plist", "plist/Bullet.plist",
+    "plist/BulletMon.plist",  "plist/Enemy.plist",  "plist/Public.plist"};
+constexpr const char* kArmatureFiles[] = {
+    "act/zhujue1",     "act/zhujue2",    "act/zhujue3",    "act/zhujue4",     "act/zhujue5",
+    "act/fushou_dian", "act/fushou_pen", "act/fushou_huo", "act/fushou_juji", "act/fushou_jiqiang"};
 } // namespace
 
 eng::Scene* CMenuScene::GetMenuScene() {
@@ -82,29 +81,48 @@ void CMenuScene::SetGameBack() {
 void CMenuScene::UpdataLoading(float) {
     int step = m_nLoadStep++;
     switch (step) {
-    case 0: PurgeUnusedPictures(); break;
-    case 1: GetSaveData(); break;
-    case 2: GetGameData(); break;
-    case 3: LoadAtlases(kMenuAtlases, static_cast<int>(std::size(kMenuAtlases))); break;
-    case 4: GetLoadPic()->ZelLoading(); break;
+    case 0:
+        PurgeUnusedPictures();
+        break;
+    case 1:
+        GetSaveData();
+        break;
+    case 2:
+        GetGameData();
+        break;
+    case 3:
+        LoadAtlases(kMenuAtlases, static_cast<int>(std::size(kMenuAtlases)));
+        break;
+    case 4:
+        GetLoadPic()->ZelLoading();
+        break;
     case 5:
         for (const char* stem : kArmatureFiles) {
             std::string s = stem;
-            eng::ArmatureDataManager::instance().addArmatureFileInfo(s + ".png", s + ".plist", s + ".ExportJson");
+            eng::ArmatureDataManager::instance().addArmatureFileInfo(s + ".png", s + ".plist",
+                                                                     s + ".ExportJson");
         }
         break;
-    case 6: AddPanels(); break;
-    case 7: break;
+    case 6:
+        AddPanels();
+        break;
+    case 7:
+        break;
     case 8:
         GetVoiceControl()->LoadMenu();
         GetVoiceControl()->ShowMenuBackMusic();
         break;
-    case 9: FinishLoading(); break;
-    default: break; // every step has run
+    case 9:
+        FinishLoading();
+        break;
+    default:
+        break; // every step has run
     }
 }
 
-void CMenuScene::AddPanels() { AddMenuPanels(this); }
+void CMenuScene::AddPanels() {
+    AddMenuPanels(this);
+}
 
 void CMenuScene::FinishLoading() {
     unschedule(&CMenuScene::UpdataLoading);

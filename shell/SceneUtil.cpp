@@ -10,5 +10,6 @@ void PurgeUnusedPictures() {
 
 void LoadAtlases(const char* const* plists, int count) {
     auto& cache = eng::SpriteFrameCache::instance();
-    for (int i = 0; i < count; ++i) cache.addSpriteFramesWithFile(plists[i]);
+    for (int i = 0; i < count; ++i)
+        cache.addSpriteFramesWithFile(plists[i]);
 }

@@ -2,4 +2,6 @@
 
 #include "engine/app/Director.h"
 
-void CShellRecordHooks::EndDirector() { eng::Director::getInstance()->end(); }
+void CShellRecordHooks::EndDirector() {
+    eng::Director::getInstance()->end();
+}

@@ -37,7 +37,8 @@ CNodeZelDialog::CNodeZelDialog() {
     m_pBack->setPosition(240, 400);
     addChild(m_pBack);
 
-    m_pLabel = eng::Label::create("edd", "Arial", 32, {}, eng::TextHAlignment::Center, eng::TextVAlignment::Center);
+    m_pLabel =
+        eng::Label::create("edd", "Arial", 32, {}, eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     m_pLabel->setPosition(240, 400);
     addChild(m_pLabel);
 
@@ -50,11 +51,16 @@ CNodeZelDialog::~CNodeZelDialog() {
 
 const char* CNodeZelDialog::MessageText(int index) {
     switch (index) {
-    case 1: return "购买成功";
-    case 2: return "复活币不足";
-    case 4: return "已经是最后一关了^_^";
-    case 6: return "包含敏感字,请重新命名";
-    default: return "";
+    case 1:
+        return "购买成功";
+    case 2:
+        return "复活币不足";
+    case 4:
+        return "已经是最后一关了^_^";
+    case 6:
+        return "包含敏感字,请重新命名";
+    default:
+        return "";
     }
 }
 
@@ -67,10 +73,18 @@ void CNodeZelDialog::Pend(int kind, int index, int a, int b) {
     schedule(&CNodeZelDialog::UpdataShow, 0.0f);
 }
 
-void CNodeZelDialog::Show(int index) { Pend(kMessage, index, 0, 0); }
-void CNodeZelDialog::HuoDong(int index) { Pend(kMilestone, index, 0, 0); }
-void CNodeZelDialog::ShowMoney(int index, int amount) { Pend(kMoney, index, amount, 0); }
-void CNodeZelDialog::ShowNum(int index, int a, int b) { Pend(kPicture, index, a, b); }
+void CNodeZelDialog::Show(int index) {
+    Pend(kMessage, index, 0, 0);
+}
+void CNodeZelDialog::HuoDong(int index) {
+    Pend(kMilestone, index, 0, 0);
+}
+void CNodeZelDialog::ShowMoney(int index, int amount) {
+    Pend(kMoney, index, amount, 0);
+}
+void CNodeZelDialog::ShowNum(int index, int a, int b) {
+    Pend(kPicture, index, a, b);
+}
 
 void CNodeZelDialog::UpdataShow(float) {
     unschedule(&CNodeZelDialog::UpdataShow);
@@ -87,7 +101,9 @@ void CNodeZelDialog::UpdataShow(float) {
         m_pLabel->setString(MessageText(m_nIndex));
         scheduleOnce(&CNodeZelDialog::UpdataClose, kMessageSeconds);
         break;
-    case kMilestone: m_pLabel->setString(GetHuoDongText(m_nIndex)); break;
+    case kMilestone:
+        m_pLabel->setString(GetHuoDongText(m_nIndex));
+        break;
     case kMoney: {
         const char* prefix = m_nIndex >= 0 && m_nIndex < 4 ? g_szMoneyText[m_nIndex] : "";
         char text[256];

@@ -12,9 +12,13 @@ CZelFunc* GetZelFunc() {
     return &s_zelFunc;
 }
 
-CZelFunc::CZelFunc() { Init(); }
+CZelFunc::CZelFunc() {
+    Init();
+}
 
-void CZelFunc::SetFixedSeed(std::optional<uint64_t> seed) { s_fixedSeed = seed; }
+void CZelFunc::SetFixedSeed(std::optional<uint64_t> seed) {
+    s_fixedSeed = seed;
+}
 
 void CZelFunc::Init() {
     uint64_t seed = s_fixedSeed ? *s_fixedSeed : static_cast<uint64_t>(eng::GetClock().nowSeconds());

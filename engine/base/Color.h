@@ -18,7 +18,9 @@ struct Color4B {
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
-    static constexpr Color4F from(Color4B c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+    static constexpr Color4F from(Color4B c) {
+        return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    }
     constexpr Color4B toBytes() const {
         auto q = [](float v) { return static_cast<uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); };
         return {q(r), q(g), q(b), q(a)};

@@ -8,8 +8,12 @@
 namespace eng {
 
 constexpr float kPi = 3.14159265358979323846f;
-inline float degToRad(float d) { return d * kPi / 180.0f; }
-inline float radToDeg(float r) { return r * 180.0f / kPi; }
+inline float degToRad(float d) {
+    return d * kPi / 180.0f;
+}
+inline float radToDeg(float r) {
+    return r * 180.0f / kPi;
+}
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -21,9 +25,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y); }
@@ -44,7 +60,9 @@ struct Vec2 {
     }
     static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 };
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -108,8 +126,8 @@ struct Affine {
     constexpr Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     // (this then other): first this transform, then `other`.
     constexpr Affine then(const Affine& o) const {
-        return {a * o.a + b * o.c,       a * o.b + b * o.d,       c * o.a + d * o.c,
-                c * o.b + d * o.d,       tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+        return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+                c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
     Affine inverted() const {
         float det = a * d - b * c;
@@ -123,8 +141,10 @@ struct Affine {
                      apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
         float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (auto& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         return {x0, y0, x1 - x0, y1 - y0};
     }

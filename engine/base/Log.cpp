@@ -54,7 +54,9 @@ ScopedLogCapture::ScopedLogCapture() {
     m_previous = SetLogSink([this](LogLevel l, const std::string& s) { m_lines.emplace_back(l, s); });
 }
 
-ScopedLogCapture::~ScopedLogCapture() { SetLogSink(std::move(m_previous)); }
+ScopedLogCapture::~ScopedLogCapture() {
+    SetLogSink(std::move(m_previous));
+}
 
 bool ScopedLogCapture::contains(const std::string& needle) const {
     for (auto& [level, line] : m_lines)
@@ -64,7 +66,8 @@ bool ScopedLogCapture::contains(const std::string& needle) const {
 
 int ScopedLogCapture::errorCount() const {
     int n = 0;
-    for (auto& [level, line] : m_lines) n += level == LogLevel::Error;
+    for (auto& [level, line] : m_lines)
+        n += level == LogLevel::Error;
     return n;
 }
 

@@ -15,9 +15,13 @@ Ref::Ref() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) 
     g_liveRefs.fetch_add(1, std::memory_order_relaxed);
 }
 
-Ref::~Ref() { g_liveRefs.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    g_liveRefs.fetch_sub(1, std::memory_order_relaxed);
+}
 
-int Ref::liveCount() { return g_liveRefs.load(std::memory_order_relaxed); }
+int Ref::liveCount() {
+    return g_liveRefs.load(std::memory_order_relaxed);
+}
 
 void Ref::retain() {
     assert(m_refCount > 0);
@@ -49,7 +53,8 @@ void AutoreleasePool::drain() {
     while (!m_objects.empty()) {
         std::vector<Ref*> batch;
         batch.swap(m_objects);
-        for (Ref* obj : batch) obj->release();
+        for (Ref* obj : batch)
+            obj->release();
     }
 }
 

@@ -84,24 +84,29 @@ std::string encode(char32_t cp) {
 
 std::string encode(const std::vector<char32_t>& cps) {
     std::string o;
-    for (char32_t c : cps) o += encode(c);
+    for (char32_t c : cps)
+        o += encode(c);
     return o;
 }
 
-size_t length(std::string_view s) { return decode(s).size(); }
+size_t length(std::string_view s) {
+    return decode(s).size();
+}
 
 std::string_view truncateBytes(std::string_view s, size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
     size_t cut = maxBytes;
     // Step back over continuation bytes so the cut lands on a code point boundary.
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80)
+        --cut;
     return s.substr(0, cut);
 }
 
 void popBack(std::string& s) {
     if (s.empty()) return;
     size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) --i;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80)
+        --i;
     s.erase(i);
 }
 

@@ -24,4 +24,6 @@ std::unique_ptr<eng::Application> CreateSquadlineApplication(int level) {
     return std::make_unique<DesktopGameApp>(level);
 }
 
-std::unique_ptr<eng::Application> CreateShowcaseApplication() { return std::make_unique<host::ShowcaseApp>(); }
+std::unique_ptr<eng::Application> CreateShowcaseApplication() {
+    return std::make_unique<host::ShowcaseApp>();
+}

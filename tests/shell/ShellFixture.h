@@ -44,7 +44,8 @@ protected:
     }
     static eng::Director* director() { return eng::Director::getInstance(); }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) director()->step();
+        for (int i = 0; i < n; ++i)
+            director()->step();
     }
     eng::SilentAudioBackend& audio() { return *eng::AudioEngine::instance().recorder(); }
 

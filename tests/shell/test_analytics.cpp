@@ -32,13 +32,19 @@ TEST_F(AnalyticsTest, EventsMapToSinkCallsAndUnknownKindsDoNothing) {
     u->UseItem(3, 2);
     u->UseItem(5, 1);
     u->UseMoney(30000);
-    std::vector<std::string> expected = {
-        std::string("start ") + CUmeng::kDefaultAppKey + " " + CUmeng::kDefaultChannel,
-        "background", "foreground", "end",
-        "startLevel 0", "finishLevel 12", "failLevel 32",
-        "bonus 1234 1", "bonus 3 1 1 1",
-        "use 1 1 0", "use 2 2 0",
-        "use 1 1 30000"};
+    std::vector<std::string> expected = {std::string("start ") + CUmeng::kDefaultAppKey + " " +
+                                             CUmeng::kDefaultChannel,
+                                         "background",
+                                         "foreground",
+                                         "end",
+                                         "startLevel 0",
+                                         "finishLevel 12",
+                                         "failLevel 32",
+                                         "bonus 1234 1",
+                                         "bonus 3 1 1 1",
+                                         "use 1 1 0",
+                                         "use 2 2 0",
+                                         "use 1 1 30000"};
     EXPECT_EQ(sink->calls, expected);
 }
 

@@ -23,7 +23,8 @@ struct AudioTest : ::testing::Test {
     eng::SilentAudioBackend& rec() { return *AudioEngine::instance().recorder(); }
     int plays(const std::string& file) {
         int n = 0;
-        for (auto& c : rec().calls()) n += c.op == "playEffect" && c.name == file;
+        for (auto& c : rec().calls())
+            n += c.op == "playEffect" && c.name == file;
         return n;
     }
     // A battle scene with the sound layer, already entered.
@@ -35,7 +36,8 @@ struct AudioTest : ::testing::Test {
         return voice;
     }
     void stepSeconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) eng::Director::getInstance()->step();
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i)
+            eng::Director::getInstance()->step();
     }
 };
 } // namespace
@@ -47,7 +49,8 @@ TEST_F(AudioTest, EffectsOffSilencesEveryEffectButNotMusic) {
     GetVoiceControl()->ShowMenuButton();
     GetVoiceControl()->ShowGameButton();
     CGameVoice* voice = startBattleVoice();
-    for (int n = 0; n < 12; ++n) voice->ShowItemSound(n);
+    for (int n = 0; n < 12; ++n)
+        voice->ShowItemSound(n);
     voice->ShowItemStar();
     voice->ShowMonsterDead();
     EXPECT_EQ(rec().countOf("playEffect"), 0);
@@ -101,9 +104,10 @@ TEST_F(AudioTest, MusicSwitchedOnInBattleIsAudibleAfterTheMenuMutedIt) {
 TEST_F(AudioTest, ItemSoundTable) {
     CGameVoice* voice = startBattleVoice();
     const std::pair<int, const char*> table[] = {
-        {0, "Sound/anniu.mp3"},   {1, "Sound/anniu.mp3"},      {2, "Sound/anniu.mp3"},  {3, "Sound/jiaxue.mp3"},
-        {4, "Sound/jiagong.mp3"}, {5, "Sound/citie.mp3"},      {6, "Sound/chongci.mp3"}, {7, "Sound/anniu.mp3"},
-        {8, "Sound/chixiaoren.mp3"}, {9, "Sound/win.mp3"},     {10, "Sound/lose.mp3"},  {11, "Sound/jinggao.mp3"},
+        {0, "Sound/anniu.mp3"},   {1, "Sound/anniu.mp3"},   {2, "Sound/anniu.mp3"},
+        {3, "Sound/jiaxue.mp3"},  {4, "Sound/jiagong.mp3"}, {5, "Sound/citie.mp3"},
+        {6, "Sound/chongci.mp3"}, {7, "Sound/anniu.mp3"},   {8, "Sound/chixiaoren.mp3"},
+        {9, "Sound/win.mp3"},     {10, "Sound/lose.mp3"},   {11, "Sound/jinggao.mp3"},
     };
     for (auto [n, file] : table) {
         rec().clearCalls();
@@ -134,7 +138,8 @@ TEST_F(AudioTest, DeathAndStarGatesLimitRepeats) {
 
     // Gates reopen: after 0.8 s every death sound may play again.
     stepSeconds(0.9f);
-    for (int g = CGameVoice::kGateDead1; g <= CGameVoice::kGateDead3; ++g) EXPECT_TRUE(voice->IsGateOpen(g));
+    for (int g = CGameVoice::kGateDead1; g <= CGameVoice::kGateDead3; ++g)
+        EXPECT_TRUE(voice->IsGateOpen(g));
 
     // Two stars 0.5 s apart: one sound; a third after the gate reopened plays.
     rec().clearCalls();

@@ -141,7 +141,8 @@ TEST_F(SceneTest, PictureCacheBuildsTheNamedFrameSequences) {
         for (int f = 0; f < c.frames; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, c.pattern, c.kind, f + 1);
-            EXPECT_EQ(a->getFrames()[f].frame.get(), eng::SpriteFrameCache::instance().getSpriteFrameByName(name))
+            EXPECT_EQ(a->getFrames()[f].frame.get(),
+                      eng::SpriteFrameCache::instance().getSpriteFrameByName(name))
                 << name;
         }
     }
@@ -177,7 +178,7 @@ TEST_F(SceneTest, BackgroundAndForeground) {
     EXPECT_FLOAT_EQ(eng::AudioEngine::instance().getBackgroundMusicVolume(), 0.0f);
     g_bgMusic[0] = 1;
     EXPECT_EQ(sink->calls, (std::vector<std::string>{sink->calls[0], "background", "foreground", "background",
-                                                      "foreground"}));
+                                                     "foreground"}));
     GetUmeng()->SetSink(nullptr);
 }
 

@@ -28,7 +28,8 @@ struct ToastTest : ::testing::Test {
     }
     void TearDown() override { director->reset(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) director->step();
+        for (int i = 0; i < n; ++i)
+            director->step();
     }
     void tap() {
         director->injectTouchBegan(0, {100, 100});

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
              !ec && it != fs::directory_iterator(); it.increment(ec)) {
             fs::path p = it->path();
             std::string rel = std::string(folder) + "/" + p.filename().string();
-            if (p.extension() == ".plist" && fs::exists(fs::path(p).replace_extension(".png")) && isAtlas(p)) {
+            if (p.extension() == ".plist" && fs::exists(fs::path(p).replace_extension(".png")) &&
+                isAtlas(p)) {
                 jobs.push_back(
                     {"", rel,
                      (fs::path(out) / ("atlas_" + std::string(folder) + "_" + p.stem().string() + ".png"))
