@@ -2,10 +2,13 @@
 // Shared helpers of the data and record tests: an asset root for the test's
 // lifetime and a temporary directory.
 
+#include "data/GameData.h"
+#include "data/Globals.h"
 #include "engine/platform/FileUtils.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,4 +49,13 @@ private:
 
 inline std::string FixtureDir(const std::string& sub) {
     return std::string(SQUADLINE_FIXTURES) + "/data/" + sub;
+}
+
+// Loads the tables, and the schedule of `level`, from a fixture root.
+inline std::unique_ptr<CGameData> LoadGameDataFrom(const std::string& root, int level) {
+    ScopedAssetRoot assets(root);
+    g_nMapChoose = level;
+    auto data = std::make_unique<CGameData>();
+    g_nMapChoose = 0;
+    return data;
 }

@@ -9,20 +9,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<CGameData> LoadLevel(const std::string& root, int level) {
-    ScopedAssetRoot assets(root);
-    g_nMapChoose = level;
-    auto data = std::make_unique<CGameData>();
-    g_nMapChoose = 0;
-    return data;
-}
-
-} // namespace
-
 TEST(SpawnSchedule, KeyedRowsStopAtTheFirstLaterTimeOfZero) {
-    auto d = LoadLevel(FixtureDir("basic"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
     ASSERT_EQ(d->m_nEnemyBornCount, 3); // times 2, 5, 5, 0, 7
     EXPECT_FLOAT_EQ(d->GetBornInterval(0), 3.0f);
     EXPECT_FLOAT_EQ(d->GetBornInterval(1), 1.0f); // equal times follow one second apart
@@ -38,7 +26,7 @@ TEST(SpawnSchedule, KeyedRowsStopAtTheFirstLaterTimeOfZero) {
 }
 
 TEST(SpawnSchedule, PositionalRowsByChildPosition) {
-    auto d = LoadLevel(FixtureDir("basic"), 1);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 1);
     ASSERT_EQ(d->m_nEnemyBornCount, 4);
     const EnemyBorn& r = d->m_EnemyBorn[0];
     EXPECT_EQ(r.time, 0.0f); // a first row may start at 0
@@ -65,7 +53,7 @@ TEST(SpawnSchedule, PositionalRowsByChildPosition) {
 
 TEST(SpawnSchedule, HostileRowsReadAsZeroAndNeverGiveInfiniteTimes) {
     eng::ScopedLogCapture log;
-    auto keyed = LoadLevel(FixtureDir("hostile"), 0);
+    auto keyed = LoadGameDataFrom(FixtureDir("hostile"), 0);
     ASSERT_EQ(keyed->m_nEnemyBornCount, 5);
     EXPECT_EQ(keyed->m_EnemyBorn[0].MoveTime1, 0.0f); // speed 0
     EXPECT_EQ(keyed->m_EnemyBorn[0].MoveTime2, 0.0f); // speed -5
@@ -76,7 +64,7 @@ TEST(SpawnSchedule, HostileRowsReadAsZeroAndNeverGiveInfiniteTimes) {
     EXPECT_EQ(keyed->m_EnemyBorn[4].monster, INT32_MAX); // 3e10 saturates
     EXPECT_EQ(keyed->MapScore, 0);                       // rows naming rows outside the tables add nothing
 
-    auto positional = LoadLevel(FixtureDir("hostile"), 1);
+    auto positional = LoadGameDataFrom(FixtureDir("hostile"), 1);
     ASSERT_EQ(positional->m_nEnemyBornCount, 2); // the third member is not a row: time 0 ends it
     const EnemyBorn& shortRow = positional->m_EnemyBorn[0];
     EXPECT_EQ(shortRow.end1, eng::Vec2(30, 40));
@@ -85,11 +73,11 @@ TEST(SpawnSchedule, HostileRowsReadAsZeroAndNeverGiveInfiniteTimes) {
     EXPECT_EQ(shortRow.MoveTime1, 0.0f);
     EXPECT_EQ(positional->m_EnemyBorn[1].MoveTime2, 0.0f);
 
-    EXPECT_EQ(LoadLevel(FixtureDir("hostile"), 2)->m_nEnemyBornCount, 0); // header only
-    EXPECT_EQ(LoadLevel(FixtureDir("hostile"), 3)->m_nEnemyBornCount, 0); // shorter than a header
+    EXPECT_EQ(LoadGameDataFrom(FixtureDir("hostile"), 2)->m_nEnemyBornCount, 0); // header only
+    EXPECT_EQ(LoadGameDataFrom(FixtureDir("hostile"), 3)->m_nEnemyBornCount, 0); // shorter than a header
     {
         eng::ScopedLogCapture missing;
-        auto none = LoadLevel(FixtureDir("hostile"), 31);
+        auto none = LoadGameDataFrom(FixtureDir("hostile"), 31);
         EXPECT_EQ(none->m_nEnemyBornCount, 0);
         EXPECT_EQ(none->MapScore, 0);
         EXPECT_TRUE(missing.contains("map/map_guan_31.json"));
@@ -103,7 +91,7 @@ TEST(SpawnSchedule, RowsBeyondCapacityAreDroppedWithOneLine) {
         text += ",\n[" + std::to_string(i + 1) + ", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1]";
     dir.write("map/map_guan_4.json", text + "]");
     eng::ScopedLogCapture log;
-    auto d = LoadLevel(dir.path(), 4);
+    auto d = LoadGameDataFrom(dir.path(), 4);
     EXPECT_EQ(d->m_nEnemyBornCount, CGameData::kEnemyBornMax);
     EXPECT_EQ(d->m_EnemyBorn[CGameData::kEnemyBornMax - 1].time,
               static_cast<float>(CGameData::kEnemyBornMax));

@@ -8,22 +8,9 @@
 
 #include <memory>
 
-namespace {
-
-// Loads the tables from a fixture root (the record is not involved in loading).
-std::unique_ptr<CGameData> LoadFrom(const std::string& root, int level) {
-    ScopedAssetRoot assets(root);
-    g_nMapChoose = level;
-    auto data = std::make_unique<CGameData>();
-    g_nMapChoose = 0;
-    return data;
-}
-
-} // namespace
-
 TEST(GameDataTables, PlayerBulletDerivedFieldsDefaultsAndCase) {
     eng::ScopedLogCapture log;
-    auto d = LoadFrom(FixtureDir("basic"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
     ASSERT_EQ(d->m_nPlayerBulletCount, 3);
     const sPlayerBulletAtt& a = d->m_PlayerBullet[0];
     EXPECT_EQ(a.ResId, 0); // stored zero-based
@@ -42,7 +29,7 @@ TEST(GameDataTables, PlayerBulletDerivedFieldsDefaultsAndCase) {
 }
 
 TEST(GameDataTables, MonBulletAnglesAndLineFields) {
-    auto d = LoadFrom(FixtureDir("basic"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
     ASSERT_EQ(d->m_nMonTurretCount, 4);
     const MonTurret& parallel = d->m_MonTurret[0];
     EXPECT_EQ(parallel.LineHalf, 2);
@@ -65,7 +52,7 @@ TEST(GameDataTables, MonBulletAnglesAndLineFields) {
 }
 
 TEST(GameDataTables, EnemiesGroupsDifficultyAndDrops) {
-    auto d = LoadFrom(FixtureDir("basic"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
     ASSERT_EQ(d->m_nEnemyAttCount, 3);
     EXPECT_FLOAT_EQ(d->m_EnemyAtt[0].impact, 20.0f);
     EXPECT_FLOAT_EQ(d->m_EnemyAtt[1].impact, 30.0f);
@@ -82,7 +69,7 @@ TEST(GameDataTables, EnemiesGroupsDifficultyAndDrops) {
 }
 
 TEST(GameDataTables, BossGroupsOfThreeRows) {
-    auto d = LoadFrom(FixtureDir("basic"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
     EXPECT_EQ(d->m_nBossCount, 2); // seven rows: two bosses, the seventh row stored uncounted
     const sBossAtt& b0 = d->m_BossAtt[0];
     EXPECT_EQ(b0.PhaseAmount, 3);
@@ -98,7 +85,7 @@ TEST(GameDataTables, BossGroupsOfThreeRows) {
 
 TEST(GameDataTables, HostileFilesLogAndStayInBounds) {
     eng::ScopedLogCapture log;
-    auto d = LoadFrom(FixtureDir("hostile"), 0);
+    auto d = LoadGameDataFrom(FixtureDir("hostile"), 0);
     // 31 rows: 30 kept, one line about the rest.
     EXPECT_EQ(d->m_nPlayerBulletCount, 30);
     EXPECT_EQ(d->m_PlayerBullet[29].Damage, 29);
