@@ -1,7 +1,7 @@
 // Frame cost of sprites drawn through the scene graph against the same quads sent
 // straight to SDL_RenderGeometry, off-screen on the software renderer (and on the
 // default renderer of a hidden window where the machine has one), plus the peak
-// resident memory of a headless showcase run of the host.
+// resident memory of headless runs of the host (the showcase, and the game's menus).
 //
 // Prints: sprites, backend, ms/frame ours, ms/frame raw, ratio ours/raw.
 
@@ -143,12 +143,14 @@ void runCase(SdlRenderer& r, const char* backend, int count, const std::vector<R
     Director::getInstance()->reset();
 }
 
-void peakMemoryOfShowcase() {
+// Peak resident memory of one headless host run. Run before this program grows:
+// the child's high-water mark includes what it inherited at fork.
+void peakMemoryOfHost(const char* what, bool showcase) {
     std::string assets = SQUADLINE_ASSETS;
     std::string build = assets.substr(0, assets.rfind('/'));
     std::string host = build + "/squadline";
     if (access(host.c_str(), X_OK) != 0) {
-        std::printf("peak RSS of the headless showcase: %s not built\n", host.c_str());
+        std::printf("peak RSS of the headless %s: %s not built\n", what, host.c_str());
         return;
     }
     std::string data = "/tmp/bench_render_data_" + std::to_string(getpid());
@@ -159,20 +161,26 @@ void peakMemoryOfShowcase() {
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        execl(host.c_str(), host.c_str(), "--headless", "--showcase", "--frames", "300", "--data-dir",
-              data.c_str(), static_cast<char*>(nullptr));
+        // The last frame is captured, so it is drawn and the renderer's memory counts.
+        std::string shot = data + "/last.png";
+        if (showcase)
+            execl(host.c_str(), host.c_str(), "--headless", "--showcase", "--frames", "300", "--data-dir",
+                  data.c_str(), "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(host.c_str(), host.c_str(), "--headless", "--frames", "300", "--data-dir", data.c_str(),
+                  "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     struct rusage ru {};
     auto start = std::chrono::steady_clock::now();
     if (pid < 0 || wait4(pid, &status, 0, &ru) < 0) {
-        std::printf("peak RSS of the headless showcase: could not run it\n");
+        std::printf("peak RSS of the headless %s: could not run it\n", what);
         return;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
-        "headless showcase, 300 frames: exit %d, %.2f s (%.2f ms/frame incl. start-up), peak RSS %.1f MiB\n",
+        "headless %s, 300 frames: exit %d, %.2f s (%.2f ms/frame incl. start-up), peak RSS %.1f MiB\n", what,
         WIFEXITED(status) ? WEXITSTATUS(status) : -1, secs, secs * 1000 / 300, ru.ru_maxrss / 1024.0);
     std::string rm = "rm -rf '" + data + "'";
     if (std::system(rm.c_str()) != 0) std::printf("(could not remove %s)\n", data.c_str());
@@ -181,6 +189,8 @@ void peakMemoryOfShowcase() {
 } // namespace
 
 int main() {
+    peakMemoryOfHost("showcase", true);
+    peakMemoryOfHost("game (menus)", false);
     std::vector<RefPtr<SpriteFrame>> frames;
     RefPtr<Texture2D> tex = makeAtlas(frames);
     std::printf("bench_render: 32 x 32 sprites from one atlas, 480 x 800 output\n");
@@ -207,6 +217,5 @@ int main() {
     } else {
         std::printf("no display: default renderer skipped (%s)\n", SDL_GetError());
     }
-    peakMemoryOfShowcase();
     return 0;
 }
