@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config make
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
 )
 missing=()
