@@ -4,7 +4,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/LayoutPreview.h"
-#include "widgets/ZelFunc.h"
+#include "shell/ZelFunc.h"
 
 #include <cstdio>
 #include <cstdlib>

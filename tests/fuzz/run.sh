@@ -15,10 +15,10 @@ OUT=${FUZZ_BUILD:-build-fuzz}
 mkdir -p "$OUT"
 SOURCES=(engine/base/Log.cpp engine/platform/FileUtils.cpp engine/platform/KeyValueStore.cpp
          engine/platform/Language.cpp engine/platform/Clock.cpp engine/json/JsonValue.cpp engine/json/JsonDoc.cpp
-         data/GameData.cpp data/Globals.cpp record/SaveData.cpp record/RecordHooks.cpp
-         analytics/Umeng.cpp analytics/AnalyticsSink.cpp)
+         game/data/GameData.cpp game/data/Globals.cpp game/record/SaveData.cpp game/record/RecordHooks.cpp
+         game/analytics/Umeng.cpp game/analytics/AnalyticsSink.cpp)
 FLAGS=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -fsanitize-recover=pointer-overflow -I. -Wall -Wextra)
+       -fsanitize-recover=pointer-overflow -I. -Igame -Wall -Wextra)
 export UBSAN_OPTIONS="suppressions=$PWD/tests/fuzz/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 status=0
 for target in fuzz_record fuzz_tables fuzz_schedule fuzz_store; do

@@ -1,4 +1,4 @@
-#include "widgets/ZelFunc.h"
+#include "shell/ZelFunc.h"
 
 #include "engine/base/Random31.h"
 #include "engine/platform/Clock.h"

@@ -9,7 +9,7 @@
 #include "shell/GameScene.h"
 #include "shell/MenuScene.h"
 #include "shell/ShellRecordHooks.h"
-#include "widgets/ZelFunc.h"
+#include "shell/ZelFunc.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
