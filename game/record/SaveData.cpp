@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "data/Globals.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Language.h"
 #include "record/RecordHooks.h"
@@ -28,6 +29,15 @@ int Base64Value(unsigned char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
+}
+
+// The longest valid UTF-8 prefix of a zero-padded text field, never past its last byte
+// (a field is kept zero-terminated, so at most size - 1 bytes are text).
+std::string BoundedText(const char* field, size_t size) {
+    const size_t n = strnlen(field, size - 1);
+    std::string_view text(field, n);
+    while (!text.empty() && !eng::utf8::isValid(text)) text.remove_suffix(1);
+    return std::string(text);
 }
 
 int32_t SaturateToInt32(int64_t v) {
@@ -289,4 +299,54 @@ void CSaveData::SetSaveFileByType(int k) {
     std::snprintf(key, sizeof key, "IsHave%d", k);
     Store().setBoolForKey(key, true);
     Store().flush();
+}
+
+int CSaveData::RoleChoose() const {
+    return cRoleChoose % 5;
+}
+
+int CSaveData::GunChoose() const {
+    return cGunChoose % 7;
+}
+
+int CSaveData::RankIndex() const {
+    return std::clamp<int32_t>(nRank, 0, 12);
+}
+
+int CSaveData::LevelState(int level) const {
+    if (level < 1 || level > 32) return 0;
+    return std::min<int>(cLevelState[level - 1], 4);
+}
+
+int CSaveData::RoleLevel(int hero) const {
+    return hero >= 0 && hero < 5 ? cRoleLevel[hero] : 0;
+}
+
+int CSaveData::GunLevel(int gun) const {
+    return gun >= 0 && gun < 7 ? cGunLevel[gun] : 0;
+}
+
+int CSaveData::NpcLevel(int npc) const {
+    return npc >= 0 && npc < 5 ? cNpcLevel[npc] : 0;
+}
+
+bool CSaveData::SkillHave(int rank, int slot) const {
+    if (rank < 0 || rank > 12 || slot < 0 || slot > 2) return false;
+    return cSkillHave[rank * 3 + slot] != 0;
+}
+
+int CSaveData::SkillPoint() const {
+    return cSkillPoint;
+}
+
+int CSaveData::TeachStep() const {
+    return cTeachStep;
+}
+
+std::string CSaveData::Name() const {
+    return BoundedText(szName, sizeof szName);
+}
+
+std::string CSaveData::Mac() const {
+    return BoundedText(szMac, sizeof szMac);
 }

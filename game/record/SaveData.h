@@ -71,6 +71,24 @@ public:
     bool IsHaveSaveFileByType(int k);
     void SetSaveFileByType(int k);
 
+    // Bounded reads of the fields that index tables or arrays: a damaged record never
+    // reaches past one. The choices wrap (mod 5, mod 7) as the screens always have;
+    // the rest clamp; an index out of range reads as 0.
+    int RoleChoose() const;
+    int GunChoose() const;
+    int RankIndex() const;             // 0..12
+    int LevelState(int level) const;   // level 1..32: 0 locked, 1 open, 2..4 stars + 1
+    int RoleLevel(int hero) const;     // hero 0..4
+    int GunLevel(int gun) const;       // gun 0..6
+    int NpcLevel(int npc) const;       // partner 0..4
+    bool SkillHave(int rank, int slot) const;
+    int SkillPoint() const;
+    int TeachStep() const;
+    // The name and the device id up to their first zero byte (at most 31 bytes), cut
+    // at the first byte that is not valid UTF-8.
+    std::string Name() const;
+    std::string Mac() const;
+
     sSaveBlock& Block() { return *this; }
     const sSaveBlock& Block() const { return *this; }
     const std::string& GetKey() const { return m_szKey; }

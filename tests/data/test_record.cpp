@@ -314,3 +314,47 @@ TEST_F(Record, SingleValuesAndPresenceFlags) {
     EXPECT_TRUE(rec->IsHaveSaveFileByType(2));
     EXPECT_TRUE(eng::KeyValueStore(m_dir.file("store.kvs")).getBoolForKey("IsHave2", false));
 }
+
+TEST_F(Record, IndexAccessorsStayInRangeOnADamagedRecord) {
+    auto rec = Open();
+    rec->cRoleChoose = 203;
+    rec->cGunChoose = 255;
+    rec->cLevelState[31] = 200;
+    rec->cSkillHave[38] = 1;
+    rec->cRoleLevel[4] = 9;
+    EXPECT_EQ(rec->RoleChoose(), 203 % 5);
+    EXPECT_EQ(rec->GunChoose(), 255 % 7);
+    EXPECT_EQ(rec->LevelState(32), 4);
+    EXPECT_EQ(rec->LevelState(1), 1);
+    EXPECT_EQ(rec->RoleLevel(4), 9);
+    EXPECT_TRUE(rec->SkillHave(12, 2));
+    for (int bad : {-1, 0, 33, 1000})
+        EXPECT_EQ(rec->LevelState(bad), 0) << bad;
+    EXPECT_EQ(rec->RoleLevel(5), 0);
+    EXPECT_EQ(rec->GunLevel(-1), 0);
+    EXPECT_EQ(rec->NpcLevel(7), 0);
+    EXPECT_FALSE(rec->SkillHave(13, 0));
+    EXPECT_FALSE(rec->SkillHave(0, 3));
+    const struct {
+        int32_t stored;
+        int read;
+    } ranks[] = {{-5, 0}, {0, 0}, {7, 7}, {12, 12}, {13, 12}, {INT32_MAX, 12}};
+    for (const auto& r : ranks) {
+        rec->nRank = r.stored;
+        EXPECT_EQ(rec->RankIndex(), r.read) << r.stored;
+    }
+}
+
+TEST_F(Record, NameIsReadBoundedAndAsValidUtf8) {
+    auto rec = Open();
+    EXPECT_EQ(rec->Name(), "");
+    // 32 bytes with no terminator: at most 31 are read.
+    std::memset(rec->szName, 'a', sizeof rec->szName);
+    EXPECT_EQ(rec->Name(), std::string(31, 'a'));
+    // "队长" then a torn sequence: the valid prefix survives.
+    std::memset(rec->szName, 0, sizeof rec->szName);
+    std::strcpy(rec->szName, "\xe9\x98\x9f\xe9\x95\xbf\xe4\xb8");
+    EXPECT_EQ(rec->Name(), "\xe9\x98\x9f\xe9\x95\xbf");
+    std::strcpy(rec->szMac, "0a1b2c3d4e5f60718293a4b5");
+    EXPECT_EQ(rec->Mac(), "0a1b2c3d4e5f60718293a4b5");
+}
