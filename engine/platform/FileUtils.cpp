@@ -20,19 +20,9 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string defaultWritablePath() {
-    if (const char* d = std::getenv("SQUADLINE_DATA_DIR"); d && *d) return withSlash(d);
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return withSlash(x) + "squadline/";
-    if (const char* h = std::getenv("HOME"); h && *h) return withSlash(h) + ".local/share/squadline/";
-    return "./";
-}
-
 } // namespace
 
-FileUtils::FileUtils() {
-    if (const char* a = std::getenv("SQUADLINE_ASSETS"); a && *a) m_roots.push_back(withSlash(a));
-    m_writablePath = defaultWritablePath();
-}
+FileUtils::FileUtils() : m_writablePath("./") {}
 
 FileUtils& FileUtils::instance() {
     static FileUtils s_instance;

@@ -14,9 +14,8 @@ namespace eng {
 
 class FileUtils {
 public:
-    // The process-wide instance. On first use the asset root is taken from the
-    // SQUADLINE_ASSETS environment variable (when set) and the writable path from
-    // SQUADLINE_DATA_DIR, else $XDG_DATA_HOME/squadline/, else ~/.local/share/squadline/.
+    // The process-wide instance: no asset root and the current directory as the
+    // writable path until the host sets both.
     static FileUtils& instance();
 
     // Replaces every search path by this one directory.

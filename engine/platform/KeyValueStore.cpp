@@ -17,7 +17,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::s_instance;
 
 namespace {
 
-constexpr const char* kHeader = "squadline-kvs 1";
+std::string s_applicationName = "app";
+
+std::string header() {
+    return s_applicationName + "-kvs 1";
+}
 
 uint32_t crc32(const char* data, size_t n) {
     uint32_t crc = 0xffffffffu;
@@ -65,9 +69,21 @@ bool fileExists(const std::string& path) {
 
 } // namespace
 
+void KeyValueStore::setApplicationName(const std::string& name) {
+    if (!name.empty()) s_applicationName = name;
+}
+
+std::string KeyValueStore::applicationName() {
+    return s_applicationName;
+}
+
+std::string KeyValueStore::fileName() {
+    return s_applicationName + ".kvs";
+}
+
 KeyValueStore& KeyValueStore::instance() {
     if (!s_instance)
-        s_instance = std::make_unique<KeyValueStore>(FileUtils::instance().getWritablePath() + kFileName);
+        s_instance = std::make_unique<KeyValueStore>(FileUtils::instance().getWritablePath() + fileName());
     return *s_instance;
 }
 
@@ -120,7 +136,7 @@ bool KeyValueStore::unescape(const std::string& escaped, std::string& raw) {
 }
 
 std::string KeyValueStore::serialise() const {
-    std::string body = kHeader;
+    std::string body = header();
     body += '\n';
     for (const auto& [key, e] : m_entries) {
         body += e.isBool ? "b " : "s ";
@@ -155,7 +171,7 @@ bool KeyValueStore::parse(const std::string& content) {
         std::string line = body.substr(pos, nl - pos);
         pos = nl + 1;
         if (first) {
-            if (line != kHeader) return false;
+            if (line != header()) return false;
             first = false;
             continue;
         }

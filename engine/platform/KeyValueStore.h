@@ -3,7 +3,7 @@
 //
 // File layout (one record per line, every key and value %XX-escaped so any bytes
 // survive):
-//     squadline-kvs 1
+//     <application name>-kvs 1
 //     s <key> <value>
 //     b <key> 0|1
 //     end <crc32 of every byte before this line, 8 hex digits>
@@ -20,7 +20,11 @@ namespace eng {
 
 class KeyValueStore {
 public:
-    static constexpr const char* kFileName = "squadline.kvs";
+    // The application's name, given by the host before the first instance(): it
+    // names the file ("<name>.kvs") and heads it. The engine itself knows no name.
+    static void setApplicationName(const std::string& name);
+    static std::string applicationName();
+    static std::string fileName();
 
     // Bound to FileUtils' writable path at first use.
     static KeyValueStore& instance();

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random31.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Scene.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int kDesignW = 480, kDesignH = 800;
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 3;
+// Names the data folder and the store file; the engine holds no name of its own.
+constexpr const char* kApplicationName = "squadline";
 } // namespace
 
 DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
@@ -74,14 +77,15 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
 
     std::string dataDir = m_opt.dataDir;
     if (dataDir.empty()) {
-        char* pref = SDL_GetPrefPath("", "squadline");
+        char* pref = SDL_GetPrefPath("", kApplicationName);
         if (pref) {
             dataDir = pref;
             SDL_free(pref);
         } else {
-            dataDir = "./squadline-data/";
+            dataDir = std::string("./") + kApplicationName + "-data/";
         }
     }
+    eng::KeyValueStore::setApplicationName(kApplicationName);
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
         eng::LogError("cannot create the data directory '%s': %s", dataDir.c_str(), ec.message().c_str());

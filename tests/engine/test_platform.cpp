@@ -73,7 +73,7 @@ TEST(KeyValueStore, RoundTripsAnyBytesAndSeesValuesBeforeFlush) {
     EXPECT_FALSE(t.getBoolForKey("off", true));
     // The file is plain text: no raw control bytes in it.
     std::string content = readAll(path);
-    EXPECT_EQ(content.rfind("squadline-kvs 1\n", 0), 0u);
+    EXPECT_EQ(content.rfind(KeyValueStore::applicationName() + "-kvs 1\n", 0), 0u);
     EXPECT_EQ(content.find('\0'), std::string::npos);
 }
 
@@ -139,17 +139,20 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST(KeyValueStore, InstanceBindsToTheWritablePath) {
+TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
     TempDir dir;
     std::string saved = FileUtils::instance().getWritablePath();
+    std::string savedName = KeyValueStore::applicationName();
     FileUtils::instance().setWritablePath(dir.path());
+    KeyValueStore::setApplicationName("testapp");
     KeyValueStore::resetInstance();
     KeyValueStore::instance().setBoolForKey("k", true);
     EXPECT_TRUE(KeyValueStore::instance().flush());
-    EXPECT_TRUE(fs::exists(dir.file(KeyValueStore::kFileName)));
+    EXPECT_EQ(readAll(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
     KeyValueStore::resetInstance();
     EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
     KeyValueStore::resetInstance();
+    KeyValueStore::setApplicationName(savedName);
     FileUtils::instance().setWritablePath(saved);
 }
 
