@@ -117,6 +117,7 @@ bool CGameData::OpenTable(const char* path, JsonDoc& doc, JsonValue& rows) {
 
 void CGameData::LoadPlayerBullet() {
     const char* path = "json/PlayerBullet.json";
+    std::fill(std::begin(m_PlayerBullet), std::end(m_PlayerBullet), sPlayerBulletAtt{});
     m_nPlayerBulletCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -149,6 +150,7 @@ void CGameData::LoadPlayerBullet() {
 
 void CGameData::LoadMonBullet() {
     const char* path = "json/MonBullet.json";
+    std::fill(std::begin(m_MonTurret), std::end(m_MonTurret), MonTurret{});
     m_nMonTurretCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -196,6 +198,7 @@ void CGameData::LoadMonBullet() {
 
 void CGameData::LoadEnemyAtt() {
     const char* path = "json/EnemyAtt.json";
+    std::fill(std::begin(m_EnemyAtt), std::end(m_EnemyAtt), EnemyAtt{});
     m_nEnemyAttCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -222,6 +225,7 @@ void CGameData::LoadEnemyAtt() {
 
 void CGameData::LoadEnemyTeam() {
     const char* path = "json/EnemyTeam.json";
+    std::fill(std::begin(m_EnemyTeam), std::end(m_EnemyTeam), EnemyTeam{});
     m_nEnemyTeamCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -240,6 +244,7 @@ void CGameData::LoadEnemyTeam() {
 
 void CGameData::LoadMapAdd() {
     const char* path = "json/MapEnemyAdd.json";
+    std::fill(std::begin(m_MapEnemyAdd), std::end(m_MapEnemyAdd), MapEnemyAdd{});
     JsonDoc doc;
     JsonValue rows;
     if (!OpenTable(path, doc, rows)) return;
@@ -257,6 +262,8 @@ void CGameData::LoadMapAdd() {
 
 void CGameData::LoadBossAtt() {
     const char* path = "json/Boss.json";
+    // Rows add phases to a boss, so a reload must start from empty bosses.
+    std::fill(std::begin(m_BossAtt), std::end(m_BossAtt), sBossAtt{});
     m_nBossCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -311,6 +318,7 @@ void CGameData::ReadBornRowTail(EnemyBorn& row) {
 
 void CGameData::LoadEnemyBorn() {
     const char* path = "json/EnemyBorn.json";
+    std::fill(std::begin(m_EnemyBorn), std::end(m_EnemyBorn), EnemyBorn{});
     m_nEnemyBornCount = 0;
     JsonDoc doc;
     JsonValue rows;
@@ -343,6 +351,7 @@ void CGameData::LoadEnemyBorn() {
 }
 
 void CGameData::LoadEnemyBorn(const char* path) {
+    std::fill(std::begin(m_EnemyBorn), std::end(m_EnemyBorn), EnemyBorn{});
     m_nEnemyBornCount = 0;
     JsonDoc doc;
     JsonValue rows;

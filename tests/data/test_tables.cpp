@@ -119,3 +119,54 @@ TEST(GameDataTables, SingletonReloadsWithTheLevelOfTheMoment) {
     EXPECT_EQ(GetGameData()->m_nEnemyBornCount, 3); // json/EnemyBorn.json
     DestroyGameData();
 }
+
+TEST(GameDataTables, EachLoadStartsFromAnEmptyTable) {
+    auto d = LoadGameDataFrom(FixtureDir("basic"), 0);
+    {
+        // Loading the same files again neither keeps nor doubles anything.
+        ScopedAssetRoot assets(FixtureDir("basic"));
+        d->LoadBossAtt();
+        d->LoadBossAtt();
+        d->LoadMapBorn();
+        d->LoadMapScore();
+    }
+    EXPECT_EQ(d->m_nBossCount, 2);
+    EXPECT_EQ(d->m_BossAtt[0].PhaseAmount, 3);
+    EXPECT_EQ(d->m_BossAtt[1].PhaseAmount, 2);
+    EXPECT_EQ(d->m_nEnemyBornCount, 3);
+
+    // Shorter files after longer ones leave no old rows behind.
+    TempDir shorter;
+    shorter.write("json/PlayerBullet.json", R"([{"id": 9}])");
+    shorter.write("json/MonBullet.json", R"([{"id": 9}])");
+    shorter.write("json/EnemyAtt.json", R"([{"resID": 9, "score": 5}])");
+    shorter.write("json/EnemyTeam.json", R"([{"id": 9, "amount": 2}])");
+    shorter.write("json/MapEnemyAdd.json", R"([{"hp": 9}])");
+    shorter.write("json/Boss.json", R"([{"bossID": 9, "life": 1}])");
+    shorter.write("json/EnemyBorn.json", R"([{"time": 1, "monster": 1, "team": 1}])");
+    ScopedAssetRoot assets(shorter.path());
+    d->LoadPlayerBullet();
+    d->LoadMonBullet();
+    d->LoadEnemyAtt();
+    d->LoadEnemyTeam();
+    d->LoadMapAdd();
+    d->LoadBossAtt();
+    d->LoadMapBorn();
+    d->LoadMapScore();
+    EXPECT_EQ(d->m_nPlayerBulletCount, 1);
+    EXPECT_EQ(d->m_PlayerBullet[1].Damage, 0);
+    EXPECT_EQ(d->m_nMonTurretCount, 1);
+    EXPECT_EQ(d->m_MonTurret[1].Bullet.MoveSpeed, 0);
+    EXPECT_EQ(d->m_nEnemyAttCount, 1);
+    EXPECT_EQ(d->m_EnemyAtt[1].life, 0);
+    EXPECT_EQ(d->m_nEnemyTeamCount, 1);
+    EXPECT_EQ(d->m_EnemyTeam[1].amount, 0);
+    EXPECT_FLOAT_EQ(d->m_MapEnemyAdd[0].hp, 9.0f);
+    EXPECT_FLOAT_EQ(d->m_MapEnemyAdd[31].hp, 0.0f);
+    EXPECT_EQ(d->m_nBossCount, 0); // one row of a boss's three: stored, uncounted
+    EXPECT_EQ(d->m_BossAtt[0].PhaseAmount, 1);
+    EXPECT_EQ(d->m_BossAtt[1].bossID, 0);
+    EXPECT_EQ(d->m_nEnemyBornCount, 1);
+    EXPECT_EQ(d->m_EnemyBorn[1].monster, 0);
+    EXPECT_EQ(d->MapScore, 10);
+}
