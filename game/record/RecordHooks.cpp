@@ -28,6 +28,10 @@ void CRecordHooks::EndDirector() {
     eng::Log("EndDirector not wired");
 }
 
+void CRecordHooks::SaveFailed() {
+    eng::LogWarning("the record could not be saved; the next save tries again");
+}
+
 CRecordHooks* GetRecordHooks() {
     if (!s_pHooks) s_pHooks = std::make_unique<CRecordHooks>();
     return s_pHooks.get();

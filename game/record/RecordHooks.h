@@ -22,6 +22,8 @@ public:
     virtual void UpdataMoney();
     // End the director, closing the application.
     virtual void EndDirector();
+    // A save did not reach the disk: tell the player (once until a save holds again).
+    virtual void SaveFailed();
 };
 
 // The hooks in use (the logging default until SetRecordHooks).

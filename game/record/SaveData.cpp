@@ -52,7 +52,9 @@ CSaveData* GetSaveData() {
 }
 
 void DestroySaveData() {
-    delete s_pSaveData;
+    CSaveData* record = s_pSaveData;
+    s_pSaveData = nullptr;
+    delete record;
 }
 
 bool CSaveData::SetScrambleKeySetting(const std::string& key) {
@@ -73,7 +75,6 @@ std::string CSaveData::GetScrambleKeySetting() {
 }
 
 CSaveData::CSaveData(eng::KeyValueStore* store) : sSaveBlock{}, m_pStore(store) {
-    if (!s_pSaveData) s_pSaveData = this;
     m_szKey = s_strKeySetting;
     m_nKeyLen = static_cast<int32_t>(m_szKey.size());
     SetDefaults();
@@ -126,27 +127,39 @@ bool CSaveData::isHaveSaveFile() {
     eng::KeyValueStore& store = Store();
     if (store.getBoolForKey(kSaveFlagKey, false)) return true;
     store.setBoolForKey(kSaveFlagKey, true);
-    store.flush();
     return false;
 }
 
-void CSaveData::SaveStruct() {
+bool CSaveData::Flush() {
+    if (Store().flush()) {
+        m_bSaveFailReported = false;
+        return true;
+    }
+    if (!m_bSaveFailReported) {
+        m_bSaveFailReported = true;
+        GetRecordHooks()->SaveFailed();
+    }
+    return false;
+}
+
+bool CSaveData::SaveStruct() {
     uint8_t buf[kStoredSize] = {};
     std::memcpy(buf, &Block(), kBlockSize);
     for (int i = 0; i < kBlockSize; ++i)
         buf[i] ^= static_cast<uint8_t>(m_szKey[i % m_nKeyLen]);
     Store().setStringForKey(RecordKey(1), ZelSaveData(buf, sizeof buf));
-    Store().flush();
+    return Flush();
 }
 
 void CSaveData::loadStruct() {
     std::string text = Store().getStringForKey(RecordKey(1), "");
     std::vector<uint8_t> bytes = ZelParseData(text);
-    if (bytes.size() < static_cast<size_t>(kBlockSize)) {
-        // Overwriting part of the block would mix stored and current values; keep
-        // the block whole as it is.
-        eng::LogError("stored record %s holds %zu bytes, fewer than %d; keeping the current record",
-                      RecordKey(1).c_str(), bytes.size(), kBlockSize);
+    if (bytes.size() != static_cast<size_t>(kStoredSize)) {
+        // Every save writes exactly kStoredSize bytes: anything else was not written
+        // by us (a torn or doctored value), and part of it would mix with the current
+        // record. Keep the block whole as it is.
+        eng::LogError("stored record %s holds %zu bytes, not %d; keeping the current record",
+                      RecordKey(1).c_str(), bytes.size(), kStoredSize);
         return;
     }
     uint8_t buf[kStoredSize] = {};
@@ -154,6 +167,10 @@ void CSaveData::loadStruct() {
     for (int i = 0; i < kBlockSize; ++i)
         buf[i] ^= static_cast<uint8_t>(m_szKey[i % m_nKeyLen]);
     std::memcpy(&Block(), buf, kBlockSize);
+    // No game path makes a count negative; a damaged one would only block spending.
+    nMoney = std::max<int32_t>(nMoney, 0);
+    for (int32_t& count : nItem)
+        count = std::max<int32_t>(count, 0);
 }
 
 std::string CSaveData::ZelSaveData(const uint8_t* bytes, size_t length) {
@@ -267,19 +284,20 @@ void CSaveData::SaveDataIntValue(int k, int value) {
     for (int i = 0; i < len && i < 32; ++i)
         buf[i] ^= static_cast<uint8_t>(m_szKey[i % m_nKeyLen]);
     Store().setStringForKey(RecordKey(k), ZelSaveData(buf, sizeof buf));
-    Store().flush();
+    Flush();
 }
 
 void CSaveData::saveDataByKeyValue(int k, const std::string& text) {
     Store().setStringForKey(RecordKey(k),
                             ZelSaveData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    Store().flush();
+    Flush();
 }
 
 int CSaveData::loadDataByKey(int k) {
     std::vector<uint8_t> bytes = ZelParseData(Store().getStringForKey(RecordKey(k), ""));
     char buf[33] = {};
-    std::memcpy(buf, bytes.data(), std::min<size_t>(bytes.size(), 32));
+    // An absent key decodes to nothing, and an empty vector may hold no buffer at all.
+    if (!bytes.empty()) std::memcpy(buf, bytes.data(), std::min<size_t>(bytes.size(), 32));
     // Only the text bytes were scrambled; the zero padding after them was not.
     for (int i = 0; i < 32 && buf[i] != 0; ++i)
         buf[i] = static_cast<char>(buf[i] ^ m_szKey[i % m_nKeyLen]);
@@ -298,7 +316,7 @@ void CSaveData::SetSaveFileByType(int k) {
     char key[32];
     std::snprintf(key, sizeof key, "IsHave%d", k);
     Store().setBoolForKey(key, true);
-    Store().flush();
+    Flush();
 }
 
 int CSaveData::RoleChoose() const {

@@ -33,18 +33,26 @@ public:
     static std::string GetScrambleKeySetting();
 
     // Creation as GetSaveData() does it: defaults, then load or first save, then the
-    // language line. nullptr: the process-wide key-value store.
+    // language line. nullptr: the process-wide key-value store. Only GetSaveData()
+    // makes a record the process-wide one.
     explicit CSaveData(eng::KeyValueStore* store = nullptr);
     virtual ~CSaveData();
     CSaveData(const CSaveData&) = delete;
     CSaveData& operator=(const CSaveData&) = delete;
 
-    // Lifetime and persistence.
+    // Lifetime and persistence. A save returns whether it reached the disk; the
+    // first failure after a good save is reported once through the record hooks,
+    // and every later save tries again.
     void GetFirstSaveData();
+    // The flag is set in memory only: the first start's SaveData() writes it with
+    // the record in one flush, so a crash never leaves a flag without a record.
     bool isHaveSaveFile();
-    void SaveData() { SaveStruct(); }
+    bool SaveData() { return SaveStruct(); }
     void LoadData() { loadStruct(); }
-    void SaveStruct();
+    bool SaveStruct();
+    // Takes the stored block only when it decodes to exactly kStoredSize bytes;
+    // anything else keeps the current record with a logged error. Gold and item
+    // counts below 0 read as 0.
     void loadStruct();
     static std::string ZelSaveData(const uint8_t* bytes, size_t length);
     static std::vector<uint8_t> ZelParseData(const std::string& text);
@@ -97,10 +105,12 @@ private:
     void SetDefaults();
     eng::KeyValueStore& Store() const;
     static std::string RecordKey(int k);
+    bool Flush();
 
     std::string m_szKey;
     int32_t m_nKeyLen;
     eng::KeyValueStore* m_pStore;
+    bool m_bSaveFailReported = false;
 };
 
 // The single record, created on first use.

@@ -55,6 +55,8 @@ const char* CNodeZelDialog::MessageText(int index) {
         return "购买成功";
     case 2:
         return "复活币不足";
+    case kSaveFailedMessage:
+        return "存档失败,进度未保存";
     case 4:
         return "已经是最后一关了^_^";
     case 6:

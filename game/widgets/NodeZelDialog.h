@@ -9,6 +9,8 @@
 class CNodeZelDialog : public eng::Layer {
 public:
     enum Kind { kMessage = 0, kMilestone = 1, kMoney = 2, kPicture = 3 };
+    // The plain message shown when the record could not be saved.
+    static constexpr int kSaveFailedMessage = 100;
 
     static CNodeZelDialog* create();
     ~CNodeZelDialog() override;

@@ -18,20 +18,23 @@ class Progression : public ::testing::Test {
 protected:
     void SetUp() override {
         DestroySaveData();
-        m_store = std::make_unique<eng::KeyValueStore>(m_dir.file("store.kvs"));
-        m_save = std::make_unique<CSaveData>(m_store.get());
-        ASSERT_EQ(GetSaveData(), m_save.get());
+        m_savedPath = eng::FileUtils::instance().getWritablePath();
+        eng::FileUtils::instance().setWritablePath(m_dir.path());
+        eng::KeyValueStore::resetInstance();
+        m_save = GetSaveData();
         ScopedAssetRoot none(m_dir.path()); // no tables needed: the built-in ones are what counts
         eng::ScopedLogCapture quiet;
         m_data = std::make_unique<CGameData>();
     }
     void TearDown() override {
         m_data.reset();
-        m_save.reset();
+        DestroySaveData();
+        eng::KeyValueStore::resetInstance();
+        eng::FileUtils::instance().setWritablePath(m_savedPath);
     }
     TempDir m_dir;
-    std::unique_ptr<eng::KeyValueStore> m_store;
-    std::unique_ptr<CSaveData> m_save;
+    std::string m_savedPath;
+    CSaveData* m_save = nullptr;
     std::unique_ptr<CGameData> m_data;
 };
 

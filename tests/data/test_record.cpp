@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -30,6 +32,7 @@ public:
     void SetMac(const std::string& text) override { calls->push_back("SetMac " + text); }
     void UpdataMoney() override { calls->push_back("UpdataMoney"); }
     void EndDirector() override { calls->push_back("EndDirector"); }
+    void SaveFailed() override { calls->push_back("SaveFailed"); }
 };
 
 class Record : public ::testing::Test {
@@ -102,20 +105,24 @@ TEST_F(Record, FirstStartStoresTheDefaults) {
 }
 
 TEST_F(Record, RoundTripsEveryByteReservedIncluded) {
+    uint8_t expected[CSaveData::kBlockSize];
     {
         auto rec = Open();
         auto* bytes = reinterpret_cast<uint8_t*>(&rec->Block());
         for (int i = 0; i < CSaveData::kBlockSize; ++i)
             bytes[i] = static_cast<uint8_t>(i * 37 + 11);
-        rec->nRank = 7; // keep it non-negative: a negative rank is corrected on load
+        // Keep rank, gold and items non-negative: negative ones are corrected on load.
+        rec->nRank = 7;
+        rec->nMoney &= INT32_MAX;
+        for (int32_t& n : rec->nItem)
+            n &= INT32_MAX;
+        std::memcpy(expected, bytes, sizeof expected);
         rec->SaveData();
     }
     auto again = Reopen();
     const auto* bytes = reinterpret_cast<const uint8_t*>(&again->Block());
-    for (int i = 0; i < CSaveData::kBlockSize; ++i) {
-        if (i >= 8 && i < 12) continue;
-        EXPECT_EQ(bytes[i], static_cast<uint8_t>(i * 37 + 11)) << "byte " << i;
-    }
+    for (int i = 0; i < CSaveData::kBlockSize; ++i)
+        EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
     EXPECT_EQ(again->nRank, 7);
     EXPECT_EQ(again->cReserved103, static_cast<uint8_t>(103 * 37 + 11));
     EXPECT_EQ(again->cReserved204[11], static_cast<uint8_t>(215 * 37 + 11));
@@ -144,9 +151,11 @@ TEST_F(Record, StoredTextsThatDecodeShortOrLongNeverOverrun) {
         {"empty", "", false},
         {"short", valid.substr(0, 100), false},
         {"invalid character early", valid.substr(0, 40) + "*" + valid.substr(41), false},
-        {"just the block", valid.substr(0, 300), true},
-        {"huge", valid + std::string(200000, 'A'), true},
-        {"padding inside", valid.substr(0, 300) + "==" + std::string(5000, 'B'), true},
+        {"just the block", valid.substr(0, 300), false},
+        {"one byte short", valid.substr(0, 680), false},
+        {"huge", valid.substr(0, 683) + std::string(200000, 'A'), false},
+        {"padding inside", valid.substr(0, 300) + "==" + std::string(5000, 'B'), false},
+        {"exactly the stored size", valid, true},
     };
     for (const auto& c : cases) {
         m_store->setStringForKey("Vork1", c.text);
@@ -157,7 +166,7 @@ TEST_F(Record, StoredTextsThatDecodeShortOrLongNeverOverrun) {
         EXPECT_EQ(rec.nItem[3], 1) << c.what;
         EXPECT_EQ(log.errorCount(), c.loads ? 0 : 1) << c.what;
         if (!c.loads) {
-            EXPECT_TRUE(log.contains("fewer than 224")) << c.what;
+            EXPECT_TRUE(log.contains("not 512")) << c.what;
         }
     }
     // A record that loads does replace the defaults.
@@ -357,4 +366,69 @@ TEST_F(Record, NameIsReadBoundedAndAsValidUtf8) {
     EXPECT_EQ(rec->Name(), "\xe9\x98\x9f\xe9\x95\xbf");
     std::strcpy(rec->szMac, "0a1b2c3d4e5f60718293a4b5");
     EXPECT_EQ(rec->Mac(), "0a1b2c3d4e5f60718293a4b5");
+}
+
+TEST_F(Record, NegativeGoldAndItemCountsReadAsZero) {
+    {
+        auto rec = Open();
+        rec->nMoney = -50;
+        rec->nItem[0] = INT_MIN;
+        rec->nItem[2] = 4;
+        rec->SaveData();
+    }
+    auto again = Reopen();
+    EXPECT_EQ(again->nMoney, 0);
+    EXPECT_EQ(again->nItem[0], 0);
+    EXPECT_EQ(again->nItem[2], 4);
+}
+
+TEST_F(Record, FailedSaveIsReportedOnceAndTheNextSaveRetries) {
+    // A file where the store's folder should be: no flush can succeed.
+    m_dir.write("blocked", "");
+    m_store = std::make_unique<eng::KeyValueStore>(m_dir.file("blocked/store.kvs"));
+    eng::ScopedLogCapture log;
+    auto rec = Open(); // the first start's save fails too
+    rec->nMoney = 5;
+    EXPECT_FALSE(rec->SaveData());
+    EXPECT_FALSE(rec->SaveData());
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "SaveFailed"), 1);
+    std::filesystem::remove(m_dir.file("blocked"));
+    EXPECT_TRUE(rec->SaveData());
+    EXPECT_EQ(eng::KeyValueStore(m_dir.file("blocked/store.kvs")).getStringForKey("Vork1", "").size(), 684u);
+    // Held once, a later failure is news again.
+    m_store->setFlushFaultForTest(eng::KeyValueStore::FlushFault::CrashMidWrite);
+    EXPECT_FALSE(rec->SaveData());
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "SaveFailed"), 2);
+}
+
+TEST_F(Record, FirstStartWritesFlagAndRecordInOneFlush) {
+    // The first flush dies: with two flushes the second would still land a flag
+    // and a record; with one, the next start is simply a first start again.
+    m_store->setFlushFaultForTest(eng::KeyValueStore::FlushFault::CrashBeforeRename);
+    { Open(); }
+    eng::KeyValueStore onDisk(m_dir.file("store.kvs"));
+    EXPECT_FALSE(onDisk.hasKey("isHaveSaveFileXml"));
+    EXPECT_FALSE(onDisk.hasKey("Vork1"));
+    { Reopen(); }
+    eng::KeyValueStore after(m_dir.file("store.kvs"));
+    EXPECT_TRUE(after.getBoolForKey("isHaveSaveFileXml", false));
+    EXPECT_EQ(after.getStringForKey("Vork1", "").size(), 684u);
+}
+
+TEST_F(Record, OnlyGetSaveDataInstallsTheProcessWideRecord) {
+    std::string saved = eng::FileUtils::instance().getWritablePath();
+    eng::FileUtils::instance().setWritablePath(m_dir.file("global"));
+    eng::KeyValueStore::resetInstance();
+    {
+        auto mine = Open();
+        CSaveData* global = GetSaveData();
+        EXPECT_NE(global, mine.get());
+        DestroySaveData(); // deletes the one it made, never `mine`
+        mine->nMoney = 1;
+        EXPECT_TRUE(mine->SaveData());
+    }
+    EXPECT_NE(GetSaveData(), nullptr);
+    DestroySaveData();
+    eng::KeyValueStore::resetInstance();
+    eng::FileUtils::instance().setWritablePath(saved);
 }

@@ -1,7 +1,9 @@
 #include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchListener.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "shell/ShellRecordHooks.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +92,14 @@ TEST_F(ToastTest, LaterCallBeforeTheFrameWinsAndPictureHidesTheText) {
     // Unused plain-message indices show no text.
     EXPECT_STREQ(CNodeZelDialog::MessageText(3), "");
     EXPECT_STREQ(CNodeZelDialog::MessageText(6), "包含敏感字,请重新命名");
+}
+
+TEST_F(ToastTest, FailedSaveIsToldByTheShellHooks) {
+    CShellRecordHooks hooks;
+    eng::ScopedLogCapture log;
+    hooks.SaveFailed();
+    frames(1);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetLabel()->getString(), "存档失败,进度未保存");
+    EXPECT_TRUE(log.contains("could not be saved"));
 }
