@@ -1,5 +1,5 @@
 #pragma once
-// Seeds the game's random stream once at launch.
+// Seeds both random streams once at launch: the game's and, from it, the looks'.
 
 #include <cstdint>
 #include <optional>
@@ -8,8 +8,10 @@ class CZelFunc {
 public:
     CZelFunc();
     // Seeds the game's random generator with the current time in seconds, or
-    // with the fixed seed when the host asked for one (replays, tests).
+    // with the fixed seed when the host asked for one (replays, tests), and the
+    // looks generator with LooksSeed of the same seed.
     void Init();
+    static uint64_t LooksSeed(uint64_t seed);
 
     static void SetFixedSeed(std::optional<uint64_t> seed);
 };

@@ -3,7 +3,6 @@
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random31.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 
 namespace host {
@@ -92,10 +90,6 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         return false;
     }
     eng::FileUtils::instance().setWritablePath(dataDir);
-
-    uint32_t seed = m_opt.hasSeed ? m_opt.seed : static_cast<uint32_t>(std::time(nullptr));
-    eng::GameRandom().seed(seed);
-    eng::LooksRandom().seed(seed);
 
     eng::AudioEngine::instance().init(m_opt.headless ? eng::AudioEngine::Mode::Silent
                                                      : eng::AudioEngine::Mode::Device);
