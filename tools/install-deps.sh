@@ -8,6 +8,7 @@ PACKAGES=(
   rapidjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
+  libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server openjdk-17-jdk-headless
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
