@@ -3,11 +3,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +69,30 @@ bool writeAll(int fd, const char* data, size_t n) {
 bool fileExists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The lock files this process holds. They stay open (and locked) until the process
+// ends, and every store of the process on the same file shares its lock.
+std::mutex s_lockMutex;
+std::set<std::string> s_heldLocks;
+
+std::string uniqueTempName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+// Temporary files of interrupted flushes never replaced the store: drop them. Only
+// done while holding the lock, so no other instance is writing one now.
+void removeStaleTemporaries(const std::string& path) {
+    std::string dir = directoryOf(path);
+    std::string prefix = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) + ".tmp";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlink((dir + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -213,15 +241,43 @@ void KeyValueStore::moveAside(const char* reason) {
     LogError("key-value store '%s' is %s; starting with an empty store", m_path.c_str(), reason);
 }
 
+bool KeyValueStore::takeLock() {
+    std::lock_guard<std::mutex> guard(s_lockMutex);
+    if (s_heldLocks.count(m_path)) return true;
+    std::string lockPath = m_path + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            refuseSaving("another instance of the game is using the data folder '" + directoryOf(m_path) +
+                         "'");
+        return false;
+    }
+    s_heldLocks.insert(m_path); // fd stays open: the lock lasts as long as the process
+    return true;
+}
+
+void KeyValueStore::refuseSaving(const std::string& why) {
+    if (m_refusal.empty()) {
+        m_refusal = why;
+        LogError("%s; the game runs without saving", why.c_str());
+    }
+}
+
 void KeyValueStore::load() {
     m_entries.clear();
-    // A temporary file left by an interrupted flush never replaced the store; drop it.
-    std::string tmp = m_path + ".tmp";
-    if (fileExists(tmp)) ::unlink(tmp.c_str());
+    // A folder that does not exist yet is locked by the first flush, which makes it.
+    struct stat st;
+    if (::stat(directoryOf(m_path).c_str(), &st) == 0 && takeLock()) removeStaleTemporaries(m_path);
 
     FILE* f = std::fopen(m_path.c_str(), "rb");
     if (!f) {
-        if (errno != ENOENT) moveAside("unreadable");
+        // Only a file that is not there is a fresh start; anything else may hide a
+        // good record, which a save would then overwrite.
+        if (errno != ENOENT)
+            refuseSaving("cannot read the key-value store '" + m_path + "' (" + std::strerror(errno) + ")");
         return;
     }
     std::string content;
@@ -230,9 +286,10 @@ void KeyValueStore::load() {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
         content.append(buf, n);
     bool readError = std::ferror(f) != 0;
+    int err = errno;
     std::fclose(f);
     if (readError) {
-        moveAside("unreadable");
+        refuseSaving("cannot read the key-value store '" + m_path + "' (" + std::strerror(err) + ")");
         return;
     }
     if (!parse(content)) moveAside("torn or corrupt");
@@ -290,12 +347,23 @@ bool KeyValueStore::flush() {
         fault = m_fault;
         m_fault = FlushFault::None;
     }
+    if (!m_refusal.empty()) {
+        LogError("not saving '%s': %s", m_path.c_str(), m_refusal.c_str());
+        return false;
+    }
     std::string dir = directoryOf(m_path);
     if (!makeDirectories(dir)) {
         LogError("cannot create the data directory '%s' (%s)", dir.c_str(), std::strerror(errno));
         return false;
     }
-    std::string tmp = m_path + ".tmp";
+    if (!takeLock()) {
+        if (m_refusal.empty())
+            LogError("cannot lock '%s.lock' (%s)", m_path.c_str(), std::strerror(errno));
+        else
+            LogError("not saving '%s': %s", m_path.c_str(), m_refusal.c_str());
+        return false;
+    }
+    std::string tmp = uniqueTempName(m_path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         LogError("cannot write '%s' (%s)", tmp.c_str(), std::strerror(errno));

@@ -7,9 +7,15 @@
 //     s <key> <value>
 //     b <key> 0|1
 //     end <crc32 of every byte before this line, 8 hex digits>
-// flush() writes "<file>.tmp", fsyncs it, renames it over the file and fsyncs the
-// directory, so a crash leaves either the old or the new file whole. A file that
-// fails the checks is moved aside to "<file>.corrupt-<n>" and the store starts empty.
+// flush() writes a temporary "<file>.tmp.<pid>.<n>", fsyncs it, renames it over the
+// file and fsyncs the directory, so a crash leaves either the old or the new file
+// whole. A file that fails the checks is moved aside to "<file>.corrupt-<n>" and the
+// store starts empty.
+//
+// The process holds "<file>.lock" for its whole life. A store that cannot take it
+// (another instance uses the folder) or cannot read its file for any reason but
+// its absence (permissions, too many open files, I/O) keeps working in memory and
+// refuses to save, so it never overwrites what it could not read.
 
 #include <map>
 #include <memory>
@@ -42,6 +48,8 @@ public:
 
     // Writes the store to disk; false (with a logged error) when it could not.
     bool flush();
+    // Why this store refuses to save; "" while it may.
+    const std::string& saveRefusal() const { return m_refusal; }
 
     const std::string& path() const { return m_path; }
 
@@ -63,11 +71,14 @@ private:
     bool parse(const std::string& content);
     std::string serialise() const;
     void moveAside(const char* reason);
+    bool takeLock();
+    void refuseSaving(const std::string& why);
 
     std::string m_path;
     std::map<std::string, Entry> m_entries;
     mutable std::mutex m_mutex;
     FlushFault m_fault = FlushFault::None;
+    std::string m_refusal;
 
     static std::unique_ptr<KeyValueStore> s_instance;
 };

@@ -6,6 +6,7 @@
 #include "platform/desktop/LayoutPreview.h"
 #include "shell/ZelFunc.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,9 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write should fail and be reported, not
+    // kill the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     host::HostOptions opt;
     std::string error;
     if (!host::ParseHostOptions(argc, argv, opt, error)) {

@@ -383,9 +383,9 @@ TEST_F(Record, NegativeGoldAndItemCountsReadAsZero) {
 }
 
 TEST_F(Record, FailedSaveIsReportedOnceAndTheNextSaveRetries) {
-    // A file where the store's folder should be: no flush can succeed.
-    m_dir.write("blocked", "");
+    // A file turns up where the store's folder should be: no flush can succeed.
     m_store = std::make_unique<eng::KeyValueStore>(m_dir.file("blocked/store.kvs"));
+    m_dir.write("blocked", "");
     eng::ScopedLogCapture log;
     auto rec = Open(); // the first start's save fails too
     rec->nMoney = 5;

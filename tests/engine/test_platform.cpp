@@ -13,6 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace eng;
@@ -101,7 +104,8 @@ TEST(KeyValueStore, InterruptedFlushLeavesTheOldFileWhole) {
         EXPECT_EQ(t.getStringForKey("gold"), "3000");
         EXPECT_FALSE(t.hasKey("new"));
         EXPECT_EQ(log.errorCount(), 0);
-        EXPECT_FALSE(fs::exists(path + ".tmp")); // the stale temp file is cleaned up
+        for (const auto& e : fs::directory_iterator(dir.path())) // the stale temp file is cleaned up
+            EXPECT_EQ(e.path().filename().string().find("store.kvs.tmp"), std::string::npos);
     }
 }
 
@@ -137,6 +141,69 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(s.flush());
         EXPECT_EQ(KeyValueStore(path).getStringForKey("gold"), "1");
     }
+}
+
+TEST(KeyValueStore, OpenErrorsOtherThanAbsenceKeepTheFileAndRefuseToSave) {
+    TempDir dir;
+    fs::create_directories(dir.file("isdir.kvs"));
+    writeAll(dir.file("plain"), "x");
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"a folder where the file should be", dir.file("isdir.kvs")}, // EISDIR on read
+        {"a file where a folder should be", dir.file("plain/store.kvs")}, // ENOTDIR on open
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture log;
+        KeyValueStore s(c.path);
+        EXPECT_NE(s.saveRefusal(), "") << c.what;
+        EXPECT_TRUE(log.contains("runs without saving")) << c.what;
+        s.setStringForKey("gold", "1"); // works in memory
+        EXPECT_EQ(s.getStringForKey("gold"), "1") << c.what;
+        EXPECT_FALSE(s.flush()) << c.what;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.file("isdir.kvs"))); // nothing moved aside
+    EXPECT_FALSE(fs::exists(dir.file("isdir.kvs.corrupt-1")));
+    EXPECT_EQ(readAll(dir.file("plain")), "x");
+}
+
+TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
+    TempDir dir;
+    std::string path = dir.file("store.kvs");
+    // An earlier run wrote the store (in a child: this process's lock lasts its life).
+    pid_t child = fork();
+    if (child == 0) {
+        KeyValueStore s(path);
+        s.setStringForKey("gold", "3000");
+        _exit(s.flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string before = readAll(path);
+    // Another process holds the folder and is writing its temporary file.
+    int other = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    writeAll(path + ".tmp.99999.0", "theirs");
+    {
+        ScopedLogCapture log;
+        KeyValueStore s(path);
+        EXPECT_TRUE(log.contains("another instance"));
+        EXPECT_EQ(s.getStringForKey("gold"), "3000"); // it still reads
+        s.setStringForKey("gold", "1");
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(path + ".tmp.99999.0"), "theirs");
+    ::close(other);
+    // Once the other is gone the folder is ours: its leftover goes, saving works.
+    KeyValueStore s(path);
+    EXPECT_EQ(s.saveRefusal(), "");
+    EXPECT_FALSE(fs::exists(path + ".tmp.99999.0"));
+    s.setStringForKey("gold", "2");
+    EXPECT_TRUE(s.flush());
 }
 
 TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
