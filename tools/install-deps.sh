@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
+  librsvg2-dev librsvg2-bin libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
   libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server openjdk-17-jdk-headless
 )
 missing=()

@@ -5,6 +5,8 @@ enemies come), in dark uniforms and hulls with red markings.
 Rigs are written facing up and mirrored with fy = -1.
 """
 
+import math
+
 from . import soldier, vehicles as V
 from .rig import ArmFile
 from .soldier import Look
@@ -27,8 +29,9 @@ def _infantry():
                                    headcol="#2c2a28", gear="#3a3630", pack="tanks", weapon="flamer",
                                    wkw={"body": "#4a4640", "pilot": "#ff5030"}, flash="fire", k=1.08,
                                    build=1.1), 0.7),
-        ("Enemy8", "jujiguai", Look(uniform="#3e4236", trousers="#30332b", accent="#b8242a", head="hood",
-                                   headcol="#3a3e30", gear="#30342a", pack="pack", weapon="sniper",
+        # charcoal with a red hood: a foe at a glance, unlike the olive partner sniper
+        ("Enemy8", "jujiguai", Look(uniform="#3c3a36", trousers="#2e2c2a", accent="#c8282c", head="hood",
+                                   headcol="#9a2a28", gear="#2e2c2a", pack="pack", weapon="sniper",
                                    wkw={"glint": "#ff3a3a", "furniture": "#3a3a30"}, flash="enemy", k=1.08),
          0.7),
     ]
@@ -174,10 +177,18 @@ def _tank(af):
     tc = "#62644e"
     tur.path([("M", -16, -18), ("L", 16, -18), ("L", 21, -6), ("L", 19, 12), ("L", 10, 20), ("L", -10, 20),
               ("L", -19, 12), ("L", -21, -6), ("Z",)], tur.lin(tc))
-    tur.circle(-7, -6, 5.5, tur.rad("#4e503e"))                         # hatch
-    tur.circle(8, -8, 3.5, tur.rad("#3c3e30"))
-    tur.line(-12, 8, 12, 8, dark(tc, 0.3), 1)
-    tur.rect_c(0, 1, 16, 3, 1, V.RED, sw=0.8)
+    # commander's cupola and loader's hatch both on the left rear, the stowage bin on the right:
+    # lopsided on purpose, so the turret never reads as a face
+    tur.circle(-9, -9, 6, tur.rad("#4e503e"))
+    for i in range(6):
+        ang = i * 60
+        tur.rect_c(-9 + 6.5 * math.sin(math.radians(ang)), -9 + 6.5 * math.cos(math.radians(ang)), 1.6, 1.6, 0.4,
+                   "#2e3026", sw=0.4)
+    tur.rrect(-13, 2, 8, 6, 1.5, tur.lin("#3c3e30"), sw=0.9)
+    tur.rrect(6, -15, 12, 20, 2, tur.lin(dark(tc, 0.18)), sw=0.9)
+    for y in (-11, -6, -1):
+        tur.line(7.5, y, 16.5, y, dark(tc, 0.4), 0.9)
+    tur.path([("M", 19, -4), ("L", 21, -4), ("L", 19.5, 10), ("L", 17.5, 10), ("Z",)], V.RED, sw=0.6)
     a.bone("turret", "hull", y=-2, z=4, parts=tur)
     brl = a.part("barrel")
     tur_mantlet = brl
@@ -227,7 +238,6 @@ def _paota(af):
     base = a.part("base")
     # sandbag ring around a concrete pad
     for i in range(12):
-        import math
         ang = i * math.pi / 6
         base.ellipse(36 * math.sin(ang), 36 * math.cos(ang), 8, 6, base.lin("#9a8a62", 0.25), sw=1)
     _turret_base(base, 31)
@@ -393,8 +403,9 @@ def _heli(af):
     V.rotor_blur(blur, 48)
     a.bone("rotorblur", "body", y=2, z=5, parts=blur)
     rot = a.part("rotor")
-    V.rotor(rot, 48, 2, width=5)
-    a.bone("rotor", "body", y=2, z=6, parts=rot)
+    V.rotor(rot, 48, 3, width=5)
+    # three blades, one across the boom at rest: no blade hides along the tail
+    a.bone("rotor", "body", y=2, z=6, rot=90, parts=rot)
     tail = a.part("tailrotor")
     tail.rrect(-1.5, -11, 3, 22, 1, "#2c2c2c", sw=0.7)
     tail.circle(0, 0, 2, "#777", sw=0.7)

@@ -9,6 +9,8 @@ Animation 0 "move": a walk (boots alternate, shoulders sway, the body bobs).
 Animation 1 "attack": the walk with two shots (recoil, flash switching on).
 """
 
+import math
+
 from . import weapons
 from .svg import OUTLINE, dark, light, mix
 
@@ -33,6 +35,9 @@ class Look:
         self.pads = False         # shoulder pads
         self.k = 1.0
         self.flash = "friend"
+        self.gunscale = 1.0       # the squad's guns are drawn larger so the weapon reads at battle scale
+        self.marker = None        # team ring colour on the ground (the squad); None for foes
+        self.rim = None           # cool rim light along the shoulders (the squad)
         for key, v in kw.items():
             if not hasattr(self, key):
                 raise AttributeError(key)
@@ -60,6 +65,21 @@ def _torso(p, lk):
     p.path([("M", -w + 5, 7), ("Q", -3, 2, -5, -7)], None, dark(lk.uniform, 0.35), 1.4)
     p.path([("M", w - 5, 7), ("Q", 3, 2, 5, -7)], None, dark(lk.uniform, 0.35), 1.4)
     p.rrect(-4, 3.5, 8, 3.5, 1, lk.accent, sw=0.8)
+    if lk.pack == "bandolier":
+        # two belts of shells crossing the chest
+        for s in (-1, 1):
+            p.path([("M", s * (w - 3), 6.5), ("L", -s * (w - 6), -6.5)], None, OUTLINE, 3.6)
+            p.path([("M", s * (w - 3), 6.5), ("L", -s * (w - 6), -6.5)], None, "#6a4a26", 2.4)
+            for i in range(1, 5):
+                t = i / 5.0
+                x = s * (w - 3) + (-s * (w - 6) - s * (w - 3)) * t
+                y = 6.5 - 13 * t
+                p.circle(x, y, 0.9, "#e8b040", stroke=None)
+    if lk.rim:
+        # rim light on the leading edge of the shoulders: friend colour at a glance
+        p.path([("M", -w + 0.6, -1.5), ("Q", -w - 0.4, 5, -w + 5, 7)], None, lk.rim, 1.6, opacity=0.95)
+        p.path([("M", w - 0.6, -1.5), ("Q", w + 0.4, 5, w - 5, 7)], None, lk.rim, 1.6, opacity=0.95)
+        p.path([("M", -w + 5.5, 7.1), ("L", w - 5.5, 7.1)], None, lk.rim, 1.1, opacity=0.7)
     if lk.pads:
         for s in (-1, 1):
             p.ellipse(s * (w - 2.5), 1.5, 5.5 * b, 6, p.lin(mix(lk.gear, "#8a8a8a", 0.2)))
@@ -95,10 +115,52 @@ def _pack(p, lk):
         p.rect_c(0, -8, 8, 4, 1, p.lin(lk.accent, 0.4), sw=0.8)
         for s in (-1, 1):
             p.circle(s * 7 * b, -8, 1.6, dark(lk.gear, 0.4), stroke=None)
+    elif lk.pack == "bedroll":
+        # rucksack with a rolled blanket strapped across the top
+        p.rrect(-8 * b, -15, 16 * b, 12, 3, p.lin(lk.gear))
+        p.rrect(-13 * b, -7, 26 * b, 5.5, 2.7, p.lin(mix(lk.gear, "#8a7a58", 0.5)))
+        for x in (-6, 6):
+            p.line(x * b, -7.5, x * b, -1, dark(lk.gear, 0.45), 1.2)
+        p.rrect(-3, -16.5, 6, 3, 1, p.lin(dark(lk.gear, 0.2)), sw=0.8)
+    elif lk.pack == "grenades":
+        # a wide rack of grenades across the back
+        p.rrect(-13 * b, -13, 26 * b, 9, 3, p.lin(lk.gear))
+        for i in range(5):
+            x = (-10 + 5 * i) * b
+            p.circle(x, -8.5, 2.4, p.rad("#6a7040", 0.45), sw=0.8)
+            p.rect_c(x, -5.8, 1.6, 1.2, 0.3, "#c8c8b0", sw=0.4)
+    elif lk.pack == "reactor":
+        # round power unit sticking out on both sides, with glowing vents
+        p.rrect(-14 * b, -14, 28 * b, 11, 4, p.lin(lk.gear))
+        p.circle(0, -11, 7.5, p.rad(mix(lk.gear, "#8a9ab0", 0.3), 0.5))
+        p.circle(0, -11, 3.6, p.rad(lk.accent, 0.5), sw=0.8)
+        for s in (-1, 1):
+            p.rrect(s * 12 * b - 2.5, -16, 5, 6, 1.5, p.lin(dark(lk.gear, 0.25)), sw=0.8)
+            p.line(s * 12 * b - 1, -13, s * 12 * b + 1, -13, lk.accent, 1.2)
+    elif lk.pack == "rockets":
+        # a pack with three spare rockets poking out behind
+        p.rrect(-8, -13, 16, 10, 2.5, p.lin(lk.gear))
+        for x, ln in ((-5, 13), (0, 16), (5, 12)):
+            p.rrect(x - 2.2, -3 - ln, 4.4, ln, 2, p.lin("#6c7a3c"))
+            p.path([("M", x - 2.2, -3 - ln + 1), ("Q", x, -3 - ln - 5, x + 2.2, -3 - ln + 1), ("Z",)],
+                   p.lin("#c8402a"), sw=0.8)
+    elif lk.pack == "ammo":
+        # radio on the back, a long whip antenna and an ammo box on the hip
+        p.rrect(-8, -14, 16, 11, 2, p.lin(lk.gear))
+        p.path([("M", 5, -12), ("Q", 12, -20, 18, -30)], None, OUTLINE, 2.2)
+        p.path([("M", 5, -12), ("Q", 12, -20, 18, -30)], None, "#2a2a2a", 1.0)
+        p.circle(18, -30, 1.4, "#e03030", stroke=None)
+        p.rrect(-16, -10, 8, 8, 1.5, p.lin("#6b6a3a"))
+    elif lk.pack == "bandolier":
+        p.rrect(-6, -11, 12, 7, 2.5, p.lin(lk.gear))
     elif lk.pack == "coil":
         p.rrect(-8, -15, 16, 12, 3, p.lin(lk.gear))
         for y in (-12.5, -9.5, -6.5):
             p.rect_c(0, y, 17, 1.8, 0.9, p.lin(lk.accent, 0.5), sw=0.6)
+        for s in (-1, 1):  # emitter prongs past the shoulders
+            p.path([("M", s * 7, -14), ("L", s * 13, -21)], None, OUTLINE, 3)
+            p.path([("M", s * 7, -14), ("L", s * 13, -21)], None, "#8a96a8", 1.6)
+            p.circle(s * 13, -21, 2.2, p.rad(lk.accent, 0.6), sw=0.7)
 
 
 def _arm(p, lk, hx, hy, side):
@@ -163,6 +225,26 @@ def _head(p, lk):
         p.circle(0, 0, 7.6, p.rad(lk.headcol, 0.4))
         p.path([("M", -6, 4), ("Q", 0, 12, 6, 4), ("Z",)], p.lin(dark(lk.headcol, 0.15)), sw=1)
         p.circle(0, -1, 1.8, lk.accent, stroke=None)
+    elif h == "boonie":
+        # wide soft brim: a round silhouette bigger than the shoulders' width
+        p.circle(0, 0, 10, p.rad(light(lk.headcol, 0.12), 0.35))
+        p.circle(0, 0, 7, p.rad(lk.headcol, 0.45))
+        p.circle(0, 0, 7, None, stroke=dark(lk.headcol, 0.35), sw=1.2)
+        p.circle(-2.5, 2.5, 1.6, light(lk.headcol, 0.45), stroke=None, opacity=0.6)
+    elif h == "antenna":
+        p.rrect(-7.5, -7, 15, 14, 6, p.lin(lk.headcol, 0.4))
+        p.path([("M", -6, 2.5), ("L", 6, 2.5), ("L", 4.5, 6.5), ("L", -4.5, 6.5), ("Z",)],
+               p.lin(lk.accent, 0.5), sw=0.9)
+        for s in (-1, 1):
+            p.line(s * 5, -4, s * 9, -12, OUTLINE, 2.2)
+            p.line(s * 5, -4, s * 9, -12, "#9aa6b8", 1.0)
+            p.circle(s * 9, -12, 1.6, lk.accent, sw=0.6)
+    elif h == "goggles":
+        p.circle(0, 0, 8.2, p.rad(lk.headcol, 0.45))
+        p.path([("M", -7.5, 3), ("Q", 0, 9.6, 7.5, 3)], None, dark(lk.headcol, 0.35), 1.3)
+        p.rrect(-6.5, 3.2, 13, 3.4, 1.5, "#2a2a2a", sw=0.7)
+        for s in (-1, 1):
+            p.circle(s * 3.2, 4.9, 1.7, p.rad("#9fd8ff", 0.5), sw=0.6)
     else:
         raise ValueError(h)
 
@@ -212,22 +294,27 @@ def build(af, name, lk, fy=1, size=(60, 60), walk=0.6, attack=True, stride=6.5):
     pack = part("pack") if lk.pack != "none" else None
     if pack:
         _pack(pack, lk)
-    gun = part("gun")
+    gs = lk.gunscale
+    gun = a.part("%s_gun" % tag, 1.5, k * gs)
     muzzle, grip_r, grip_f = weapons.WEAPONS[lk.weapon](gun, **lk.wkw)
+    muzzle *= gs
+    grip_r = (grip_r[0] * gs, grip_r[1] * gs)
+    grip_f = (grip_f[0] * gs, grip_f[1] * gs)
     head = part("head")
     _head(head, lk)
     fl = [part("flash1", 2), part("flash2", 2)]
     _flash(fl[0], lk, 0)
     _flash(fl[1], lk, 1)
 
-    gy = 8.0                                  # gun origin on the body
+    # gun origin on the body; a larger gun sits further back so the muzzle stays near the squad's gun point
+    gy = 8.0 - (gs - 1.0) * 16.0
     w = 17 * lk.build
     shL = (-w + 4, 3)
     shR = (w - 4, 3)
     handR = (grip_r[0], gy + grip_r[1])
     handF = (grip_f[0], gy + grip_f[1])
     if lk.weapon == "rpg":                    # launcher rests on the right shoulder
-        gx = 5.0
+        gx = 5.0 * gs
         handR = (gx + grip_r[0], gy + grip_r[1])
         handF = (gx + grip_f[0], gy + grip_f[1])
     else:
@@ -237,6 +324,17 @@ def build(af, name, lk, fy=1, size=(60, 60), walk=0.6, attack=True, stride=6.5):
     armR = part("armR")
     _arm(armR, lk, handR[0] - shR[0], handR[1] - shR[1], 1)
 
+    if lk.marker:
+        ring = part("ring", 2.5)
+        r = 24.0
+        ring.circle(0, 0, r, lk.marker, stroke=None, opacity=0.1)
+        ring.circle(0, 0, r, None, stroke=OUTLINE, sw=3.0, opacity=0.35)
+        ring.circle(0, 0, r, None, stroke=lk.marker, sw=1.7, opacity=0.9)
+        for i in range(4):  # short ticks on the sides, so the ring reads even over bright ground
+            ang = math.radians(i * 90 + 45)
+            cx, cy = math.sin(ang), math.cos(ang)
+            ring.line(cx * (r - 2.5), cy * (r - 2.5), cx * (r + 1.8), cy * (r + 1.8), lk.marker, 2.0)
+        a.bone("ring", z=-2, parts=ring)
     a.bone("hips", y=-1 * k)
     a.bone("legL", "hips", x=-8.5 * k * lk.build ** 0.5, y=2 * k, z=0, parts=legs[0])
     a.bone("legR", "hips", x=8.5 * k * lk.build ** 0.5, y=-2 * k, z=0, parts=legs[1])

@@ -24,6 +24,9 @@ def reg(table, k, w, h, what):
 
 # ---------------------------------------------------------------- player bullets
 
+# A dark warm edge keeps the yellow fire readable on the pale roads and the snow.
+EDGE = "#4a1c04"
+
 def tracer(s, core, mid, rim, head=0.35):
     """An elongated glowing slug pointing up, filling the canvas."""
     w, h = s.w, s.h
@@ -32,8 +35,8 @@ def tracer(s, core, mid, rim, head=0.35):
     body = (f"M{fmt(cx)},{fmt(h * 0.04)} C{fmt(cx + w * 0.34)},{fmt(h * head * 0.5)} {fmt(cx + w * 0.3)},"
             f"{fmt(h * 0.7)} {fmt(cx)},{fmt(h * 0.97)} C{fmt(cx - w * 0.3)},{fmt(h * 0.7)} "
             f"{fmt(cx - w * 0.34)},{fmt(h * head * 0.5)} {fmt(cx)},{fmt(h * 0.04)} Z")
-    s.add(path(body, fill=s.linear([(0, core), (0.45, mid), (1, rim, 0.2)]), stroke=rim, stroke_width=0.6,
-               stroke_opacity=0.8))
+    s.add(path(body, fill=s.linear([(0, core), (0.45, mid), (1, rim, 0.55)]), stroke=EDGE, stroke_width=0.9,
+               stroke_opacity=0.85))
     s.add(ellipse(cx, h * 0.3, w * 0.14, h * 0.2, fill="#ffffff", fill_opacity=0.9))
 
 
@@ -50,6 +53,8 @@ def p2(s, f, n):
          (0.55, "#fff4c0", 1), (0.67, "#ffc040", 0.9), (0.82, "#ff8a1a", 0.45 * pulse), (1, "#ff7a10", 0)],
         0, 0, 1, 0)))
     s.add(rect(8 - 1.6 * pulse, 0, 3.2 * pulse, 16, fill="#ffffff"))
+    for x in (3.2, 12.8):
+        s.add(rect(x - 0.5, 0, 1.0, 16, fill=EDGE, fill_opacity=0.45))
 
 
 @reg(PLAYER, 3, 10, 14, "shotgun pellet, orange")
@@ -57,7 +62,7 @@ def p3(s, f, n):
     s.add(ellipse(5, 8, 5, 6, fill=s.radial([(0, "#ffb030", 0.6), (1, "#ff7a10", 0)])))
     s.add(path("M5,13.5 L3,8 L7,8 Z", fill="#ff9a28", fill_opacity=0.7))
     s.add(circle(5, 5.5, 3.6, fill=s.radial([(0, "#ffffff"), (0.5, "#ffe060"), (1, "#ff9a20")]),
-                 stroke="#c85a10", stroke_width=0.5))
+                 stroke=EDGE, stroke_width=0.8))
 
 
 @reg(PLAYER, 4, 6, 24, "assault-rifle tracer, yellow-orange")
@@ -85,7 +90,9 @@ def beam_segment(s, f, seed, strands, colors):
             s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=1, stroke_opacity=0.6,
                            stroke_linejoin="round"))
             continue
-        s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=4.2, stroke_opacity=0.55,
+        s.add(polyline(pts, fill="none", stroke=EDGE, stroke_width=3.4, stroke_opacity=0.5,
+                       stroke_linejoin="round", stroke_linecap="round"))
+        s.add(polyline(pts, fill="none", stroke=colors[1], stroke_width=2.6, stroke_opacity=0.8,
                        stroke_linejoin="round", stroke_linecap="round"))
         s.add(polyline(pts, fill="none", stroke=colors[2], stroke_width=1.6, stroke_linejoin="round",
                        stroke_linecap="round"))
@@ -127,7 +134,7 @@ def p10(s, f, n):
     s.add(path("M6,21.5 C1,15 1.5,9 6,6 C10.5,9 11,15 6,21.5 Z",
                fill=s.linear([(0, "#ffb030", 0.9), (1, "#ff5a10", 0)])))
     s.add(circle(6, 7, 5.2, fill=s.radial([(0, "#ffffff"), (0.45, "#ffe070"), (1, "#ff8a1a")]),
-                 stroke="#c04a10", stroke_width=0.6))
+                 stroke=EDGE, stroke_width=0.8))
 
 
 # ---------------------------------------------------------------- enemy bullets

@@ -156,18 +156,18 @@ def map1():
     s = Svg(W, H)
     rd = Rand(101)
     s.add(rect(0, 0, W, H, fill="#3e5a26"))
-    s.add(group(tiled(noise_patches(s, rd, 70, ["#4a6a2c", "#34501e", "#56743a", "#2e4618"], 30, 90, 0.6))))
+    s.add(group(tiled(noise_patches(s, rd, 70, ["#4a6a2c", "#38561f", "#527238", "#34501c"], 30, 90, 0.45))))
     cx = lambda y: 240 + wave(y, [(34, 1, 0.3), (14, 2, 1.9), (6, 3, 4.0)])
     wd = lambda y: 150 + wave(y, [(16, 1, 2.2), (8, 3, 0.7)])
     s.add(soft_band(s, cx, wd, "#5a5a30", 0.6, 30))
-    s.add(path(band(cx, wd), fill=s.linear([(0, "#8a7048"), (0.5, "#9c8256"), (1, "#84693f")], 0, 0, 1, 0)))
-    road_items = noise_patches(s, rd, 80, ["#a88c5e", "#7a6038", "#b09870", "#6e5634"], 6, 22, 0.45,
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#a48c62"), (0.5, "#b49c70"), (1, "#9e865c")], 0, 0, 1, 0)))
+    road_items = noise_patches(s, rd, 80, ["#bca67a", "#9a8258", "#c2ac84", "#948056"], 6, 22, 0.35,
                                xr=(150, 330))
     s.add(group(tiled(road_items),
                 clip_path=s.clip([path(band(cx, wd))])))
     for off in (-38, -26, 26, 38):
-        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 5, off)])), fill="none", stroke="#6a5232",
-                   stroke_width=5, stroke_opacity=0.55))
+        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 5, off)])), fill="none", stroke="#7e6842",
+                   stroke_width=5, stroke_opacity=0.4))
     for off in (-32, 32):
         s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#b29a6c", stroke_width=3,
                    stroke_opacity=0.35))
@@ -183,7 +183,7 @@ def map1():
                                stroke_width=1.5, fill_opacity=0.85))
         details.append(ellipse(x - 3, y - 2, 5, 1.5, fill="#9ab0b0", fill_opacity=0.5))
     avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2 + 4
-    details += grass_tufts(rd, 420, ["#6a8a3a", "#2a4216", "#7e9e46"], avoid=avoid)
+    details += grass_tufts(rd, 420, ["#5e7e34", "#36521c", "#6a8a3c"], avoid=avoid)
     bush_cols = [("#1e3810", "#2e5218", "#4a7428"), ("#24401a", "#36602a", "#5a8a3a"),
                  ("#2a3a12", "#42561e", "#6a7e30")]
     for _ in range(46):
@@ -211,30 +211,32 @@ def map1():
 # ---------------------------------------------------------------------------- map 2
 
 def map2():
-    """Dry jungle clearing: a straight dirt road, a side track, craters and logs."""
+    """Dry scrub: straw-coloured grass, cracked earth, a pale straight road, a side track,
+    craters and dead logs. Kept warm and yellow, unlike the lush green of map 1."""
     s = Svg(W, H)
     rd = Rand(202)
-    s.add(rect(0, 0, W, H, fill="#56632e"))
-    s.add(group(tiled(noise_patches(s, rd, 80, ["#66723a", "#4a5626", "#7a7a44", "#8a7a4a"], 25, 80, 0.55))))
+    s.add(rect(0, 0, W, H, fill="#8c7e4a"))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#9a8a54", "#7e7040", "#a49660", "#867a46"], 25, 80, 0.45))))
     cx = lambda y: 232 + wave(y, [(12, 1, 1.0), (5, 2, 2.5)])
     wd = lambda y: 128 + wave(y, [(10, 2, 0.4)])
     side = lambda y: 340 + wave(y, [(70, 1, 3.6), (20, 2, 1.0)])
-    s.add(soft_band(s, side, lambda y: 34, "#8a7446", 0.85, 14))
-    s.add(soft_band(s, cx, wd, "#6a6434", 0.6, 24))
-    s.add(path(band(cx, wd), fill=s.linear([(0, "#9a7a4a"), (0.5, "#b0905a"), (1, "#967446")], 0, 0, 1, 0)))
-    s.add(group(tiled(noise_patches(s, rd, 70, ["#c0a070", "#8a6a3e", "#b8986a"], 6, 20, 0.5, xr=(160, 310))), clip_path=s.clip([path(band(cx, wd))])))
+    s.add(soft_band(s, side, lambda y: 34, "#b09a68", 0.85, 14))
+    s.add(soft_band(s, cx, wd, "#a08a5a", 0.6, 24))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#c4aa7c"), (0.5, "#d2ba8c"), (1, "#bea476")], 0, 0, 1, 0)))
+    s.add(group(tiled(noise_patches(s, rd, 70, ["#dac69c", "#b4986c", "#ccb488"], 6, 20, 0.35, xr=(160, 310))),
+                clip_path=s.clip([path(band(cx, wd))])))
     for off in (-30, -18, 18, 30):
-        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#7a5c34", stroke_width=4,
-                   stroke_opacity=0.5))
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#9a7e52", stroke_width=4,
+                   stroke_opacity=0.45))
     for off in (-9, 9):
-        s.add(path(curve(lambda y, o=off: side(y) + o), fill="none", stroke="#6a5430", stroke_width=3,
-                   stroke_opacity=0.5))
+        s.add(path(curve(lambda y, o=off: side(y) + o), fill="none", stroke="#8a7046", stroke_width=3,
+                   stroke_opacity=0.45))
     details = []
     for _ in range(4):  # shell craters
         x, y = rd.u(100, 380), rd.u(0, H)
         r = rd.u(14, 24)
-        details += [circle(x, y, r + 6, fill="#7a6a40", fill_opacity=0.7),
-                    circle(x, y, r, fill=s.radial([(0, "#2a2416"), (0.7, "#4a3e24"), (1, "#8a7a4e")])),
+        details += [circle(x, y, r + 6, fill="#a08a58", fill_opacity=0.7),
+                    circle(x, y, r, fill=s.radial([(0, "#4a3e26"), (0.7, "#6a5a36"), (1, "#a08c5e")])),
                     path(f"M{fmt(x - r)},{fmt(y)} A{fmt(r)},{fmt(r)} 0 0 1 {fmt(x + r)},{fmt(y)}", fill="none",
                          stroke="#a8966a", stroke_width=2, stroke_opacity=0.6)]
     for _ in range(6):  # fallen logs on the verges
@@ -247,8 +249,18 @@ def map2():
                               ellipse(L / 2 - 2, 0, 3.5, 4.6, fill="#c09a68", stroke="#5a3c20", stroke_width=0.8)],
                              transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(a)})"))
     avoid = lambda x, y: abs(x - cx(y)) < wd(y) / 2 + 2 or abs(x - side(y)) < 24
-    details += grass_tufts(rd, 380, ["#7a8a3e", "#4a5a22", "#9a9a52", "#a89a5a"], avoid=avoid)
-    cols = [("#2e4416", "#42601e", "#62842e"), ("#3a4a1a", "#566628", "#7a8a3a"), ("#4a4a1e", "#6a6a2e", "#8a8a44")]
+    for _ in range(34):  # cracks in the baked earth
+        x, y = rd.u(0, W), rd.u(0, H)
+        if avoid(x, y):
+            continue
+        pts = [(x, y)]
+        for _k in range(4):
+            pts.append((pts[-1][0] + rd.u(-9, 9), pts[-1][1] + rd.u(-9, 9)))
+        details.append(path("M" + " L".join(f"{fmt(a)},{fmt(b)}" for a, b in pts), fill="none", stroke="#6e6236",
+                            stroke_width=1.1, stroke_opacity=0.45))
+    details += grass_tufts(rd, 380, ["#b4a064", "#9a8a50", "#c2ae70", "#8a7e44"], avoid=avoid)
+    # dusty olive scrub, thinner than the jungle's bushes
+    cols = [("#5a5a2a", "#6e6c34", "#8a8644"), ("#6a5e2e", "#7e7038", "#9a8a4a"), ("#4e5226", "#646830", "#807e40")]
     for _ in range(40):
         x, y = verge_x(rd, 90), rd.u(0, H)
         details += bush(s, x, y, rd.u(12, 26), cols[int(rd.u(0, 2.999))], rd)
@@ -256,13 +268,13 @@ def map2():
         x, y = rd.u(0, W), rd.u(0, H)
         if abs(x - cx(y)) < wd(y) / 2 + 10:
             continue
-        details += rock(x, y, rd.u(4, 9), ("#8a826a", "#b0a88a", "#40382a"), rd)
-    fern_cols = [("#4a6a22", "#5a7a2a", "#2a3a12", "#9ab45a")]
+        details += rock(x, y, rd.u(4, 9), ("#9a8e70", "#bab092", "#5a5038"), rd)
+    fern_cols = [("#7a7434", "#8a823c", "#4a4420", "#b0a65a")]
     for _ in range(12):
         x, y = verge_x(rd, 110), rd.u(0, H)
         if not avoid(x, y):
             details += fern(x, y, rd.u(10, 18), fern_cols[0], rd, int(rd.u(6, 8)))
-    details += flowers(rd, 18, avoid, ["#e8d048", "#f0f0e0"])
+    details += flowers(rd, 10, avoid, ["#e8c048", "#f0e8d0"])
     s.add(tiled(details))
     return s.text()
 
@@ -277,7 +289,7 @@ def reeds(rd, x, y, n, spread):
         L = rd.u(7, 15)
         x0, y0 = x + rd.u(-spread, spread), y + rd.u(-spread, spread) * 0.6
         x1, y1 = x0 + math.cos(a) * L, y0 + math.sin(a) * L * 0.8
-        col = ["#7a8a3a", "#5a6a2a", "#9aa04a", "#4a5622"][int(rd.u(0, 3.999))]
+        col = ["#66723a", "#56622e", "#727a40", "#4e5a2a"][int(rd.u(0, 3.999))]
         out.append(path(f"M{fmt(x0)},{fmt(y0)} Q{fmt((x0 + x1) / 2 + rd.u(-3, 3))},{fmt((y0 + y1) / 2)} "
                         f"{fmt(x1)},{fmt(y1)}", fill="none", stroke=col, stroke_width=1.4, stroke_linecap="round"))
         if rd.u() < 0.25:
@@ -292,8 +304,8 @@ def map3():
     s = Svg(W, H)
     rd = Rand(303)
     s.add(rect(0, 0, W, H, fill="#3e4226"))
-    s.add(group(tiled(noise_patches(s, rd, 90, ["#4a4c2a", "#32361e", "#545430", "#3a4424", "#2a3a2a"],
-                                    25, 80, 0.65))))
+    s.add(group(tiled(noise_patches(s, rd, 90, ["#464a28", "#383c22", "#4c4e2c", "#3c4426", "#34402c"],
+                                    25, 80, 0.4))))
     pools = []
     for i in range(14):
         x = verge_x(rd, 130) if i % 4 else rd.u(130, 350)
@@ -313,7 +325,7 @@ def map3():
             dd = rd.u(0.15, 0.6) * r
             px, py = x + math.cos(a) * dd, y + math.sin(a) * dd * 0.7
             pr = rd.u(3.5, 7)
-            pads.append(group([circle(0, 0, pr, fill="#4e7e2c", stroke="#2a4a16", stroke_width=0.8),
+            pads.append(group([circle(0, 0, pr, fill="#44683a", stroke="#2e4a26", stroke_width=0.8),
                                path(f"M0,0 L{fmt(pr)},-1.5 L{fmt(pr)},1.5 Z", fill="#24443a")],
                               transform=f"translate({fmt(px)},{fmt(py)}) rotate({fmt(rd.u(0, 360))})"))
         if rd.u() < 0.3:
@@ -327,26 +339,26 @@ def map3():
     s.add(tiled(pads))
     cx = lambda y: 246 + wave(y, [(40, 1, 4.4), (12, 2, 0.8), (5, 4, 2.0)])
     wd = lambda y: 120 + wave(y, [(14, 1, 1.3), (10, 3, 2.9)])
-    s.add(soft_band(s, cx, wd, "#2c2a18", 0.9, 28))
-    s.add(path(band(cx, wd), fill=s.linear([(0, "#4a3e26"), (0.5, "#5a4a2e"), (1, "#483c24")], 0, 0, 1, 0)))
-    s.add(group(tiled(noise_patches(s, rd, 80, ["#3a3020", "#6a5a38", "#44382a", "#34402e"], 5, 18, 0.55,
+    s.add(soft_band(s, cx, wd, "#3a3820", 0.7, 28))
+    s.add(path(band(cx, wd), fill=s.linear([(0, "#6e5e40"), (0.5, "#7c6a48"), (1, "#6a5a3c")], 0, 0, 1, 0)))
+    s.add(group(tiled(noise_patches(s, rd, 80, ["#66563a", "#84724e", "#6c5c3e", "#5e6046"], 5, 18, 0.35,
                                     xr=(150, 340))), clip_path=s.clip([path(band(cx, wd))])))
     for off in (-30, -18, 18, 30):  # ruts full of water
-        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 6, off)])), fill="none", stroke="#2e3e34",
-                   stroke_width=5, stroke_opacity=0.75, stroke_dasharray="60 14 30 20"))
+        s.add(path(curve(lambda y, o=off: cx(y) + o + wave(y, [(2, 6, off)])), fill="none", stroke="#4a5444",
+                   stroke_width=5, stroke_opacity=0.5, stroke_dasharray="60 14 30 20"))
         s.add(path(curve(lambda y, o=off: cx(y) + o - 1 + wave(y, [(2, 6, off)])), fill="none", stroke="#8aa8a0",
-                   stroke_width=1, stroke_opacity=0.35, stroke_dasharray="60 14 30 20"))
+                   stroke_width=1, stroke_opacity=0.2, stroke_dasharray="60 14 30 20"))
     details = []
     for _ in range(10):  # puddles on the track
         y = rd.u(0, H)
         x = cx(y) + rd.u(-40, 40)
-        details += [ellipse(x, y, rd.u(8, 16), rd.u(4, 8), fill="#2e443a", stroke="#2a2414", stroke_width=1.2),
-                    ellipse(x - 2, y - 1.5, 4, 1.2, fill="#a0c0b8", fill_opacity=0.5)]
+        details += [ellipse(x, y, rd.u(8, 16), rd.u(4, 8), fill="#4a5a4a", stroke="#54482e", stroke_width=1.2),
+                    ellipse(x - 2, y - 1.5, 4, 1.2, fill="#a0c0b8", fill_opacity=0.3)]
     for _ in range(7):  # planks laid over the mud
         y = rd.u(0, H)
         x = cx(y) + rd.u(-30, 30)
-        details.append(group([rect(-22, -4, 44, 8, rx=1, fill="#5e4a2c", stroke="#221a0c", stroke_width=1),
-                              line(-20, -1, 20, -1, stroke="#3e3018", stroke_width=0.8)],
+        details.append(group([rect(-22, -4, 44, 8, rx=1, fill="#7a6440", stroke="#4a3c24", stroke_width=1),
+                              line(-20, -1, 20, -1, stroke="#5e4c30", stroke_width=0.8)],
                              transform=f"translate({fmt(x)},{fmt(y)}) rotate({fmt(rd.u(-12, 12))})"))
 
     def wet(x, y):
@@ -354,7 +366,7 @@ def map3():
                                                  (x - px) ** 2 + (y - py - H) ** 2 < (r * 0.9) ** 2 or
                                                  (x - px) ** 2 + (y - py + H) ** 2 < (r * 0.9) ** 2
                                                  for px, py, r, _ in pools)
-    details += grass_tufts(rd, 260, ["#6a7a36", "#4a5626", "#8a8a46"], avoid=wet, size=(6, 13))
+    details += grass_tufts(rd, 150, ["#525c2e", "#46502a", "#5c6432"], avoid=wet, size=(6, 12))
     details += clumps
     for _ in range(14):
         x, y = verge_x(rd, 110), rd.u(0, H)
@@ -405,8 +417,8 @@ def map4():
     wd = lambda y: 124 + wave(y, [(10, 1, 0.9)])
     s.add(soft_band(s, cx, wd, "#c8d4de", 0.9, 20))
     for off in (-34, -22, 22, 34):
-        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#9aacbc", stroke_width=6,
-                   stroke_opacity=0.75))
+        s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#a6b6c4", stroke_width=6,
+                   stroke_opacity=0.6))
         s.add(path(curve(lambda y, o=off: cx(y) + o), fill="none", stroke="#7a8e9e", stroke_width=6,
                    stroke_dasharray="2 5", stroke_opacity=0.5))
     details = []
@@ -459,7 +471,7 @@ def build():
 
 CATALOGUE = [
     ("Pic/Map1.jpg", "jungle: winding dirt road with tyre ruts, puddles, dense bushes on the verges"),
-    ("Pic/Map2.jpg", "dry jungle: straight dirt road, a side track, shell craters, fallen logs"),
+    ("Pic/Map2.jpg", "dry scrub: straw grass and cracked earth, pale straight road, side track, craters, logs"),
     ("Pic/Map3.jpg", "swamp: dark mud, pools with lily pads, a muddy track with planks, reeds"),
     ("Pic/Map4.jpg", "snow: packed track with tyre marks, ice sheets, drifts, snowy firs, boot prints"),
 ]
