@@ -1,10 +1,12 @@
 #include "shell/BattleLayers.h"
 
+#include "battle_ui/GaUiTeach.h"
 #include "shell/GameScene.h"
 #include "widgets/NodeZelDialog.h"
 
 void AddBattleLayers(CGameScene* scene) {
     // The battle layers join in their z-order places as they are built.
+    scene->addChild(GetGaUiTeach(), 4);
     scene->addChild(GetNodeZelDialog(), 99);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/MenuPanels.h"
 
+#include "battle_ui/GaUiTeach.h"
 #include "menus/MenuBangZhu.h"
 #include "menus/MenuGongGao.h"
 #include "menus/MenuKaiShi.h"
@@ -25,7 +26,7 @@ void AddMenuPanels(CMenuScene* scene) {
     // 5: skills and rank CMenuJiNeng, closed, z 0.
     // 6: leaderboard CMenuPaiHang, closed, z 0.
     // 7: shop hub CMenuShangDian, closed, z 0.
-    // 8: tutorial layer CGaUiTeach, as created, z 8.
+    scene->addChild(GetGaUiTeach(), 8);
     // 9: level map CMenuMap, closed, z 0.
     // 10: hangar CMenuMain, closed, z 0.
     AddClosed(scene, GetMenuSheZhi(), 0);

@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 
+#include "battle_ui/GaUiTeach.h"
 #include "data/GameText.h"
 #include "engine/base/Log.h"
 #include "engine/ui/GUIReader.h"
@@ -66,11 +67,12 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     std::vector<eng::Node*> order;
     for (auto& c : menu->getChildren())
         order.push_back(c.get());
-    const std::vector<eng::Node*> expected = {GetMenuKaiShi(), GetMenuBangZhu(), GetMenuSheZhi(),
-                                              GetMenuMeiRi(),  GetMenuGongGao(), GetNodeZelDialog()};
+    const std::vector<eng::Node*> expected = {GetMenuKaiShi(),   GetMenuBangZhu(), GetGaUiTeach(),
+                                              GetMenuSheZhi(),   GetMenuMeiRi(),   GetMenuGongGao(),
+                                              GetNodeZelDialog()};
     EXPECT_EQ(order, expected);
     for (size_t i = 0; i + 1 < expected.size(); ++i)
-        EXPECT_EQ(expected[i]->getZOrder(), 0) << i;
+        EXPECT_EQ(expected[i]->getZOrder(), expected[i] == GetGaUiTeach() ? 8 : 0) << i;
     EXPECT_EQ(GetNodeZelDialog()->getZOrder(), 9);
 
     EXPECT_TRUE(IsOpen(GetMenuKaiShi()));

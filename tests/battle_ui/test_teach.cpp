@@ -1,0 +1,283 @@
+#include "../shell/ShellFixture.h"
+
+#include "battle_ui/GaUiTeach.h"
+#include "data/Globals.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "record/SaveData.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the touches that reach the screens under the tutorial.
+class CountingLayer : public eng::Layer {
+public:
+    bool onTouchBegan(const eng::Touch&) override {
+        ++m_nTouches;
+        return true;
+    }
+    int m_nTouches = 0;
+};
+
+class TeachTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        if (!IsSkipped()) eng::SpriteFrameCache::instance().addSpriteFramesWithFile("plist/Public.plist");
+    }
+    void TearDown() override {
+        g_bInGame = false;
+        g_bTeach = false;
+        g_nMapChoose = 1;
+        ShellFixture::TearDown();
+    }
+    // A record stored with this step, then a scene holding a new tutorial layer
+    // over a layer that counts the touches passing it.
+    CGaUiTeach* Build(int storedStep, bool inGame, int level = 1, bool tipDone = false) {
+        CSaveData* save = GetSaveData();
+        save->cTeachStep = static_cast<uint8_t>(storedStep);
+        save->cTeachOther = tipDone ? 1 : 0;
+        save->SaveData();
+        g_bInGame = inGame;
+        g_nMapChoose = level;
+        eng::Scene* scene = eng::Scene::create();
+        m_pBelow = new CountingLayer();
+        m_pBelow->autorelease();
+        m_pBelow->setTouchEnabled(true);
+        m_pBelow->setTouchPriority(0);
+        scene->addChild(m_pBelow, 0);
+        scene->addChild(GetGaUiTeach(), inGame ? 4 : 8);
+        director()->runWithScene(scene);
+        frames(1);
+        return GetGaUiTeach();
+    }
+    static void Touch() {
+        director()->injectTouchBegan(1, {240.0f, 400.0f});
+        frames(1);
+        director()->injectTouchEnded(1, {240.0f, 400.0f});
+        frames(1);
+    }
+    // What the record holds after a reload from the store.
+    static int StoredStep() {
+        DestroySaveData();
+        return GetSaveData()->cTeachStep;
+    }
+    static bool Shown(CGaUiTeach* t) { return t->isVisible() && t->getPosition().x == 0.0f; }
+    // Starts a step and lets its 0.1 s delay pass.
+    void Start(CGaUiTeach* t, int step) {
+        ASSERT_TRUE(t->IsTeach(static_cast<char>(step))) << step;
+        frames(8);
+        ASSERT_TRUE(Shown(t)) << step;
+    }
+    // Every gate of the game but `step` refuses now.
+    static void OnlyGateIs(CGaUiTeach* t, int step) {
+        for (int s : {0, 1, 3, 4, 6, 7, 15, 16, 17, 18, 20, 21, 22, 23, 24, 26}) {
+            if (s == step) continue;
+            EXPECT_FALSE(t->EndOnce(static_cast<char>(s), 0)) << "gate " << s;
+        }
+    }
+
+    CountingLayer* m_pBelow = nullptr;
+};
+
+TEST_F(TeachTest, EachSceneDerivesItsStepAndFlagFromTheStoredStep) {
+    struct Case {
+        int stored;
+        bool inGame;
+        bool teach;
+        int now;
+    };
+    const Case cases[] = {
+        {0, false, true, 0},   {2, false, true, 0},   {3, false, true, 6},    {17, false, true, 6},
+        {18, false, true, 18}, {26, false, true, 18}, {27, false, false, 27}, {255, false, false, -1},
+        {0, true, true, 2},    {2, true, true, 2},    {3, true, false, 3},    {6, true, false, 6},
+        {27, true, false, 27},
+    };
+    for (const Case& c : cases) {
+        CGaUiTeach* t = Build(c.stored, c.inGame);
+        EXPECT_EQ(g_bTeach, c.teach) << c.stored << " in game " << c.inGame;
+        EXPECT_EQ(t->GetNowStep(), static_cast<char>(c.now)) << c.stored << " in game " << c.inGame;
+        EXPECT_TRUE(!t->isVisible() && t->getPosition().x == 480.0f);
+        director()->reset();
+        DestroySaveData();
+    }
+}
+
+TEST_F(TeachTest, FreshRecordRunsTheMenusBattleAndMenusToTheEnd) {
+    CGaUiTeach* t = Build(0, false);
+    OnlyGateIs(t, 0);
+    EXPECT_FALSE(t->IsTeach(6));
+    Start(t, 0);
+    EXPECT_EQ(t->GetHintLabel()->getString(), "快来这里进行挑战吧。");
+    EXPECT_TRUE(t->EndOnce(0, 0)); // the level-map button
+    EXPECT_EQ(t->GetNowStep(), 1);
+    EXPECT_TRUE(Shown(t)); // step 1 follows at once
+    OnlyGateIs(t, 1);
+    EXPECT_TRUE(t->EndOnce(1, 0)); // level 1 starts the battle
+    EXPECT_EQ(StoredStep(), 2);
+
+    // The battle of level 1.
+    director()->reset();
+    t = Build(2, true, 1);
+    EXPECT_TRUE(g_bTeach);
+    Touch(); // nothing waits for a touch yet: it reaches the battle
+    EXPECT_EQ(m_pBelow->m_nTouches, 1);
+    t->SetNowArrow({100.0f, 200.0f});
+    Start(t, 2);
+    EXPECT_EQ(t->getChildren().size() > 0, true);
+    EXPECT_EQ(t->GetArrow()->getPosition(), (eng::Vec2{100.0f, 200.0f}));
+    Touch(); // the cage step ends on any touch, which the tutorial keeps
+    EXPECT_EQ(m_pBelow->m_nTouches, 1);
+    EXPECT_EQ(t->GetNowStep(), 3);
+    EXPECT_FALSE(Shown(t));
+    Start(t, 3);
+    EXPECT_FALSE(t->EndOnce(4, 0));
+    EXPECT_TRUE(t->EndOnce(3, 0)); // invincibility
+    Start(t, 4);
+    EXPECT_TRUE(t->EndOnce(4, 0)); // the bomb ends the battle part
+    EXPECT_FALSE(g_bTeach);
+    EXPECT_TRUE(t->EndOnce(3, 0)); // every gate allows for the rest of the battle
+    EXPECT_EQ(StoredStep(), 6);
+
+    // Back in the menus: the shop, the hero, weapons, partners, back, level 2.
+    director()->reset();
+    t = Build(StoredStep(), false);
+    EXPECT_EQ(t->GetNowStep(), 6);
+    Start(t, 6);
+    EXPECT_TRUE(t->EndOnce(6, 0));
+    EXPECT_EQ(t->GetNowStep(), 7);
+    EXPECT_TRUE(t->EndOnce(7, 0));
+    EXPECT_EQ(t->GetNowStep(), 9);
+    EXPECT_TRUE(Shown(t));
+    Touch();
+    EXPECT_EQ(t->GetNowStep(), 12);
+    Touch();
+    EXPECT_EQ(t->GetNowStep(), 15);
+    EXPECT_EQ(m_pBelow->m_nTouches, 0);
+    OnlyGateIs(t, 15);
+    EXPECT_TRUE(t->EndOnce(15, 0));
+    EXPECT_TRUE(t->EndOnce(16, 0));
+    EXPECT_TRUE(t->EndOnce(17, 0));
+    EXPECT_FALSE(Shown(t)); // 18 waits for the hangar
+    EXPECT_EQ(StoredStep(), 18);
+
+    // After level 2: skills, then the leaderboard.
+    director()->reset();
+    t = Build(18, false);
+    Start(t, 18);
+    EXPECT_TRUE(t->EndOnce(18, 0));
+    Touch(); // 19 on any touch
+    EXPECT_EQ(t->GetNowStep(), 20);
+    for (int s = 20; s <= 23; ++s) {
+        OnlyGateIs(t, s);
+        EXPECT_TRUE(t->EndOnce(static_cast<char>(s), 0));
+    }
+    EXPECT_TRUE(t->EndOnce(24, 0));
+    EXPECT_EQ(t->GetNowStep(), 26);
+    EXPECT_FALSE(Shown(t));
+    Start(t, 26);
+    EXPECT_TRUE(t->EndOnce(26, 0));
+    EXPECT_FALSE(g_bTeach);
+    EXPECT_EQ(StoredStep(), 27);
+    EXPECT_EQ(m_pBelow->m_nTouches, 0);
+
+    director()->reset();
+    t = Build(27, false);
+    for (int s = 0; s <= 26; ++s)
+        EXPECT_TRUE(t->EndOnce(static_cast<char>(s), 0)) << s;
+    EXPECT_FALSE(t->IsTeach(0));
+}
+
+TEST_F(TeachTest, InterruptedPartsRestartAtTheirBeginning) {
+    // Stored mid-part, each scene starts its part again at its first step.
+    const int menuCases[][2] = {{1, 0},  {2, 0},   {7, 6},   {9, 6},   {12, 6},  {15, 6}, {16, 6},
+                                {17, 6}, {19, 18}, {20, 18}, {22, 18}, {24, 18}, {26, 18}};
+    for (const auto& c : menuCases) {
+        CGaUiTeach* t = Build(c[0], false);
+        OnlyGateIs(t, c[1]);
+        EXPECT_TRUE(t->IsTeach(static_cast<char>(c[1]))) << c[0];
+        director()->reset();
+        DestroySaveData();
+    }
+    // Leaving the battle before the cage keeps step 2; the menus restart at 0.
+    CGaUiTeach* t = Build(2, true, 1);
+    EXPECT_EQ(t->GetNowStep(), 2);
+    director()->reset();
+    EXPECT_EQ(StoredStep(), 2);
+}
+
+TEST_F(TeachTest, OtherBattlesShowNoStepButGatesHoldWhileTheTutorialRuns) {
+    CGaUiTeach* t = Build(0, true, 3);
+    EXPECT_TRUE(g_bTeach);
+    EXPECT_FALSE(t->IsTeach(2));
+    frames(8);
+    EXPECT_FALSE(Shown(t));
+    EXPECT_FALSE(t->EndOnce(3, 0));
+    Touch();
+    EXPECT_EQ(m_pBelow->m_nTouches, 1);
+}
+
+TEST_F(TeachTest, FirstAidTipShowsUntilAnsweredOnce) {
+    CGaUiTeach* t = Build(27, true, 5);
+    EXPECT_FALSE(t->EndOtherOnce(5)); // never hit yet: the first-aid button does nothing
+    t->StartOther(5);
+    EXPECT_TRUE(Shown(t));
+    EXPECT_EQ(t->GetHintLabel()->getString(),
+              "注意你的血量哟 如果掉血了就试试这个急救包吧 千万别让自己挂掉了");
+    EXPECT_EQ(t->GetArrow()->getPosition(), (eng::Vec2{49.0f, 150.0f}));
+    Touch(); // the tip does not take touches: the button under it gets them
+    EXPECT_EQ(m_pBelow->m_nTouches, 1);
+    EXPECT_TRUE(t->EndOtherOnce(5));
+    EXPECT_FALSE(Shown(t));
+    DestroySaveData();
+    EXPECT_EQ(GetSaveData()->cTeachOther, 1);
+    EXPECT_EQ(GetSaveData()->cTeachStep, 27);
+    t->StartOther(5);
+    EXPECT_FALSE(Shown(t));
+    EXPECT_TRUE(t->EndOtherOnce(5));
+}
+
+TEST_F(TeachTest, SelectionWithoutALearnableSkillSkipsItsUpgradeStep) {
+    // Resumed at 18 after step 21 had learned the first skill.
+    CGaUiTeach* t = Build(22, false);
+    Start(t, 18);
+    EXPECT_TRUE(t->EndOnce(18, 0));
+    Touch();
+    EXPECT_TRUE(t->EndSelect(20, false));
+    EXPECT_EQ(t->GetNowStep(), 22);
+    EXPECT_TRUE(Shown(t));
+    EXPECT_TRUE(t->EndSelect(22, true));
+    EXPECT_EQ(t->GetNowStep(), 23);
+    EXPECT_FALSE(t->EndSelect(20, false)); // not the current step
+    EXPECT_EQ(t->GetNowStep(), 23);
+    EXPECT_EQ(StoredStep(), 23);
+}
+
+TEST_F(TeachTest, HintBoxAvoidsTheTargetAndTheInstructorFacesTheText) {
+    CGaUiTeach* t = Build(0, false);
+    struct Case {
+        int step;
+        float boxY;
+        bool mirrored;
+        float labelX;
+    };
+    // 0 (240, 98), 18 (412, 618), 26 (72, 617), 6 (97, 78), 21 (240, 35), 12 (334, 696).
+    const Case cases[] = {{0, 450, false, 141},
+                          {18, 150, true, 310},
+                          {26, 150, false, 141},
+                          {12, 150, true, 310},
+                          {21, 450, false, 141}};
+    for (const Case& c : cases) {
+        t->SetShow(static_cast<char>(c.step));
+        EXPECT_EQ(t->GetHintBox()->getPosition().y, c.boxY) << c.step;
+        EXPECT_EQ(t->GetRole()->isFlipX(), c.mirrored) << c.step;
+        EXPECT_EQ(t->GetHintLabel()->getPosition().x, c.labelX) << c.step;
+        EXPECT_EQ(t->GetArrow()->getPosition(), t->GetTarget(static_cast<char>(c.step))) << c.step;
+    }
+}
+
+} // namespace
