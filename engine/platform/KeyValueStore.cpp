@@ -123,6 +123,10 @@ KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
     load();
 }
 
+uint32_t KeyValueStore::checksum(const std::string& body) {
+    return crc32(body.data(), body.size());
+}
+
 std::string KeyValueStore::escape(const std::string& raw) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;

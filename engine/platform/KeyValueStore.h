@@ -17,6 +17,7 @@
 // its absence (permissions, too many open files, I/O) keeps working in memory and
 // refuses to save, so it never overwrites what it could not read.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,7 @@ public:
     void setFlushFaultForTest(FlushFault fault) { m_fault = fault; }
 
     // Serialisation, exposed for tests and tools.
+    static uint32_t checksum(const std::string& body);
     static std::string escape(const std::string& raw);
     static bool unescape(const std::string& escaped, std::string& raw);
 
