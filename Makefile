@@ -8,12 +8,17 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps deps-test deps-bench configure build run test bench format clean
 
 all: build
 
+# Each goal installs only what it needs: playing needs no test or benchmark libraries.
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh run
+deps-test:
+	@bash tools/install-deps.sh test
+deps-bench:
+	@bash tools/install-deps.sh bench
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -26,10 +31,15 @@ build: configure
 run: build
 	$(BUILD)/squadline --assets $(BUILD)/assets $(ARGS)
 
-test: build
+# Reconfigured, so a tree first built by `make run` picks up the test libraries.
+test: deps deps-test configure
+	cmake -S . -B $(BUILD) -DSQUADLINE_REQUIRE_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: deps deps-bench configure
+	cmake -S . -B $(BUILD) -DSQUADLINE_REQUIRE_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Reformat our C++ sources with .clang-format.

@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the asset build and the tests need, when
-# any is missing. As root it calls apt-get; otherwise it prints the one command to run.
+# Installs the Debian packages a goal needs, when any is missing. As root it calls
+# apt-get; otherwise it prints the one command to run.
+#   tools/install-deps.sh [run|test|bench]
+#     run    building and playing (the game, the asset build, the hosts)
+#     test   run + GoogleTest and clang with its sanitizer runtimes (fuzzing)
+#     bench  run + Google Benchmark
 set -eu
+GOAL=${1:-run}
 PACKAGES=(
   cmake ninja-build g++ pkg-config make
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  librsvg2-dev librsvg2-bin libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
+  librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei python3
   libcpp-httplib-dev libsqlite3-dev libhiredis-dev redis-server openjdk-17-jdk-headless
 )
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "missing packages; run:"
-  echo "  sudo apt-get install -y ${missing[*]}"
-  exit 1
+case "$GOAL" in
+  run) ;;
+  test) PACKAGES+=(libgtest-dev libgmock-dev clang) ;;
+  bench) PACKAGES+=(libbenchmark-dev) ;;
+  *) echo "install-deps: unknown goal '$GOAL' (run, test or bench)" >&2; exit 2 ;;
+esac
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+install() {
+  [ $# -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: $*"
+    export DEBIAN_FRONTEND=noninteractive
+    [ -n "${APT_UPDATED:-}" ] || { apt-get update -qq; APT_UPDATED=1; }
+    apt-get install -y -qq --no-install-recommends "$@"
+  else
+    echo "missing packages; run:"
+    echo "  sudo apt-get install -y $*"
+    exit 1
+  fi
+}
+
+# shellcheck disable=SC2046
+install $(missing_of "${PACKAGES[@]}")
+
+# The sanitizer runtimes come in a package named after clang's major version,
+# whichever clang the distribution ships.
+if [ "$GOAL" = test ]; then
+  major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -1)
+  if [ -z "$major" ]; then
+    echo "install-deps: cannot tell clang's version" >&2
+    exit 1
+  fi
+  # shellcheck disable=SC2046
+  install $(missing_of "libclang-rt-$major-dev")
 fi
