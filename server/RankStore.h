@@ -1,0 +1,40 @@
+#pragma once
+// Where the ranking server keeps its players: the best score per device, the
+// name and face of its latest upload, and which device holds which name.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rank {
+
+struct RankEntry {
+    int num = 0;    // position, 1 = first
+    int face = 0;   // hero index 0..4
+    int score = 0;  // best score
+    int userId = 0; // server-side user number
+    std::string userName;
+    std::string mac; // the device (never sent to other players)
+};
+
+enum class SubmitStatus {
+    Stored,    // kept (the best score changed or not)
+    NameTaken, // another device holds the name: nothing stored
+    Failed,    // the store could not be reached or written
+};
+
+class RankStore {
+public:
+    virtual ~RankStore() = default;
+    // Keeps `score` when it beats the device's best; name and face always follow
+    // the latest upload. The first device to use a name keeps it.
+    virtual SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) = 0;
+    // The first `top` entries in ranking order, then the device's own entry when
+    // it has one and is not among them. Order: higher score first, equal scores
+    // by who reached them first. False when the store failed.
+    virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out) = 0;
+    // What and where it stores, for the start-up line.
+    virtual std::string Describe() const = 0;
+};
+
+} // namespace rank

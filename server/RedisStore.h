@@ -1,0 +1,45 @@
+#pragma once
+// The shared store: Redis sorted sets, for several servers over one (replicated)
+// Redis. Each upload and each list is one script run inside Redis, so it is
+// atomic and costs one round trip.
+
+#include "RankStore.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+struct redisContext;
+struct redisReply;
+
+namespace rank {
+
+class RedisStore : public RankStore {
+public:
+    ~RedisStore() override;
+    // Connects once to check the server is there; false with a logged error.
+    bool Open(const std::string& hostPort);
+    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) override;
+    bool List(const std::string& mac, int top, std::vector<RankEntry>& out) override;
+    std::string Describe() const override;
+    // Time spent waiting on Redis (nanoseconds), for the load test.
+    uint64_t RoundTripNanos() const { return m_nRoundTripNanos.load(); }
+
+private:
+    redisContext* Acquire();
+    void Release(redisContext* c, bool healthy);
+    redisContext* Connect();
+    // Runs a script by its hash, loading it when this Redis does not know it.
+    redisReply* Eval(redisContext* c, const std::string& script, const std::string& sha,
+                     const std::vector<std::string>& args);
+
+    std::string m_host;
+    int m_nPort = 0;
+    std::string m_submitSha, m_listSha;
+    std::mutex m_mutex;
+    std::vector<redisContext*> m_idle;
+    std::atomic<uint64_t> m_nRoundTripNanos{0};
+};
+
+} // namespace rank

@@ -1,0 +1,72 @@
+// squadline-rank: the leaderboard server the game's ranking client talks to.
+
+#include "RankServer.h"
+#include "RedisStore.h"
+#include "ServerOptions.h"
+#include "SqliteStore.h"
+
+#include <csignal>
+#include <pthread.h>
+#include <cstdio>
+#include <memory>
+
+#ifndef SQUADLINE_VERSION
+#define SQUADLINE_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+    rank::ServerOptions opt;
+    std::string error;
+    if (!rank::ParseServerOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "squadline-rank: %s\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(rank::ServerUsage().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("squadline-rank %s\n", SQUADLINE_VERSION);
+        return 0;
+    }
+    rank::WordList words;
+    if (!words.Load(opt.words)) {
+        std::fprintf(stderr,
+                     "squadline-rank: without the forbidden-word list no name can be checked (--words)\n");
+        return 1;
+    }
+    std::unique_ptr<rank::RankStore> store;
+    if (!opt.redis.empty()) {
+        auto redis = std::make_unique<rank::RedisStore>();
+        if (!redis->Open(opt.redis)) return 1;
+        store = std::move(redis);
+    } else {
+        std::string path = opt.db.empty() ? rank::DefaultDbPath() : opt.db;
+        if (path.empty()) {
+            std::fprintf(stderr, "squadline-rank: no home folder for the database; name one with --db\n");
+            return 1;
+        }
+        auto sqlite = std::make_unique<rank::SqliteStore>();
+        if (!sqlite->Open(path)) return 1;
+        store = std::move(sqlite);
+    }
+    // SIGINT and SIGTERM are taken by sigwait below, so they must be blocked
+    // before the serving threads start (they inherit the mask).
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    rank::RankServer server(*store, words, opt.ratePerMinute);
+    // Bound before the start-up line, which names the port actually used.
+    if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;
+    std::printf("squadline-rank %s listening on %s:%d, storing in %s (%zu forbidden words, %d requests per "
+                "device per minute)\n",
+                SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), store->Describe().c_str(), words.Size(),
+                opt.ratePerMinute);
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.Stop();
+    return 0;
+}

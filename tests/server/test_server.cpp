@@ -1,0 +1,233 @@
+// The ranking server over each store: validation, order and ties, the caller's
+// own entry, names held by their first device, the rate limit, durability.
+
+#include "RankTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using ranktest::StoreKind;
+using ranktest::TestServer;
+
+namespace {
+
+std::string Upload(const std::string& mac, const std::string& name, int face, int score) {
+    return "type=2&mac=" + mac + "&name=" + name + "&face=" + std::to_string(face) +
+           "&score=" + std::to_string(score);
+}
+
+// Everything the store holds, seen through a list request of a device it does not know.
+std::string Everything(rank::RankStore& store) {
+    std::vector<rank::RankEntry> list;
+    EXPECT_TRUE(store.List("nobody", 1000, list));
+    return rank::FormatJsonList(list);
+}
+
+class ServerTest : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(ServerTest, BadRequestsGet400AndStoreNothing) {
+    TestServer srv(GetParam());
+    ASSERT_TRUE(srv.Ok());
+    ASSERT_EQ(srv.Get(Upload("dev1", "Amy", 2, 5000)).status, 200);
+    const std::string before = Everything(srv.Store());
+    const std::string n31(31, 'n'), m31(31, 'm');
+    const char* bad[] = {
+        "",                                                        // nothing at all
+        "mac=dev2&name=Bob&face=1&score=1",                        // no type
+        "type=3&mac=dev2&name=Bob&face=1&score=1",                 // type out of range
+        "type=0&mac=dev2&name=Bob&face=1&score=1",                 //
+        "type=+2&mac=dev2&name=Bob&face=1&score=1",                // type not plain digits
+        "type=2&name=Bob&face=1&score=1",                          // no mac
+        "type=2&mac=&name=Bob&face=1&score=1",                     // empty mac
+        "type=2&mac=dev%2F2&name=Bob&face=1&score=1",              // '/' in mac
+        "type=2&mac=dev%202&name=Bob&face=1&score=1",              // space in mac
+        "type=2&mac=dev2&face=1&score=1",                          // no name
+        "type=2&mac=dev2&name=&face=1&score=1",                    // empty name
+        "type=2&mac=dev2&name=%FFBob&face=1&score=1",              // invalid UTF-8
+        "type=2&mac=dev2&name=%C0%AF&face=1&score=1",              // overlong UTF-8
+        "type=2&mac=dev2&name=Bo%01b&face=1&score=1",              // control byte
+        "type=2&mac=dev2&name=Bo%7Fb&face=1&score=1",              //
+        "type=2&mac=dev2&name=Bo%00b&face=1&score=1",              //
+        "type=2&mac=dev2&name=B%7Bs%5Bb&face=1&score=1",           // opening mark "{s["
+        "type=2&mac=dev2&name=B%5De%7Db&face=1&score=1",           // closing mark "]e}"
+        "type=2&mac=dev2&name=zabcz&face=1&score=1",               // forbidden word
+        "type=2&mac=dev2&name=%E5%9D%8F%E8%AF%9D1&face=1&score=1", // forbidden Chinese word
+        "type=2&mac=dev2&name=Bob&score=1",                        // no face
+        "type=2&mac=dev2&name=Bob&face=5&score=1",                 // face out of range
+        "type=2&mac=dev2&name=Bob&face=-1&score=1",                //
+        "type=2&mac=dev2&name=Bob&face=1a&score=1",                //
+        "type=2&mac=dev2&name=Bob&face=1",                         // no score
+        "type=2&mac=dev2&name=Bob&face=1&score=-1",                // negative score
+        "type=2&mac=dev2&name=Bob&face=1&score=2147483648",        // past 2^31-1
+        "type=2&mac=dev2&name=Bob&face=1&score=00000000001",       // too long
+        "type=2&mac=dev2&name=Bob&face=1&score=12x",               //
+        "type=2&mac=dev2&name=Bob&face=1&score=",                  //
+        "type=2&mac=dev2&name=B%G1b&face=1&score=1",               // bad escape
+        "type=2&mac=dev2&name=Bob%&face=1&score=1",                // cut escape
+        "type=2&mac=dev2&name=Bob%4&face=1&score=1",               //
+        "type=2&mac=dev2&mac=dev3&name=Bob&face=1&score=1",        // repeated parameter
+        "type=2&mac=dev2&name=Bob&face=1&score=1&score=2",         //
+        "type=2&mac=dev2&name=Bob&face=1&score=1&level=3",         // unknown parameter
+        "type=2&mac=dev2&name=Bob&face=1&score=1&",                // empty parameter
+        "type=2&mac=dev2&name&face=1&score=1",                     // no '='
+        "type=1&mac=dev2&name=Bob",                                // list with upload fields
+        "type=1",                                                  // list without mac
+    };
+    for (const char* q : bad) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(srv.Get(q).status, 400);
+    }
+    EXPECT_EQ(srv.Get("type=2&mac=" + m31 + "m&name=Bob&face=1&score=1").status, 400);  // mac 32 bytes
+    EXPECT_EQ(srv.Get("type=2&mac=dev2&name=" + n31 + "n&face=1&score=1").status, 400); // name 32 bytes
+    EXPECT_EQ(Everything(srv.Store()), before);
+    // The limits themselves are accepted.
+    EXPECT_EQ(srv.Get("type=2&mac=" + m31 + "&name=" + n31 + "&face=4&score=2147483647").status, 200);
+    EXPECT_EQ(srv.Get("type=2&mac=a.b_c-d:E9&name=ab+%E5%90%8D&face=0&score=0").status, 200);
+}
+
+TEST_P(ServerTest, OrderAndTiesAndBothListForms) {
+    TestServer srv(GetParam());
+    ASSERT_TRUE(srv.Ok());
+    EXPECT_EQ(srv.Get(Upload("a", "Amy", 2, 5000)).body, "{s[Amy]e}1,5000,2;");
+    srv.Get(Upload("b", "Bob", 1, 4000));
+    srv.Get(Upload("c", "Cid", 0, 5000)); // ties Amy, who was there first
+    // Bob reaches 5000 last; a lower score later keeps the best but takes the new face.
+    srv.Get(Upload("b", "Bob", 3, 5000));
+    auto r = srv.Get(Upload("a", "Amy", 4, 100));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "{s[Amy]e}1,5000,4;{s[Cid]e}2,5000,0;{s[Bob]e}3,5000,3;");
+    // Beating the tie moves Cid ahead of everyone; the name follows the latest upload.
+    srv.Get(Upload("c", "Cy", 0, 5001));
+    r = srv.Get("type=1&mac=a");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "[{\"num\":1,\"face\":0,\"score\":5001,\"userId\":3,\"userName\":\"Cy\"},"
+                      "{\"num\":2,\"face\":4,\"score\":5000,\"userId\":1,\"userName\":\"Amy\"},"
+                      "{\"num\":3,\"face\":3,\"score\":5000,\"userId\":2,\"userName\":\"Bob\"}]");
+}
+
+TEST_P(ServerTest, CallersOwnEntryIsListedOnceAtItsPosition) {
+    TestServer srv(GetParam());
+    ASSERT_TRUE(srv.Ok());
+    const int kPlayers = 25; // player p (1-based) ends at position p
+    for (int p = kPlayers; p >= 1; --p)
+        ASSERT_EQ(srv.Get(Upload("d" + std::to_string(p), "P" + std::to_string(p), p % 5,
+                                 1000 * (kPlayers - p) + 7))
+                      .status,
+                  200);
+    for (int p : {1, 2, 20, 21, kPlayers}) {
+        SCOPED_TRACE(p);
+        std::vector<rank::RankEntry> list;
+        ASSERT_TRUE(srv.Store().List("d" + std::to_string(p), rank::kListTop, list));
+        ASSERT_EQ(list.size(), p <= 20 ? 20u : 21u);
+        int seen = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i < 20) {
+                EXPECT_EQ(list[i].num, static_cast<int>(i) + 1);
+            }
+            if (list[i].userName == "P" + std::to_string(p)) {
+                ++seen;
+                EXPECT_EQ(list[i].num, p);
+            }
+        }
+        EXPECT_EQ(seen, 1);
+        // The text answer carries the same entries.
+        std::string text = srv.Get(Upload("d" + std::to_string(p), "P" + std::to_string(p), p % 5, 0)).body;
+        EXPECT_EQ(text, rank::FormatTextList(list));
+    }
+    // A device without an entry sees the top 20 alone.
+    EXPECT_EQ(srv.Get("type=1&mac=stranger").body.find("\"num\":21"), std::string::npos);
+}
+
+TEST_P(ServerTest, NameBelongsToItsFirstDevice) {
+    TestServer srv(GetParam());
+    ASSERT_TRUE(srv.Ok());
+    ASSERT_EQ(srv.Get(Upload("a", "Amy", 2, 10)).status, 200);
+    auto r = srv.Get(Upload("b", "Amy", 1, 99999));
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(Everything(srv.Store()),
+              "[{\"num\":1,\"face\":2,\"score\":10,\"userId\":1,\"userName\":\"Amy\"}]");
+    // Byte for byte: another spelling is another name; the holder keeps using it.
+    EXPECT_EQ(srv.Get(Upload("b", "amy", 1, 20)).status, 200);
+    EXPECT_EQ(srv.Get(Upload("a", "Amy", 2, 30)).status, 200);
+}
+
+TEST_P(ServerTest, RateLimitPerDevice) {
+    TestServer srv(GetParam(), 3);
+    ASSERT_TRUE(srv.Ok());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(srv.Get(Upload("a", "Amy", 2, i)).status, 200);
+    EXPECT_EQ(srv.Get(Upload("a", "Amy", 2, 50)).status, 429);
+    EXPECT_EQ(srv.Get("type=1&mac=a").status, 429);
+    EXPECT_EQ(srv.Get("type=1&mac=b").status, 200);
+    std::vector<rank::RankEntry> list;
+    ASSERT_TRUE(srv.Store().List("a", 20, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].score, 2); // the refused upload stored nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
+                         [](const auto& info) {
+                             return info.param == StoreKind::Sqlite ? "Sqlite" : "Redis";
+                         });
+
+TEST(RateLimiter, RefillsOverTheMinute) {
+    rank::RateLimiter lim(2);
+    auto t = rank::RateLimiter::Clock::now();
+    EXPECT_TRUE(lim.Allow("a", t));
+    EXPECT_TRUE(lim.Allow("a", t));
+    EXPECT_FALSE(lim.Allow("a", t));
+    EXPECT_FALSE(lim.Allow("a", t + std::chrono::seconds(29)));
+    EXPECT_TRUE(lim.Allow("a", t + std::chrono::seconds(31))); // one back every 30 s
+    EXPECT_FALSE(lim.Allow("a", t + std::chrono::seconds(32)));
+    rank::RateLimiter off(0);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(off.Allow("a", t));
+}
+
+TEST(SqliteStore, ReopenKeepsScoresAndTheOrderOfTies) {
+    std::string dir = ranktest::ScratchDir("rankdb");
+    {
+        rank::SqliteStore s;
+        ASSERT_TRUE(s.Open(dir + "/r.db"));
+        ASSERT_EQ(s.Submit("a", "Amy", 1, 700), rank::SubmitStatus::Stored);
+    }
+    rank::SqliteStore s;
+    ASSERT_TRUE(s.Open(dir + "/r.db"));
+    EXPECT_EQ(s.Submit("z", "Amy", 1, 5), rank::SubmitStatus::NameTaken);
+    ASSERT_EQ(s.Submit("b", "Bob", 1, 700), rank::SubmitStatus::Stored);
+    std::vector<rank::RankEntry> list;
+    ASSERT_TRUE(s.List("b", 20, list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].userName, "Amy"); // reached 700 before the restart
+    EXPECT_EQ(list[1].userName, "Bob");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RankRequest, WordListReadsLikeTheGame) {
+    rank::WordList w;
+    w.SetText("abc;x;");
+    EXPECT_TRUE(w.Matches("zabcz"));
+    EXPECT_TRUE(w.Matches("xy"));
+    EXPECT_FALSE(w.Matches("ab"));
+    w.SetText(";;\n;");
+    EXPECT_EQ(w.Size(), 1u); // empty words never match; a line break is a word of its own
+    EXPECT_FALSE(w.Matches("ab"));
+}
+
+TEST(ServerBinary, HelpDocumentsTheServer) {
+    FILE* p = popen(SQUADLINE_RANK_BINARY " --help", "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    for (const char* needle :
+         {"/varkoth", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version"})
+        EXPECT_NE(out.find(needle), std::string::npos) << needle;
+}
+
+} // namespace
