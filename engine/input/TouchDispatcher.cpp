@@ -18,6 +18,14 @@ TouchDispatcher::Entry* TouchDispatcher::find(const TouchHandler* handler) const
 }
 
 bool TouchDispatcher::addTargetedHandler(TouchHandler* handler, int priority, bool swallows) {
+    return add(handler, priority, swallows, false);
+}
+
+bool TouchDispatcher::addWatchingHandler(TouchHandler* handler) {
+    return add(handler, 0, false, true);
+}
+
+bool TouchDispatcher::add(TouchHandler* handler, int priority, bool swallows, bool watches) {
     if (!handler) {
         LogError("TouchDispatcher: addTargetedHandler(nullptr)");
         return false;
@@ -31,6 +39,7 @@ bool TouchDispatcher::addTargetedHandler(TouchHandler* handler, int priority, bo
     e->owner = handler->getTouchOwner();
     e->priority = priority;
     e->swallows = swallows;
+    e->watches = watches;
     e->order = m_nextOrder++;
     m_pending.push_back(std::move(e));
     m_dirty = true;
@@ -146,14 +155,17 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     active.touch.location = active.touch.previousLocation = active.touch.startLocation = location;
     ++m_dispatching;
     size_t count = m_entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        Entry* e = m_entries[i].get();
-        if (e->removed || !e->enabled) continue;
-        RefPtr<Ref> keep = e->owner;
-        bool claimed = e->handler->onTouchBegan(active.touch);
-        if (claimed && !e->removed) {
-            active.claimers.push_back(e);
-            if (e->swallows) break;
+    // Watchers first, then the ordered handlers until one swallows.
+    for (bool watchers : {true, false}) {
+        for (size_t i = 0; i < count; ++i) {
+            Entry* e = m_entries[i].get();
+            if (e->watches != watchers || e->removed || !e->enabled) continue;
+            RefPtr<Ref> keep = e->owner;
+            bool claimed = e->handler->onTouchBegan(active.touch);
+            if (claimed && !e->removed) {
+                active.claimers.push_back(e);
+                if (e->swallows && !e->watches) break;
+            }
         }
     }
     --m_dispatching;

@@ -5,6 +5,10 @@
 // moves and its end or cancel, and if it swallows, the handlers after it never
 // see the touch. Changes made during a dispatch are safe: a removed handler
 // gets no further call, an added one is not offered the touch in progress.
+//
+// A watching handler (a toast that closes at any touch) is offered every touch
+// that begins before the ordered handlers, whatever claims or swallows it later;
+// its own claim hides nothing.
 
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
@@ -26,6 +30,7 @@ public:
 
     // Refused (false, logged) for a handler that is already registered.
     bool addTargetedHandler(TouchHandler* handler, int priority, bool swallows);
+    bool addWatchingHandler(TouchHandler* handler);
     void removeHandler(TouchHandler* handler);
     void removeAllHandlers();
     bool hasHandler(const TouchHandler* handler) const;
@@ -49,6 +54,7 @@ private:
         RefPtr<Ref> owner;
         int priority = 0;
         bool swallows = false;
+        bool watches = false;
         bool enabled = true;
         bool removed = false;
         uint64_t order = 0; // registration counter
@@ -60,6 +66,7 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     Entry* find(const TouchHandler* handler) const;
+    bool add(TouchHandler* handler, int priority, bool swallows, bool watches);
     void deliver(int id, Vec2 location, Phase phase);
     void call(Entry* e, const Touch& touch, Phase phase);
     void settle();

@@ -19,8 +19,10 @@ Layer::~Layer() = default;
 
 void Layer::registerTouch() {
     if (m_touchRegistered) return;
-    m_touchRegistered = Director::getInstance()->getTouchDispatcher().addTargetedHandler(
-        this, m_touchPriority, m_swallowsTouches);
+    TouchDispatcher& dispatcher = Director::getInstance()->getTouchDispatcher();
+    m_touchRegistered = m_watchesTouches
+                            ? dispatcher.addWatchingHandler(this)
+                            : dispatcher.addTargetedHandler(this, m_touchPriority, m_swallowsTouches);
 }
 
 void Layer::unregisterTouch() {
@@ -62,6 +64,15 @@ void Layer::setSwallowsTouches(bool swallows) {
     m_swallowsTouches = swallows;
     if (m_touchRegistered) {
         // The flag is part of the registration: register again.
+        unregisterTouch();
+        registerTouch();
+    }
+}
+
+void Layer::setWatchesAllTouches(bool watches) {
+    if (m_watchesTouches == watches) return;
+    m_watchesTouches = watches;
+    if (m_touchRegistered) {
         unregisterTouch();
         registerTouch();
     }

@@ -24,6 +24,10 @@ public:
     int getTouchPriority() const { return m_touchPriority; }
     void setSwallowsTouches(bool swallows);
     bool isSwallowsTouches() const { return m_swallowsTouches; }
+    // Offered every touch that begins, before all others, whatever claims it later
+    // (priority and swallowing no longer apply). See TouchDispatcher.
+    void setWatchesAllTouches(bool watches);
+    bool isWatchingAllTouches() const { return m_watchesTouches; }
 
     void setKeypadEnabled(bool enabled);
     bool isKeypadEnabled() const { return m_keypadEnabled; }
@@ -50,6 +54,7 @@ private:
     bool m_touchRegistered = false;
     int m_touchPriority = 0;
     bool m_swallowsTouches = false;
+    bool m_watchesTouches = false;
     bool m_keypadEnabled = false;
     bool m_keysRegistered = false;
 };

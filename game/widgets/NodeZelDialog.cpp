@@ -22,9 +22,12 @@ CNodeZelDialog* CNodeZelDialog::create() {
 
 CNodeZelDialog::CNodeZelDialog() {
     s_pNodeZelDialog = this;
+    // A toast closes at the next touch anywhere: it sees every touch that begins,
+    // even one a panel registered after it claims and swallows.
     setTouchEnabled(true);
     setTouchPriority(0);
     setSwallowsTouches(false);
+    setWatchesAllTouches(true);
 
     m_pPicture = eng::Sprite::create("Pic/ShowBTL.png");
     if (!m_pPicture) m_pPicture = eng::Sprite::create();

@@ -108,6 +108,17 @@ TEST_F(TouchTest, ClaimersGetTheTouchAndSwallowingHidesIt) {
               (std::vector<std::string>{"w:began", "p:began", "s:began", "w:cancelled", "s:cancelled"}));
 }
 
+TEST_F(TouchTest, WatchingHandlerSeesEveryTouchFirstAndHidesNothing) {
+    Recorder watching("all", true), swallower("s", true), under("u", true);
+    td().addWatchingHandler(&watching);
+    // Registered later and at a lower priority, it would otherwise go first and hide the touch.
+    td().addTargetedHandler(&swallower, -100, true);
+    td().addTargetedHandler(&under, 5, false);
+    td().touchBegan(1, {0, 0});
+    td().touchEnded(1, {0, 0});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"all:began", "s:began", "all:ended", "s:ended"}));
+}
+
 TEST_F(TouchTest, ChangesDuringADispatchAreSafe) {
     Recorder first("first", true), second("second", true), added("added", true);
     td().addTargetedHandler(&second, 1, false);

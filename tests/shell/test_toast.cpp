@@ -103,3 +103,22 @@ TEST_F(ToastTest, FailedSaveIsToldByTheShellHooks) {
     EXPECT_EQ(dialog->GetLabel()->getString(), "存档失败,进度未保存");
     EXPECT_TRUE(log.contains("could not be saved"));
 }
+
+TEST_F(ToastTest, ClosesAtATouchThatALaterPanelClaimsAndSwallows) {
+    // A panel that registers after the toast (as one opening over it does) and swallows.
+    auto* panel = eng::TouchListener::create();
+    int panelBegan = 0;
+    panel->began = [&](const eng::Touch&) {
+        ++panelBegan;
+        return true;
+    };
+    director->getTouchDispatcher().addTargetedHandler(panel, -10, true);
+    dialog->HuoDong(11);
+    frames(1);
+    ASSERT_TRUE(dialog->IsShown());
+    tap();
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(panelBegan, 1);
+    EXPECT_EQ(behindBegan, 0); // the panel still swallowed it for everyone else
+    director->getTouchDispatcher().removeHandler(panel);
+}
