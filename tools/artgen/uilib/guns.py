@@ -37,7 +37,8 @@ def glow(d, cx, cy, r, colour):
 
 
 def pistol(d):
-    d.group(transform="translate(20,-6) scale(1.25)")
+    # the whole pistol, grip included, inside the box (grip bottom at y 110 -> 101.5)
+    d.group(transform="translate(-8,-36) scale(1.25)")
     part(d, "M58,76 L86,76 L92,104 C92,108 88,110 84,110 L64,110 C58,110 56,106 57,102 Z", DARK)
     for y in (84, 92, 100):
         d.line(64, y, 86, y, stroke="#000", stroke_opacity=0.4, stroke_width=2)

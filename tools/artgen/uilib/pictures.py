@@ -1,7 +1,9 @@
 """Full-screen and large pictures under Pic/ (all but the battle grounds Pic/Map*.jpg)."""
 
+import base64
 import math
 import random
+import re
 
 from . import kit, portraits, scenery
 from .kit import CYAN, GOLD, GREEN, INK, KHAKI, RED
@@ -136,29 +138,45 @@ def field(d, x, y, w, h, tone=("#6f7f41", "#3f4a22")):
                  fill="#000", fill_opacity=0.12)
 
 
-def soldier(d, x, y, s=1.0, body="#6f7f41", gun=True, facing=0):
-    """A hero or partner seen from above: helmet, shoulders, rifle pointing up."""
-    d.group(transform="translate(%s,%s) rotate(%s) scale(%s)" % (f(x), f(y), f(facing), f(s)))
-    d.ellipse(3, 5, 24, 18, fill="#000", fill_opacity=0.3)
-    d.ellipse(0, 2, 24, 16, fill=INK)
-    d.ellipse(0, 2, 22, 14, fill=body)
-    if gun:
-        d.rect(9, -30, 6, 30, rx=2, fill=INK)
-        d.rect(10, -28, 4, 26, fill="#8e98a0")
-    d.circle(0, 0, 12, fill=INK)
-    d.circle(0, 0, 10.5, fill=d.rad([(0, "#9aae5a"), (1, "#3c4720")], cx=0.4, cy=0.35))
+# ---- the game's own cast and pickups, drawn into the help pages -------------------------
+_CAST = {}
+_FRAMES = {}
+
+
+def _cast_files():
+    if not _CAST:
+        from charlib import enemies, squad
+        for fl in list(squad.files()) + list(enemies.files()):
+            _CAST[fl.stem] = fl
+    return _CAST
+
+
+def actor(d, stem, x, y, s=1.0, anim=None, t=0.0, opacity=None):
+    """A character exactly as the battle draws it (its armature's pose), centred on (x, y)."""
+    from charlib import poster
+    fl = _cast_files()[stem]
+    arm = fl.armatures[0]
+    an = arm.anims[anim] if anim is not None else None
+    d.group(transform="translate(%s,%s) scale(%s)" % (f(x), f(y), f(s)),
+            opacity=f(opacity) if opacity is not None else None)
+    d.add(poster.armature_group(fl, arm, an, t))
     d.end()
 
 
-def enemy(d, x, y, s=1.0):
-    d.group(transform="translate(%s,%s) scale(%s)" % (f(x), f(y), f(s)))
-    d.ellipse(3, 5, 22, 16, fill="#000", fill_opacity=0.3)
-    d.ellipse(0, 2, 22, 15, fill=INK)
-    d.ellipse(0, 2, 20, 13, fill="#7a2a22")
-    d.rect(-14, 4, 6, 26, rx=2, fill=INK)
-    d.circle(0, 0, 11, fill=INK)
-    d.circle(0, 0, 9.5, fill=d.rad([(0, "#c0504a"), (1, "#5a1a14")], cx=0.4, cy=0.35))
-    d.end()
+def frame(d, name, x, y, size):
+    """A battle frame (pickup, bullet, effect) centred on (x, y), size points wide."""
+    if not _FRAMES:
+        from fxlib import bullets, effects, pickups
+        for gen in (pickups.build(), effects.build(), bullets.build_enemy(), bullets.build_player()):
+            for nm, text in gen:
+                _FRAMES[nm] = text
+    text = _FRAMES[name]
+    m = re.search(r'<svg[^>]*width="([\d.]+)"[^>]*height="([\d.]+)"', text)
+    w, h = float(m.group(1)), float(m.group(2))
+    k = size / w
+    uri = "data:image/svg+xml;base64," + base64.b64encode(text.encode("utf-8")).decode("ascii")
+    d.add('<image x="%s" y="%s" width="%s" height="%s" xlink:href="%s"/>'
+          % (f(x - w * k / 2), f(y - h * k / 2), f(w * k), f(h * k), uri))
 
 
 def finger(d, x, y, s=1.0):
@@ -187,28 +205,15 @@ def label(d, x, y, s, size=20, fill="#fff8e0"):
     d.text(x, y, s, size, fill=fill, stroke=INK, stroke_width=4, paint_order="stroke", stroke_linejoin="round")
 
 
-def cage(d, x, y, s=1.0):
-    d.group(transform="translate(%s,%s) scale(%s)" % (f(x), f(y), f(s)))
-    d.rect(-26, -26, 52, 52, rx=4, fill="#3b2a1a", stroke=INK, stroke_width=3)
-    soldier(d, 0, 2, 0.7, body="#c8b68a", gun=False)
-    for k in range(-20, 24, 10):
-        d.line(k, -26, k, 26, stroke=INK, stroke_width=4)
-        d.line(k, -26, k, 26, stroke="#8e98a0", stroke_width=2)
-    d.rect(-28, -28, 56, 8, rx=2, fill="#5c666f", stroke=INK, stroke_width=2)
-    d.rect(-28, 20, 56, 8, rx=2, fill="#5c666f", stroke=INK, stroke_width=2)
-    d.end()
-
-
 def _help1(d):
     help_frame(d, 1, "拖动手指  移动小队")
     field(d, 20, 88, 360, 392)
     # squad follows the finger's relative drag
+    squad = ("zhujue1", "fushou_jiqiang", "fushou_huo", "fushou_juji", "fushou_pen")
     for k, (dx, dy) in enumerate(((0, 0), (-40, 46), (40, 46), (-78, 90), (78, 90))):
-        soldier(d, 150 + dx, 240 + dy, 1.0 if k == 0 else 0.8, "#6f7f41" if k == 0 else "#56652f")
+        actor(d, squad[k], 150 + dx, 240 + dy, 1.0 if k == 0 else 0.82)
     # ghost of where it was
-    d.group(opacity=0.3)
-    soldier(d, 250, 300, 1.0)
-    d.end()
+    actor(d, "zhujue1", 250, 300, 1.0, opacity=0.3)
     arrow_line(d, 236, 288, 172, 252)
     # the drag: from where the finger went down to where it is now
     d.circle(340, 452, 12, fill="#fff", fill_opacity=0.5)
@@ -218,20 +223,21 @@ def _help1(d):
     label(d, 200, 140, "手指拖到哪里 英雄跟到哪里", 20)
     # auto fire
     for k in range(4):
-        d.rect(160, 200 - k * 22, 6, 14, rx=3, fill=GOLD[1], stroke=INK, stroke_width=1.5)
+        frame(d, "Bullet4_1", 150, 188 - k * 24, 6)
     label(d, 300, 210, "自动开火", 20, fill=GOLD[0])
 
 
 def _help2(d):
     help_frame(d, 2, "解救战友  壮大队伍")
     field(d, 20, 88, 360, 392)
-    cage(d, 290, 170, 1.3)
+    actor(d, "Enemy1001", 290, 170, 1.3)
     label(d, 290, 240, "打破笼子", 20)
     arrow_line(d, 250, 270, 200, 320)
     # V formation
-    soldier(d, 150, 320, 1.0)
+    actor(d, "zhujue1", 150, 320, 1.0)
+    partners = ("fushou_jiqiang", "fushou_huo", "fushou_juji", "fushou_pen", "fushou_dian", "fushou_jiqiang")
     for k, (dx, dy) in enumerate(((-36, 40), (36, 40), (-72, 80), (72, 80), (-108, 120), (108, 120))):
-        soldier(d, 150 + dx, 320 + dy, 0.75, "#c8b68a" if k == 5 else "#56652f")
+        actor(d, partners[k], 150 + dx, 320 + dy, 0.72, opacity=0.7 if k == 5 else None)
     d.circle(258, 440, 22, fill="none", stroke=GOLD[1], stroke_width=3, stroke_dasharray="5 4")
     label(d, 300, 410, "最多10名", 18, fill=GOLD[0])
 
@@ -239,40 +245,29 @@ def _help2(d):
 def _help3(d):
     help_frame(d, 3, "消灭敌人  拾取物品")
     field(d, 20, 88, 360, 392, ("#8a7446", "#5e4a2a"))
-    enemy(d, 120, 170, 1.3)
-    # burst
-    pts = []
-    for i in range(16):
-        a = math.pi * 2 * i / 16
-        r = 40 if i % 2 == 0 else 22
-        pts.append((120 + r * math.cos(a), 170 + r * math.sin(a)))
-    d.poly(pts, fill=GOLD[1], fill_opacity=0.85, stroke=RED[1], stroke_width=3)
-    enemy(d, 120, 170, 0.9)
-    for x, y in ((200, 220), (240, 200), (220, 250)):
-        kit.star(d, x, y, 14, True)
-    kit.coin(d, 270, 240, 14)
+    actor(d, "Enemy1", 120, 170, 1.1)
+    frame(d, "EffO_3_3", 120, 172, 96)
+    for i, (x, y) in enumerate(((200, 220), (240, 200), (220, 250))):
+        frame(d, "GI_1_%d" % (1 + 3 * i), x, y, 30)
+    frame(d, "GI_2_1", 272, 236, 38)
     # pickups row
     d.path(rrect_path(40, 300, 320, 90, 12), fill="#000", fill_opacity=0.35)
-    from .gameui import _double
-    icons = [(lambda: kit.heart(d, 80, 345, 16)), (lambda: kit.magnet(d, 140, 348, 18)),
-             (lambda: kit.shield(d, 200, 345, 20, CYAN)), (lambda: kit.star(d, 260, 345, 20, True)),
-             (lambda: kit.coin(d, 320, 345, 18))]
-    for fn in icons:
-        fn()
+    for i, kind in enumerate((3, 4, 5, 6, 7)):
+        frame(d, "GI_%d_1" % kind, 80 + 60 * i, 345, 46)
     label(d, 200, 425, "靠近就能自动拾取", 20)
-    soldier(d, 200, 460, 0.8)
+    actor(d, "zhujue1", 200, 462, 0.75)
 
 
 def _help4(d):
     help_frame(d, 4, "保护战友")
     field(d, 20, 88, 360, 392)
-    soldier(d, 200, 340, 1.0)
-    soldier(d, 150, 390, 0.8, "#56652f")
-    soldier(d, 250, 390, 0.8, "#56652f")
+    actor(d, "zhujue1", 200, 340, 1.0)
+    actor(d, "fushou_jiqiang", 145, 392, 0.82)
+    actor(d, "fushou_huo", 255, 392, 0.82)
     # incoming enemy bullets toward a partner, and the shield around the squad
     for k in range(5):
-        d.circle(90 + k * 12, 200 + k * 36, 7, fill="#ff3a8a", stroke=INK, stroke_width=2)
-    enemy(d, 80, 160, 1.1)
+        frame(d, "BulletMon3_1", 90 + k * 12, 200 + k * 36, 16)
+    actor(d, "Enemy1", 80, 160, 1.0)
     d.circle(200, 370, 95, fill=CYAN[1], fill_opacity=0.12, stroke=CYAN[1], stroke_width=3,
              stroke_dasharray="10 6")
     # warning sign
