@@ -41,10 +41,15 @@ CMenuMeiRi::CMenuMeiRi() {
     for (int cell = 0; cell < kCells; ++cell) {
         m_pGot[cell] = FindWidget(m_pRoot, kGotTag[cell]);
         m_pLight[cell] = FindWidget(m_pRoot, kLightTag[cell]);
+        m_pCell[cell] = FindWidget(m_pRoot, "tian_" + std::to_string(cell + 1));
+        // The card's tint reaches its coins and amount, so a claimed day dims as a whole.
+        if (m_pCell[cell]) m_pCell[cell]->setCascadeColorEnabled(true);
         if (eng::ui::Widget* amount = FindWidget(m_pRoot, kAmountTag[cell]))
             SetLabel(amount, cell < kClaims ? kClaimGold[cell] : kBonusGold);
     }
     m_pClaim = BindButton(m_pRoot, "Button_lingqu", [this] { GetPresent(); });
+    m_pNote = FindWidget(m_pRoot, "yilingqu");
+    m_pNoteText = FindWidget(m_pRoot, "text_yilingqu");
     BindButton(m_pRoot, "Button_guanbi", [this] { CloseOn(); });
 }
 
@@ -61,6 +66,11 @@ int CMenuMeiRi::TodayKey() {
 }
 
 void CMenuMeiRi::SetClaimButton(bool shown) {
+    if (m_pNote) {
+        m_pNote->setVisible(!shown);
+        if (auto* text = dynamic_cast<eng::ui::Text*>(m_pNoteText))
+            text->setText(GetSaveData()->cDayCount > kClaims - 1 ? "七天奖励已全部领取" : "今日已领取，明天再来");
+    }
     if (!m_pClaim) return;
     m_pClaim->setVisible(shown);
     m_pClaim->setEnabled(shown);
@@ -143,6 +153,10 @@ void CMenuMeiRi::SetOneState(int cell, int state) {
     if (cell < 0 || cell >= kCells) return;
     if (m_pGot[cell]) m_pGot[cell]->setVisible(state == kStateGot);
     if (m_pLight[cell]) m_pLight[cell]->setVisible(state == kStateToday);
+    if (m_pCell[cell]) {
+        const unsigned char shade = state == kStateGot ? kClaimedShade : 255;
+        m_pCell[cell]->setColor({shade, shade, shade});
+    }
 }
 
 void CMenuMeiRi::SetDayPos(int index) {

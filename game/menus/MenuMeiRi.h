@@ -24,6 +24,8 @@ public:
     static constexpr int kLightTag[kCells] = {1539, 1632, 1638, 1644, 1650, 1656, 1662, 1668};
     static constexpr int kAmountTag[kCells] = {1540, 1633, 1639, 1645, 1651, 1657, 1663, 1669};
     static constexpr float kCloseDelay = 1.0f;
+    // A claimed cell is shown dimmed: its picture, coins and amount at this brightness.
+    static constexpr unsigned char kClaimedShade = 120;
 
     // Cell looks.
     enum { kStateNone = 0, kStateToday = 1, kStateGot = 2 };
@@ -53,6 +55,10 @@ public:
     int GetToday() const { return m_nToday; }
     eng::ui::Widget* GetLayout() const { return m_pRoot; }
     eng::ui::Widget* GetClaimButton() const { return m_pClaim; }
+    // The cell's card (picture, coins, amount), dimmed once claimed; nullptr if the layout lacks it.
+    eng::ui::Widget* GetCell(int cell) const { return cell >= 0 && cell < kCells ? m_pCell[cell] : nullptr; }
+    // Stands where the claim button was while there is nothing to claim.
+    eng::ui::Widget* GetClaimedNote() const { return m_pNote; }
 
 private:
     CMenuMeiRi();
@@ -65,6 +71,9 @@ private:
     eng::ui::Widget* m_pClaim = nullptr;
     eng::ui::Widget* m_pGot[kCells] = {};
     eng::ui::Widget* m_pLight[kCells] = {};
+    eng::ui::Widget* m_pCell[kCells] = {};
+    eng::ui::Widget* m_pNote = nullptr;
+    eng::ui::Widget* m_pNoteText = nullptr;
     int m_nToday = 0;
     bool m_bTodayTaken = false;
     int m_nDayIndex = 0;

@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 
+#include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 
 #include "menus/MenuGongGao.h"
@@ -176,6 +177,51 @@ TEST_F(DailyTest, SevenClaimsOnAnySevenDistinctDaysThenNeverAgain) {
         EXPECT_TRUE(CellGot(cell)) << cell;
     daily->GetPresent();
     EXPECT_EQ(GetSaveData()->nMoney, gold + paid);
+}
+
+// How the panel reads: claimed days dimmed as a whole, and a note where the claim button was.
+TEST_F(DailyTest, ClaimedDaysAreDimmedAndANoteStandsInForTheButton) {
+    LoadMenu();
+    Tap(GetMenuGongGao(), "Button_guanbi");
+    CMenuMeiRi* daily = GetMenuMeiRi();
+    ASSERT_TRUE(IsOpen(daily));
+    auto shade = [&](int cell) {
+        auto* amount = eng::ui::Helper::seekWidgetByTag(daily, CMenuMeiRi::kAmountTag[cell]);
+        EXPECT_NE(amount, nullptr);
+        return amount ? static_cast<int>(amount->getDisplayedColor().r) : -1;
+    };
+    auto note = [&] { return daily->GetClaimedNote() && daily->GetClaimedNote()->isVisible(); };
+    auto noteText = [&] {
+        auto* t = dynamic_cast<eng::ui::Text*>(eng::ui::Helper::seekWidgetByName(daily, "text_yilingqu"));
+        return t ? t->getStringValue() : std::string();
+    };
+    for (int cell = 0; cell < CMenuMeiRi::kCells; ++cell) {
+        ASSERT_NE(daily->GetCell(cell), nullptr) << cell;
+        EXPECT_EQ(shade(cell), 255) << cell;
+    }
+    EXPECT_FALSE(note());
+
+    Claim();
+    EXPECT_EQ(shade(0), CMenuMeiRi::kClaimedShade);
+    EXPECT_EQ(shade(7), CMenuMeiRi::kClaimedShade);
+    EXPECT_EQ(shade(1), 255);
+    EXPECT_TRUE(note());
+    EXPECT_EQ(noteText(), "今日已领取，明天再来");
+    frames(70);
+
+    // The next day the bonus cell is lit again, not dimmed, and the button is back.
+    SetToday(Day(124, 2, 11));
+    ASSERT_TRUE(daily->CanGet());
+    EXPECT_EQ(shade(0), CMenuMeiRi::kClaimedShade);
+    EXPECT_EQ(shade(7), 255);
+    EXPECT_FALSE(note());
+
+    // After the seventh claim the note says the week is done.
+    GetSaveData()->cDayCount = CMenuMeiRi::kClaims - 1;
+    SetToday(Day(124, 2, 12));
+    ASSERT_TRUE(daily->updataDay());
+    Claim();
+    EXPECT_EQ(noteText(), "七天奖励已全部领取");
 }
 
 TEST_F(DailyTest, TheStartScreenStaysOffWhileThePanelIsUp) {

@@ -4,7 +4,7 @@ import math
 
 from . import guns, kit, portraits
 from .kit import CYAN, GOLD, GREEN, INK, KHAKI, RED, STEEL
-from .public import _speaker
+from .public import _speaker, keep_canvas
 from .registry import add_frame, frame
 from .svg import chamfer_path, f, rrect_path
 
@@ -626,13 +626,26 @@ def _light(d):
     d.path(rrect_path(1, 1, 110, 130, 16), fill="none", stroke="#fff6c0", stroke_opacity=0.6, stroke_width=2)
 
 
-@frame(A, "MU_Day_Got", 90, 60, "claimed mark: stamp \"已领取\" (claimed)")
+@frame(A, "MU_Day_Got", 56, 56, "claimed mark: a round red stamp with a tick and \"已领\" (claimed), set beside "
+                                  "the amount, on the cell's upper right corner")
 def _got(d):
-    d.group(transform="rotate(-14 45 30)")
-    d.path(rrect_path(6, 12, 78, 36, 6), fill="none", stroke=RED[2], stroke_width=4)
-    d.path(rrect_path(10, 16, 70, 28, 4), fill=RED[1], fill_opacity=0.18)
-    d.text(45, 38, "已领取", 20, fill=RED[2])
+    d.group(transform="rotate(-12 28 28)")
+    d.circle(28, 28, 25, fill=INK, fill_opacity=0.35)
+    d.circle(28, 28, 24, fill="#fff4e8", fill_opacity=0.92, stroke=RED[2], stroke_width=3.5)
+    d.circle(28, 28, 18.5, fill="none", stroke=RED[2], stroke_width=1.5)
+    d.path("M15,27 L24,36 L41,17", fill="none", stroke=RED[1], stroke_width=5, stroke_linecap="round",
+           stroke_linejoin="round", stroke_opacity=0.55)
+    d.text(28, 35, "已领", 17, fill=RED[2])
     d.end()
+
+
+@frame(A, "MU_Day_Plus", 22, 26, "\"+\" in the white digit strip's style, before the bonus amount")
+def _plus(d):
+    keep_canvas(d)
+    g = d.lin([(0, "#ffffff"), (0.5, "#f1ead0"), (1, "#c9bb8a")], y1=0, y2=26, units="user")
+    arm = "M8,4 H14 V10 H20 V16 H14 V22 H8 V16 H2 V10 H8 Z"
+    d.path(arm, fill=INK, stroke=INK, stroke_width=4, stroke_linejoin="round")
+    d.path(arm, fill=g)
 
 
 # ---- leaderboard and naming ------------------------------------------------------------------
