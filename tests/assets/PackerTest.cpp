@@ -5,11 +5,13 @@
 #include <map>
 
 #include "engine/base/Log.h"
-#include "tests/assets/TempDir.h"
+#include "TestSupport.h"
 #include "tools/assetc/AssetCompiler.h"
 #include "tools/assetc/AtlasPlist.h"
 #include "tools/assetc/MaxRectsPacker.h"
 #include "tools/assetc/Plist.h"
+
+using testsupport::TempDir;
 
 using namespace assetkit;
 

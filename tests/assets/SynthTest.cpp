@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "tests/assets/TempDir.h"
+#include "TestSupport.h"
 #include "tools/sfx/SoundRecipe.h"
 #include "tools/sfx/Synth.h"
 #include "tools/sfx/WavFile.h"
+
+using testsupport::TempDir;
 
 using namespace sfx;
 

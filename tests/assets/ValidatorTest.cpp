@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "engine/base/Log.h"
-#include "tests/assets/TempDir.h"
+#include "TestSupport.h"
 #include "tools/assetc/AssetCompiler.h"
 #include "tools/validate/Manifest.h"
 #include "tools/validate/Validator.h"
+
+using testsupport::TempDir;
 
 using namespace assetkit;
 

@@ -1,10 +1,11 @@
 #pragma once
 // Shared helpers of the data and record tests: an asset root for the test's
-// lifetime and a temporary directory.
+// lifetime and the fixture folders.
 
 #include "data/GameData.h"
 #include "data/Globals.h"
 #include "engine/platform/FileUtils.h"
+#include "TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,23 +30,7 @@ private:
     std::vector<std::string> m_saved;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "squadline-data-XXXXXX").string();
-        m_path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    void write(const std::string& name, const std::string& content) const {
-        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
-        std::ofstream(file(name), std::ios::binary) << content;
-    }
-
-private:
-    std::string m_path;
-};
+using testsupport::TempDir;
 
 inline std::string FixtureDir(const std::string& sub) {
     return std::string(SQUADLINE_FIXTURES) + "/data/" + sub;

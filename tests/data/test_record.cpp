@@ -61,11 +61,9 @@ protected:
     std::unique_ptr<CRecordHooks> m_previousHooks;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string s = ss.str();
+// A text fixture without its closing newline.
+std::string ReadText(const std::string& path) {
+    std::string s = testsupport::ReadFile(path);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
         s.pop_back();
     return s;
@@ -98,7 +96,7 @@ TEST_F(Record, FirstStartStoresTheDefaults) {
     EXPECT_EQ(text.back(), '=');
     EXPECT_EQ(text.find('='), 683u);
     // The stored format never changes for the default key: records on players' devices depend on it.
-    EXPECT_EQ(text, ReadFile(FixtureDir("record/default_vork1.txt")));
+    EXPECT_EQ(text, ReadText(FixtureDir("record/default_vork1.txt")));
     // Both survive on disk.
     eng::KeyValueStore onDisk(m_dir.file("store.kvs"));
     EXPECT_EQ(onDisk.getStringForKey("Vork1", ""), text);

@@ -1,6 +1,7 @@
 // Actions: end values land exactly, midpoints follow the curve, compound
 // timing carries time across parts, and stopping is safe from callbacks.
 
+#include "TestSupport.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -54,10 +55,7 @@ protected:
         scene->addChild(node);
     }
     void TearDown() override { Director::getInstance()->reset(); }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Director::getInstance()->step();
-    }
+    void steps(int n) { testsupport::StepFrames(n); }
     uint64_t frame() const { return Director::getInstance()->getTotalFrames(); }
 
     Scene* scene = nullptr;

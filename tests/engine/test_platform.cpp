@@ -5,6 +5,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Language.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +22,9 @@
 using namespace eng;
 namespace fs = std::filesystem;
 
-namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "squadline-XXXXXX").string();
-        m_path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void writeAll(const std::string& path, const std::string& content) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << content;
-}
-
-} // namespace
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 TEST(KeyValueStore, RoundTripsAnyBytesAndSeesValuesBeforeFlush) {
     TempDir dir;
@@ -75,7 +50,7 @@ TEST(KeyValueStore, RoundTripsAnyBytesAndSeesValuesBeforeFlush) {
     EXPECT_TRUE(t.getBoolForKey("isHaveSaveFileXml", false));
     EXPECT_FALSE(t.getBoolForKey("off", true));
     // The file is plain text: no raw control bytes in it.
-    std::string content = readAll(path);
+    std::string content = ReadFile(path);
     EXPECT_EQ(content.rfind(KeyValueStore::applicationName() + "-kvs 1\n", 0), 0u);
     EXPECT_EQ(content.find('\0'), std::string::npos);
 }
@@ -90,7 +65,7 @@ TEST(KeyValueStore, InterruptedFlushLeavesTheOldFileWhole) {
             s.setStringForKey("gold", "3000");
             ASSERT_TRUE(s.flush());
         }
-        std::string before = readAll(path);
+        std::string before = ReadFile(path);
         {
             KeyValueStore s(path);
             s.setStringForKey("gold", "999999");
@@ -98,7 +73,7 @@ TEST(KeyValueStore, InterruptedFlushLeavesTheOldFileWhole) {
             s.setFlushFaultForTest(fault);
             EXPECT_FALSE(s.flush());
         }
-        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(ReadFile(path), before);
         ScopedLogCapture log;
         KeyValueStore t(path);
         EXPECT_EQ(t.getStringForKey("gold"), "3000");
@@ -117,7 +92,7 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         s.setStringForKey("gold", "3000");
         ASSERT_TRUE(s.flush());
     }
-    std::string good = readAll(path);
+    std::string good = ReadFile(path);
     const std::string damaged[] = {
         good.substr(0, good.size() / 2),       // torn
         "",                                    // empty
@@ -128,14 +103,14 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     int n = 0;
     for (const std::string& bad : damaged) {
         ++n;
-        writeAll(path, bad);
+        WriteFile(path, bad);
         ScopedLogCapture log;
         KeyValueStore s(path);
         EXPECT_FALSE(s.hasKey("gold")) << n;
         EXPECT_EQ(log.errorCount(), 1) << n;
         EXPECT_TRUE(log.contains("corrupt-" + std::to_string(n))) << n;
         EXPECT_FALSE(fs::exists(path)) << n;
-        EXPECT_EQ(readAll(path + ".corrupt-" + std::to_string(n)), bad) << n; // kept for a look later
+        EXPECT_EQ(ReadFile(path + ".corrupt-" + std::to_string(n)), bad) << n; // kept for a look later
         // The empty store works and writes a fresh file.
         s.setStringForKey("gold", "1");
         EXPECT_TRUE(s.flush());
@@ -146,12 +121,12 @@ TEST(KeyValueStore, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
 TEST(KeyValueStore, OpenErrorsOtherThanAbsenceKeepTheFileAndRefuseToSave) {
     TempDir dir;
     fs::create_directories(dir.file("isdir.kvs"));
-    writeAll(dir.file("plain"), "x");
+    WriteFile(dir.file("plain"), "x");
     const struct {
         const char* what;
         std::string path;
     } cases[] = {
-        {"a folder where the file should be", dir.file("isdir.kvs")}, // EISDIR on read
+        {"a folder where the file should be", dir.file("isdir.kvs")},     // EISDIR on read
         {"a file where a folder should be", dir.file("plain/store.kvs")}, // ENOTDIR on open
     };
     for (const auto& c : cases) {
@@ -165,7 +140,7 @@ TEST(KeyValueStore, OpenErrorsOtherThanAbsenceKeepTheFileAndRefuseToSave) {
     }
     EXPECT_TRUE(fs::is_directory(dir.file("isdir.kvs"))); // nothing moved aside
     EXPECT_FALSE(fs::exists(dir.file("isdir.kvs.corrupt-1")));
-    EXPECT_EQ(readAll(dir.file("plain")), "x");
+    EXPECT_EQ(ReadFile(dir.file("plain")), "x");
 }
 
 TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
@@ -181,12 +156,12 @@ TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string before = readAll(path);
+    const std::string before = ReadFile(path);
     // Another process holds the folder and is writing its temporary file.
     int other = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    writeAll(path + ".tmp.99999.0", "theirs");
+    WriteFile(path + ".tmp.99999.0", "theirs");
     {
         ScopedLogCapture log;
         KeyValueStore s(path);
@@ -195,8 +170,8 @@ TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
         s.setStringForKey("gold", "1");
         EXPECT_FALSE(s.flush());
     }
-    EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(readAll(path + ".tmp.99999.0"), "theirs");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadFile(path + ".tmp.99999.0"), "theirs");
     ::close(other);
     // Once the other is gone the folder is ours: its leftover goes, saving works.
     KeyValueStore s(path);
@@ -215,7 +190,7 @@ TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
     KeyValueStore::resetInstance();
     KeyValueStore::instance().setBoolForKey("k", true);
     EXPECT_TRUE(KeyValueStore::instance().flush());
-    EXPECT_EQ(readAll(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
+    EXPECT_EQ(ReadFile(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
     KeyValueStore::resetInstance();
     EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
     KeyValueStore::resetInstance();
@@ -226,9 +201,9 @@ TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
 TEST(FileUtils, ReadsFromRootsInOrderAndRefusesEscapingNames) {
     TempDir a, b;
     fs::create_directories(a.file("json"));
-    writeAll(a.file("json/t.json"), "[1]");
-    writeAll(b.file("only_b.txt"), std::string("x\0y", 3));
-    writeAll(b.file("json_t_shadow"), "");
+    WriteFile(a.file("json/t.json"), "[1]");
+    WriteFile(b.file("only_b.txt"), std::string("x\0y", 3));
+    WriteFile(b.file("json_t_shadow"), "");
     auto& fu = FileUtils::instance();
     auto saved = fu.searchPaths();
     fu.setAssetRoot(a.path());

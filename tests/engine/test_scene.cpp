@@ -1,6 +1,7 @@
 // Scene graph: drawing order, transforms, ids, enter/exit order, opacity
 // cascade and what removal does to a subtree.
 
+#include "TestSupport.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -53,10 +54,7 @@ protected:
         Director::getInstance()->reset();
         g_events.clear();
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Director::getInstance()->step();
-    }
+    void steps(int n) { testsupport::StepFrames(n); }
     Scene* scene = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // Timer semantics the game's timings rest on: which frames a timer fires on,
 // under time scales, with delays and repeats, and what callbacks may do.
 
+#include "TestSupport.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchListener.h"
@@ -48,10 +49,7 @@ protected:
         scene->addChild(t);
         return t;
     }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Director::getInstance()->step();
-    }
+    void steps(int n) { testsupport::StepFrames(n); }
     Scene* scene = nullptr;
 };
 

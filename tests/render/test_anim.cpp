@@ -1,6 +1,7 @@
 // Armatures (bone transforms at known times, looping, completion, time scale,
 // pause) and particle systems (counts over time, free positions, auto-remove).
 
+#include "TestSupport.h"
 #include "RenderTestUtil.h"
 
 #include "engine/anim/Armature.h"
@@ -35,10 +36,7 @@ protected:
         Director::getInstance()->reset();
         rt::resetCaches();
     }
-    void step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Director::getInstance()->step();
-    }
+    void step(int frames) { testsupport::StepFrames(frames); }
     static void expectNear(Vec2 a, Vec2 b) {
         EXPECT_NEAR(a.x, b.x, 1e-3);
         EXPECT_NEAR(a.y, b.y, 1e-3);

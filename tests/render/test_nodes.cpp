@@ -1,6 +1,7 @@
 // Drawable nodes through the scene graph: sprites and batches, frame animation,
 // labels, progress timers, clipping, screenshots of a known scene.
 
+#include "TestSupport.h"
 #include "RenderTestUtil.h"
 
 #include "engine/anim/Animate.h"
@@ -51,10 +52,7 @@ protected:
         drawWith(r);
         return r.readPixels();
     }
-    void step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            Director::getInstance()->step();
-    }
+    void step(int frames) { testsupport::StepFrames(frames); }
     Scene* scene = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // A headless game environment for scene tests: the runtime asset tree, a fresh
 // data directory, silent audio and a clean director.
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -43,10 +44,7 @@ protected:
         std::filesystem::remove_all(m_dataDir);
     }
     static eng::Director* director() { return eng::Director::getInstance(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            director()->step();
-    }
+    static void frames(int n) { testsupport::StepFrames(n); }
     eng::SilentAudioBackend& audio() { return *eng::AudioEngine::instance().recorder(); }
 
     std::string m_dataDir;

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchListener.h"
@@ -29,10 +30,7 @@ struct ToastTest : ::testing::Test {
         director->runWithScene(scene);
     }
     void TearDown() override { director->reset(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            director->step();
-    }
+    void frames(int n) { testsupport::StepFrames(n); }
     void tap() {
         director->injectTouchBegan(0, {100, 100});
         director->injectTouchEnded(0, {100, 100});

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "UiTestUtil.h"
 
 #include "engine/platform/FileUtils.h"
@@ -43,8 +44,7 @@ ui::Widget* UiTest::loadScreen() {
 }
 
 void UiTest::step(int frames) {
-    for (int i = 0; i < frames; ++i)
-        Director::getInstance()->step();
+    testsupport::StepFrames(frames);
 }
 
 void recordTouches(ui::Widget* w, std::vector<std::string>& log) {
