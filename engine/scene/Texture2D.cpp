@@ -1,6 +1,8 @@
 #include "engine/scene/Texture2D.h"
 
+#include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -26,7 +28,21 @@ Texture2D::~Texture2D() {
 }
 
 bool Texture2D::initWithFile(const std::string& fullPath) {
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    std::string bytes;
+    if (!FileUtils::readPath(fullPath, bytes)) return false;
+    // The header says how much the pixels will take: check it before decoding, so
+    // a tiny file claiming a huge picture costs nothing.
+    int w = 0, h = 0;
+    if (!ReadImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h)) {
+        LogError("cannot load image '%s': not a PNG or JPEG, or its header is damaged", fullPath.c_str());
+        return false;
+    }
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        LogError("refusing image '%s': %d x %d pixels, more than %d on a side", fullPath.c_str(), w, h,
+                 kMaxImageSide);
+        return false;
+    }
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!s) {
         LogError("cannot load image '%s': %s", fullPath.c_str(), IMG_GetError());
         return false;

@@ -2,7 +2,10 @@
 
 #include "RenderTestUtil.h"
 
+#include "TestSupport.h"
+#include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/render/Plist.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -172,3 +175,56 @@ TEST_F(AtlasTest, PvrNamesResolveToThePngAndUnusedEntriesArePurged) {
 }
 
 } // namespace
+
+namespace {
+// A PNG signature and IHDR claiming w x h, with nothing after it.
+std::string PngHeader(uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(static_cast<char>((v >> shift) & 0xff));
+    return b + std::string("\x08\x06\0\0\0", 5) + std::string(58, '\0'); // 83 bytes
+}
+} // namespace
+
+TEST(ImageHeader, SizesFromPngAndJpegHeaders) {
+    const std::string jpeg("\xff\xd8\xff\xe0\0\x04xy\xff\xc0\0\x11\x08\x01\x2c\x00\xc8", 17);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {"png", PngHeader(480, 800), true, 480, 800},
+        {"jpeg after an app segment", jpeg, true, 200, 300},
+        {"cut png", PngHeader(480, 800).substr(0, 20), false, 0, 0},
+        {"png of zero width", PngHeader(0, 5), false, 0, 0},
+        {"png side past 2^31", PngHeader(0x80000000u, 5), false, 0, 0},
+        {"cut jpeg", jpeg.substr(0, 12), false, 0, 0},
+        {"neither", "GIF89a", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(ReadImageSize(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), w, h), c.ok)
+            << c.what;
+        if (c.ok) {
+            EXPECT_EQ(w, c.w) << c.what;
+            EXPECT_EQ(h, c.h) << c.what;
+        }
+    }
+}
+
+TEST(ImageHeader, TextureRefusesAHugeDeclaredSizeBeforeDecoding) {
+    testsupport::TempDir dir;
+    dir.write("huge.png", PngHeader(30000, 30000));
+    dir.write("edge.png", PngHeader(4097, 1));
+    for (const char* name : {"huge.png", "edge.png"}) {
+        ScopedLogCapture log;
+        RefPtr<Texture2D> t = makeRef<Texture2D>();
+        EXPECT_FALSE(t->initWithFile(dir.file(name))) << name;
+        EXPECT_TRUE(log.contains("more than 4096 on a side")) << name;
+    }
+    // The real pictures still load.
+    RefPtr<Texture2D> ok = makeRef<Texture2D>();
+    EXPECT_TRUE(ok->initWithFile(rt::fixture("atlas.png")));
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
 #include "tools/assetc/Plist.h"
 
@@ -27,47 +28,19 @@ bool readWhole(const std::string& p, std::string& out) {
     return true;
 }
 
-// Width and height from a PNG's header; false when the file is no PNG.
-bool pngSize(const std::string& p, int& w, int& h) {
-    unsigned char b[24];
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return false;
-    size_t n = std::fread(b, 1, sizeof b, f);
-    std::fclose(f);
-    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < 24 || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
-    w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
-    h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
-    return w > 0 && h > 0;
-}
-
-// Width and height from a baseline or progressive JPEG's frame header.
-bool jpegSize(const std::string& p, int& w, int& h) {
+// Width and height from a picture's header, read as the game reads it; false when
+// the file is not of the kind asked for.
+bool headerSize(const std::string& p, bool png, int& w, int& h) {
     std::string b;
-    if (!readWhole(p, b) || b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xff ||
-        static_cast<unsigned char>(b[1]) != 0xd8)
-        return false;
-    auto at = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
-    size_t i = 2;
-    while (i + 4 <= b.size()) {
-        if (at(i) != 0xff) return false;
-        unsigned char m = at(i + 1);
-        if (m == 0xff) {
-            ++i; // fill byte
-            continue;
-        }
-        size_t len = (at(i + 2) << 8) | at(i + 3);
-        if (len < 2) return false;
-        bool sof = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
-        if (sof) {
-            if (i + 9 > b.size()) return false;
-            h = (at(i + 5) << 8) | at(i + 6);
-            w = (at(i + 7) << 8) | at(i + 8);
-            return w > 0 && h > 0;
-        }
-        i += 2 + len;
-    }
-    return false;
+    if (!readWhole(p, b) || b.empty()) return false;
+    if ((static_cast<unsigned char>(b[0]) == 0x89) != png) return false;
+    return eng::ReadImageSize(reinterpret_cast<const uint8_t*>(b.data()), b.size(), w, h);
+}
+bool pngSize(const std::string& p, int& w, int& h) {
+    return headerSize(p, true, w, h);
+}
+bool jpegSize(const std::string& p, int& w, int& h) {
+    return headerSize(p, false, w, h);
 }
 
 bool hasMagic(const std::string& p, const std::string& ext) {
