@@ -74,7 +74,9 @@ void ArmatureAnimation::update(float dt) {
         }
     } else if (m_time >= a->duration) {
         if (m_loop) {
-            int wraps = static_cast<int>(m_time / a->duration);
+            // A tiny duration read from a file must not overflow the count.
+            const float laps = m_time / a->duration;
+            int wraps = laps < 1000.0f ? static_cast<int>(laps) : 1000;
             m_time = std::fmod(m_time, a->duration);
             m_owner->updatePose();
             for (int i = 0; i < wraps && m_index >= 0; ++i)

@@ -1,5 +1,7 @@
 #include "engine/json/JsonValue.h"
 
+#include "engine/base/FileNumber.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -36,11 +38,17 @@ JsonValue JsonValue::member(const char* key) const {
 
 float JsonValue::asFloat() const {
     if (!isNumber()) return 0.0f;
-    return static_cast<float>(m_v->GetDouble());
+    return FileNumber(m_v->GetDouble());
 }
 
 int32_t JsonValue::asInt() const {
-    return TruncToInt(asFloat());
+    if (!isNumber()) return 0;
+    // Through a 32-bit float, as the game reads numbers, saturated beyond int32.
+    const double d = m_v->GetDouble();
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
+    return TruncToInt(static_cast<float>(d));
 }
 
 std::string JsonValue::asString() const {

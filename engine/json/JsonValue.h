@@ -31,7 +31,8 @@ public:
     JsonValue member(const char* key) const;
     bool hasMember(const char* key) const { return member(key).isValid(); }
 
-    // This node as a number/string; 0 / "" when it is not one.
+    // This node as a number/string; 0 / "" when it is not one. Floats are held
+    // within FileNumber's bounds; ints saturate at the int32 range.
     float asFloat() const;
     int32_t asInt() const;
     std::string asString() const;

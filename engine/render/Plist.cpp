@@ -1,5 +1,9 @@
 #include "engine/render/Plist.h"
 
+#include "engine/base/FileNumber.h"
+
+#include <cmath>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -241,8 +245,8 @@ float PlistValue::asFloat(float fallback) const {
     case Type::String: {
         const char* b = m_text.c_str();
         char* e = nullptr;
-        float v = std::strtof(b, &e);
-        return e == b ? fallback : v;
+        double v = std::strtod(b, &e);
+        return e == b ? fallback : FileNumber(v, fallback);
     }
     case Type::Bool:
         return m_bool ? 1.0f : 0.0f;
@@ -297,9 +301,10 @@ bool numbersOf(const std::string& s, float* out, int count) {
             continue;
         }
         char* e = nullptr;
-        float v = std::strtof(p, &e);
-        if (e == p || n >= count) return false;
-        out[n++] = v;
+        double v = std::strtod(p, &e);
+        // A NaN would slip through every bounds check after it.
+        if (e == p || n >= count || !std::isfinite(v)) return false;
+        out[n++] = FileNumber(v);
         p = e;
     }
     return n == count;

@@ -15,9 +15,13 @@ namespace eng {
 namespace {
 constexpr int kMaxParticlesCap = 10000;
 
+// NaN (a huge colour change over a tiny life can make one) reads as 0.
+float unit(float v) {
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
+
 Color4F clampColor(Color4F c) {
-    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-            std::clamp(c.a, 0.0f, 1.0f)};
+    return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
 }
 
 BlendMode blendFrom(int src, int dst) {

@@ -34,7 +34,9 @@ TEST(Json, NumbersAreFloatsAndEverythingElseReadsAsZero) {
     }
     EXPECT_EQ(r.getString("f"), "");
     EXPECT_EQ(r.getString("s"), "12");
-    EXPECT_TRUE(std::isinf(r.getFloat("big")));
+    // Huge floats are held at 1e9 so no later cast overflows; ints saturate.
+    EXPECT_EQ(r.getFloat("big"), 1e9f);
+    EXPECT_EQ(r.getFloat("huge"), -1e9f);
     EXPECT_EQ(r.getInt("big"), INT32_MAX); // saturates instead of overflowing
     EXPECT_EQ(r.getInt("huge"), INT32_MIN);
     EXPECT_EQ(TruncToInt(NAN), 0);

@@ -54,6 +54,18 @@ TEST(Plist, ReadsValuesEntitiesAndBraceStrings) {
     EXPECT_EQ(p, Vec2(1, -2));
     EXPECT_FALSE(PlistValue::parseRect("{{2,3},{40}}", r));
     EXPECT_FALSE(PlistValue::parseVec2("{1,x}", p));
+    // Non-finite numbers never get past the reader; huge ones are held at 1e9.
+    for (const char* bad : {"{{nan,0},{4,4}}", "{{0,0},{inf,4}}", "{{0,0},{4,1e999}}"})
+        EXPECT_FALSE(PlistValue::parseRect(bad, r)) << bad;
+    PlistValue nums;
+    ASSERT_TRUE(PlistValue::parse(R"(<plist><dict><key>a</key><real>nan</real><key>b</key><real>-inf</real>
+        <key>c</key><real>1e30</real><key>d</key><integer>1e30</integer></dict></plist>)",
+                                  nums, err))
+        << err;
+    EXPECT_EQ(nums.getFloat("a", 5.0f), 5.0f);
+    EXPECT_EQ(nums.getFloat("b", 5.0f), 5.0f);
+    EXPECT_EQ(nums.getFloat("c"), 1e9f);
+    EXPECT_EQ(nums.getInt("d", 3), 1000000000);
 }
 
 TEST(Plist, RefusesMalformedDocuments) {
