@@ -1,0 +1,76 @@
+#pragma once
+// CNetBase: the ranking client. Keeps the device id and the last leaderboard list
+// (up to 21 entries), sends the endless best to the ranking server, reads both
+// list forms (the server's text reply, the Java side's JSON) and pays the gold
+// reward when the player's position improves. A layer that lives with its scene.
+
+#include "engine/scene/Layer.h"
+
+#include <string>
+#include <string_view>
+
+struct sMunePaiHang {
+    int num;
+    int face;
+    int score;
+    int userId;
+    char userName[32]; // UTF-8, zero-padded, at most 31 bytes used
+};
+
+struct sNetReply;
+
+class CNetBase : public eng::Layer {
+public:
+    static constexpr int kMaxEntries = 21;
+    static constexpr int kNameBytes = 31;
+
+    static CNetBase* create();
+    ~CNetBase() override;
+
+    // The ranking server, e.g. "http://127.0.0.1:13401" (a host setting; "" = none:
+    // nothing is sent and the game plays on).
+    static void SetServerUrl(const std::string& url);
+    static const std::string& GetServerUrl();
+
+    void SetMac(const std::string& text);
+    // Hands name, best score and hero to the Java side (nothing without a name).
+    void FindRanking();
+    // Sends the score to the ranking server; the reply list arrives a few frames later.
+    void UploadScore(int score);
+    // One GET on the network thread; the reply comes back on the main thread to
+    // whichever CNetBase is alive then.
+    void BaseSend(const std::string& url);
+    // The body of a finished transfer (main thread).
+    void OnReply(const sNetReply& reply);
+    void FindAllRanking(std::string_view text);
+    void SetAllRanking(const std::string& json);
+    void ChangeRanging();
+    void SetOncePaoHang(int index, const sMunePaiHang& entry);
+
+    // Upload URL for a device, name, hero and score.
+    static std::string UploadUrl(const std::string& server, const std::string& mac, const std::string& name,
+                                 int face, int score);
+    // The longest prefix of `text` that is valid UTF-8 without control bytes and
+    // fits in 31 bytes, zero-padded into `out`.
+    static void CopyName(char (&out)[32], std::string_view text);
+
+    const sMunePaiHang* GetEntries() const { return m_pPaiHang; }
+    int GetCount() const { return m_nCount; }
+    bool HasList() const { return m_cHaveList != 0; }
+    const char* GetMac() const { return m_szMac; }
+
+private:
+    CNetBase();
+    void ClearEntries();
+    void ListChanged();
+
+    sMunePaiHang m_pPaiHang[kMaxEntries];
+    int m_nCount = 0;
+    char m_cHaveList = 0;
+    char m_szMac[32];
+};
+
+// The live client, created on first use.
+CNetBase* GetNetBase();
+// The live client or nullptr (never creates one).
+CNetBase* FindNetBase();

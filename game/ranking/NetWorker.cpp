@@ -1,0 +1,145 @@
+#include "ranking/NetWorker.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/MainThreadQueue.h"
+
+#include <atomic>
+#include <curl/curl.h>
+
+namespace {
+std::atomic<bool> s_bStopping{false};
+
+size_t Collect(char* bytes, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    size_t n = size * count;
+    if (body->size() + n > CNetWorker::kMaxReply) return 0; // aborts the transfer
+    body->append(bytes, n);
+    return n;
+}
+
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return s_bStopping.load() ? 1 : 0; // the game is closing: give up at once
+}
+} // namespace
+
+CNetWorker& CNetWorker::instance() {
+    static CNetWorker s_worker;
+    return s_worker;
+}
+
+CNetWorker::CNetWorker() {
+    // Built first, so the queue outlives the worker at exit.
+    eng::MainThreadQueue::instance();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+CNetWorker::~CNetWorker() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+        m_jobs.clear();
+    }
+    s_bStopping = true;
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void CNetWorker::Get(const std::string& url, std::function<void(const sNetReply&)> done) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStop) return;
+    m_jobs.push_back(Job{url, std::move(done)});
+    if (!m_thread.joinable()) m_thread = std::thread(&CNetWorker::Run, this);
+    m_wake.notify_one();
+}
+
+size_t CNetWorker::Busy() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_jobs.size() + m_nRunning;
+}
+
+void CNetWorker::WaitIdle() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && m_nRunning == 0; });
+}
+
+void CNetWorker::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStop || !m_jobs.empty(); });
+            if (m_bStop) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            ++m_nRunning;
+        }
+        auto reply = std::make_shared<sNetReply>(Fetch(job.url));
+        bool stopping;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            stopping = m_bStop;
+        }
+        if (job.done && !stopping) {
+            auto done = std::move(job.done);
+            eng::MainThreadQueue::instance().post([reply, done] { done(*reply); });
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_nRunning;
+        }
+        m_idle.notify_all();
+    }
+}
+
+sNetReply CNetWorker::Fetch(const std::string& url) {
+    sNetReply r;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = "no HTTP client";
+        return r;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // Only the ranking server's own protocols, and no redirects elsewhere.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+#endif
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.nHttpCode);
+    r.bOk = code == CURLE_OK;
+    if (!r.bOk) {
+        r.error = code == CURLE_WRITE_ERROR ? "reply too long" : curl_easy_strerror(code);
+        r.body.clear();
+    }
+    curl_easy_cleanup(curl);
+    return r;
+}
+
+std::string CNetWorker::Escape(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
