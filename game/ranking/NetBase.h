@@ -5,24 +5,16 @@
 // reward when the player's position improves. A layer that lives with its scene.
 
 #include "engine/scene/Layer.h"
+#include "ranking/RankList.h"
 
 #include <string>
 #include <string_view>
-
-struct sMunePaiHang {
-    int num;
-    int face;
-    int score;
-    int userId;
-    char userName[32]; // UTF-8, zero-padded, at most 31 bytes used
-};
 
 struct sNetReply;
 
 class CNetBase : public eng::Layer {
 public:
-    static constexpr int kMaxEntries = 21;
-    static constexpr int kNameBytes = 31;
+    static constexpr int kMaxEntries = kRankEntries;
 
     static CNetBase* create();
     ~CNetBase() override;
@@ -50,9 +42,6 @@ public:
     // Upload URL for a device, name, hero and score.
     static std::string UploadUrl(const std::string& server, const std::string& mac, const std::string& name,
                                  int face, int score);
-    // The longest prefix of `text` that is valid UTF-8 without control bytes and
-    // fits in 31 bytes, zero-padded into `out`.
-    static void CopyName(char (&out)[32], std::string_view text);
 
     const sMunePaiHang* GetEntries() const { return m_pPaiHang; }
     int GetCount() const { return m_nCount; }

@@ -3,6 +3,8 @@
 // server never holds up a frame. Each finished request is handed back through the
 // main-thread queue; the caller's callback runs there, on the next frame.
 
+#include "ranking/RankList.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,7 +22,7 @@ struct sNetReply {
 class CNetWorker {
 public:
     // A longer answer is no ranking list: the transfer is cut off and fails.
-    static constexpr size_t kMaxReply = 16 * 1024;
+    static constexpr size_t kMaxReply = kMaxRankText;
     static constexpr long kTimeoutSeconds = 10;
     static constexpr long kConnectTimeoutSeconds = 3;
 

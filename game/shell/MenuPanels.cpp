@@ -6,6 +6,7 @@
 #include "menus/MenuKaiShi.h"
 #include "menus/MenuMeiRi.h"
 #include "menus/MenuSheZhi.h"
+#include "ranking/NetBase.h"
 #include "shell/MenuScene.h"
 #include "widgets/NodeZelDialog.h"
 
@@ -19,7 +20,7 @@ void AddClosed(CMenuScene* scene, CMenuBase* panel, int z) {
 
 void AddMenuPanels(CMenuScene* scene) {
     // Fixed order: children of equal z draw in the order added, later above.
-    // 1: ranking client CNetBase, as created, z 0.
+    scene->addChild(GetNetBase(), 0);
     scene->addChild(GetMenuKaiShi(), 0);
     AddClosed(scene, GetMenuBangZhu(), 0);
     // 4: title bar CMenuTitle, closed, z 0.
@@ -37,7 +38,7 @@ void AddMenuPanels(CMenuScene* scene) {
 }
 
 void FinishMenuPanels(CMenuScene*, bool backFromBattle) {
-    // Leaderboard request: CNetBase::FindRanking() goes here.
+    GetNetBase()->FindRanking();
     // The check may open the daily reward; the scene closes it again at once, so
     // on a cold start it shows when the announcement is dismissed.
     GetMenuMeiRi()->CanGet();

@@ -13,6 +13,7 @@
 #include "menus/MenuKaiShi.h"
 #include "menus/MenuMeiRi.h"
 #include "menus/MenuSheZhi.h"
+#include "ranking/NetBase.h"
 #include "record/SaveData.h"
 #include "shell/Loading.h"
 #include "widgets/NodeZelDialog.h"
@@ -67,7 +68,7 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     std::vector<eng::Node*> order;
     for (auto& c : menu->getChildren())
         order.push_back(c.get());
-    const std::vector<eng::Node*> expected = {GetMenuKaiShi(),   GetMenuBangZhu(), GetGaUiTeach(),
+    const std::vector<eng::Node*> expected = {GetNetBase(),      GetMenuKaiShi(),  GetMenuBangZhu(), GetGaUiTeach(),
                                               GetMenuSheZhi(),   GetMenuMeiRi(),   GetMenuGongGao(),
                                               GetNodeZelDialog()};
     EXPECT_EQ(order, expected);
