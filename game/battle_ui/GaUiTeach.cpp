@@ -1,5 +1,6 @@
 #include "battle_ui/GaUiTeach.h"
 
+#include "battle/GameAll.h"
 #include "data/Globals.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
@@ -45,6 +46,12 @@ const sTeachRow kTeachRows[] = {
 constexpr eng::Vec2 kFirstAidTarget{49.0f, 150.0f};
 constexpr const char* kFirstAidHint = "注意你的血量哟 如果掉血了就试试这个急救包吧 千万别让自己挂掉了";
 constexpr int kTouchPriority = -1;
+
+void ResumeTree(eng::Node* node) {
+    for (const auto& child : node->getChildren())
+        ResumeTree(child.get());
+    node->resumeSchedulerAndActions();
+}
 } // namespace
 
 CGaUiTeach* GetGaUiTeach() {
@@ -91,7 +98,7 @@ CGaUiTeach::CGaUiTeach() {
         p = {0.0f, 0.0f};
     for (const sTeachRow& row : kTeachRows)
         m_ptTarget[row.nStep] = row.ptTarget;
-    m_ptTarget[kFirstAidTip] = kFirstAidTarget;
+    m_ptTarget[static_cast<int>(kFirstAidTip)] = kFirstAidTarget;
     m_ptNow = m_ptTarget[2];
 
     BuildLook();
@@ -179,6 +186,8 @@ bool CGaUiTeach::IsTeach(char step) {
 
 void CGaUiTeach::ShowEnd(float) {
     SetShow(m_cNowStep);
+    // The battle's pause reaches this layer too; opening resumes it.
+    PauseBattle(true);
     OpenOn();
 }
 
@@ -246,6 +255,7 @@ void CGaUiTeach::StartOther(char tip) {
     if (save->cTeachOther) return;
     m_cOtherShow = tip;
     SetShow(tip);
+    PauseBattle(true);
     OpenOn();
 }
 
@@ -268,10 +278,16 @@ void CGaUiTeach::Store() {
 void CGaUiTeach::OpenOn() {
     OpenBase();
     setVisible(true);
-    resumeSchedulerAndActions();
+    ResumeTree(this);
+}
+
+void CGaUiTeach::PauseBattle(bool pause) {
+    if (!g_bInGame) return;
+    if (CGameAll* all = PeekGameAll()) all->PauseGame(pause);
 }
 
 void CGaUiTeach::ColseOn() {
+    PauseBattle(false);
     unscheduleAllSelectors();
     CloseBase();
 }

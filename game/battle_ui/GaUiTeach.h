@@ -69,6 +69,8 @@ private:
     static bool IsTouchAnyStep(int step);
     static const char* HintOf(int step);
     void Store();
+    // In a battle: pauses or resumes it.
+    void PauseBattle(bool pause);
 
     char m_cNowStep = 0;
     char m_cOtherShow = 0;

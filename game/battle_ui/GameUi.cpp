@@ -1,0 +1,289 @@
+#include "battle_ui/GameUi.h"
+
+#include "analytics/Umeng.h"
+#include "audio/VoiceControl.h"
+#include "battle/GameAll.h"
+#include "battle_ui/GaUiFuHuo.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiTeach.h"
+#include "battle_ui/GaUiZanTing.h"
+#include "data/Globals.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/base/Log.h"
+#include "engine/ui/GUIReader.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/TouchGroup.h"
+#include "engine/ui/Widget.h"
+#include "record/SaveData.h"
+
+#include <cstdio>
+
+namespace {
+CGameUi* s_pGameUi = nullptr;
+
+// Record item of each button, and the name of its button, bar and count label.
+constexpr int kButtonItem[3] = {1, 3, 2};
+constexpr const char* kButtonName[3] = {"Button_wudi", "Button_zhadan", "Button_jiaxue"};
+constexpr const char* kCoolName[3] = {"LoadingBar_kuang4", "LoadingBar_kuang5", "LoadingBar_kuang6"};
+constexpr const char* kNumName[3] = {"AtlasLabel_shuzi_1", "AtlasLabel_shuzi_2", "AtlasLabel_shuzi_3"};
+constexpr const char* kBuffFrameName[3] = {"daoju_kuang1", "daoju_kuang2", "daoju_kuang3"};
+constexpr const char* kBuffBarName[3] = {"LoadingBar_kuang1", "LoadingBar_kuang2", "LoadingBar_kuang3"};
+constexpr int kPauseButton = 3;
+
+// The tutorial's gate; a scene without the layer has no tutorial to ask.
+bool TeachAllows(char step) {
+    CGaUiTeach* teach = FindGaUiTeach();
+    return teach ? teach->EndOnce(step, 0) : !g_bTeach;
+}
+bool TeachOtherAllows(char tip) {
+    CGaUiTeach* teach = FindGaUiTeach();
+    return teach ? teach->EndOtherOnce(tip) : true;
+}
+bool BattlePaused() {
+    CGameAll* all = PeekGameAll();
+    return all && all->IsPause();
+}
+void SetText(eng::ui::TextAtlas* label, int value) {
+    if (!label) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    label->setStringValue(text);
+}
+} // namespace
+
+CGameUi* GetGameUi() {
+    if (!s_pGameUi) s_pGameUi = CGameUi::create();
+    return s_pGameUi;
+}
+
+CGameUi* PeekGameUi() {
+    return s_pGameUi;
+}
+
+CGameUi* CGameUi::create() {
+    auto* hud = new CGameUi();
+    hud->autorelease();
+    return hud;
+}
+
+eng::ui::Widget* CGameUi::Find(eng::ui::Widget* root, const char* name) {
+    eng::ui::Widget* w = root ? eng::ui::Helper::seekWidgetByName(root, name) : nullptr;
+    if (!w && root) eng::LogError("battle hud: widget %s is missing from its layout", name);
+    return w;
+}
+
+CGameUi::CGameUi() {
+    s_pGameUi = this;
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    m_nScore = 0;
+
+    m_pRoot = eng::ui::GUIReader::getInstance()->widgetFromJsonFile(kLayoutFile);
+    if (m_pRoot) {
+        eng::ui::TouchGroup* group = eng::ui::TouchGroup::create();
+        group->addWidget(m_pRoot);
+        addChild(group, 0);
+    } else {
+        eng::LogError("battle hud: layout %s could not be built", kLayoutFile);
+    }
+    m_pPause = Find(m_pRoot, "Button_zanting");
+    if (m_pPause)
+        m_pPause->addTouchEventListener([this](eng::ui::Widget*, eng::ui::TouchEventType type) {
+            if (type == eng::ui::TouchEventType::Ended) OnButton(kPauseButton);
+        });
+    for (int i = 0; i < 3; ++i) {
+        if (eng::ui::Widget* button = Find(m_pRoot, kButtonName[i]))
+            button->addTouchEventListener([this, i](eng::ui::Widget*, eng::ui::TouchEventType type) {
+                if (type == eng::ui::TouchEventType::Ended) OnButton(i);
+            });
+        m_pCool[i] = dynamic_cast<eng::ui::LoadingBar*>(Find(m_pRoot, kCoolName[i]));
+        m_pItemNum[i] = dynamic_cast<eng::ui::TextAtlas*>(Find(m_pRoot, kNumName[i]));
+        m_pBuffFrame[i] = Find(m_pRoot, kBuffFrameName[i]);
+        m_pBuffBar[i] = dynamic_cast<eng::ui::LoadingBar*>(Find(m_pRoot, kBuffBarName[i]));
+    }
+    m_pHp = dynamic_cast<eng::ui::LoadingBar*>(Find(m_pRoot, "bar_in"));
+    m_pScore = dynamic_cast<eng::ui::TextAtlas*>(Find(m_pRoot, "fenshu_shuzi"));
+
+    for (int i = 0; i < 3; ++i) {
+        if (m_pCool[i]) m_pCool[i]->setPercent(0.0f);
+        if (m_pItemNum[i]) m_pItemNum[i]->setStringValue("0");
+        m_fItemCool[i] = 0.0f;
+        m_fBuff[i] = 0.0f;
+        if (m_pBuffFrame[i]) m_pBuffFrame[i]->setVisible(false);
+    }
+    if (m_pScore) m_pScore->setStringValue("0");
+    m_fTick = 1.0f;
+
+    m_pJieSuan = CGaUiJieSuan::create();
+    addChild(m_pJieSuan, 99);
+    m_pZanTing = CGaUiZanTing::create();
+    addChild(m_pZanTing, 99);
+    m_pZanTing->CloseOn();
+    m_pFuHuo = CGaUiFuHuo::create();
+    addChild(m_pFuHuo, 98);
+    m_pArm = eng::Armature::create("xuemu");
+    if (m_pArm) {
+        m_pArm->setPosition(240.0f, 400.0f);
+        m_pArm->setVisible(false);
+        addChild(m_pArm, 5);
+    } else {
+        eng::LogError("battle hud: armature xuemu is not loaded");
+    }
+
+    SetHpPro(100.0f);
+    schedule(&CGameUi::UpdataBuff, kTickInterval);
+    schedule(&CGameUi::UpdataItem, kTickInterval);
+    ChangeItemNum();
+}
+
+CGameUi::~CGameUi() {
+    if (s_pGameUi == this) s_pGameUi = nullptr;
+}
+
+void CGameUi::SetHpPro(float percent) {
+    if (m_pHp) m_pHp->setPercent(percent);
+}
+
+void CGameUi::AddScore(int points) {
+    m_nScore += points;
+    if (!m_pScore) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", m_nScore);
+    m_pScore->setStringValue(text);
+}
+
+void CGameUi::ChangeItemNum() {
+    CSaveData* save = GetSaveData();
+    for (int i = 0; i < 3; ++i)
+        SetText(m_pItemNum[i], save->nItem[kButtonItem[i]]);
+}
+
+void CGameUi::SetBuffTime(float percent, char slot) {
+    if (slot < 0 || slot > 2) return;
+    if (eng::ui::Widget* frame = m_pBuffFrame[static_cast<int>(slot)]) {
+        if (percent == 100.0f) frame->setVisible(true);
+        if (percent == 0.0f) frame->setVisible(false);
+    }
+    m_fBuff[static_cast<int>(slot)] = percent;
+    if (m_pBuffBar[static_cast<int>(slot)]) m_pBuffBar[static_cast<int>(slot)]->setPercent(percent);
+}
+
+void CGameUi::UpdataBuff(float) {
+    for (int i = 0; i < 3; ++i) {
+        if (m_fBuff[i] > 0.0f && m_fBuff[i] <= 100.0f) {
+            m_fBuff[i] -= m_fTick;
+            if (m_pBuffBar[i]) m_pBuffBar[i]->setPercent(static_cast<float>(static_cast<int>(m_fBuff[i])));
+        }
+    }
+}
+
+void CGameUi::UpdataItem(float) {
+    for (int i = 0; i < 3; ++i) {
+        if (m_fItemCool[i] > 0.0f && m_fItemCool[i] <= 100.0f) {
+            m_fItemCool[i] -= m_fTick;
+            if (m_pCool[i]) m_pCool[i]->setPercent(static_cast<float>(static_cast<int>(m_fItemCool[i])));
+        }
+    }
+}
+
+void CGameUi::UpdataUseItem1(float) {
+    m_bItemReady[kWuDi] = true;
+}
+void CGameUi::UpdataUseItem2(float) {
+    m_bItemReady[kZhaDan] = true;
+}
+void CGameUi::UpdataUseItem3(float) {
+    m_bItemReady[kJiaXue] = true;
+}
+
+void CGameUi::ShowArm(int kind) {
+    if (kind != 0 || !m_pArm) return;
+    m_pArm->setVisible(true);
+    m_pArm->getAnimation()->playByIndex(0);
+    // A hit during the flash replays it but keeps the first hit's end.
+    if (!m_bArmTimer) {
+        m_bArmTimer = true;
+        schedule(&CGameUi::UpdataArmEnd, 1.0f);
+    }
+}
+
+void CGameUi::UpdataArmEnd(float) {
+    if (m_pArm) m_pArm->setVisible(false);
+    m_bArmTimer = false;
+    unschedule(&CGameUi::UpdataArmEnd);
+}
+
+void CGameUi::SetCanTouch(bool enabled) {
+    if (m_pPause) m_pPause->setTouchEnabled(enabled);
+}
+
+void CGameUi::SetPauseGame() {
+    CGameAll* all = PeekGameAll();
+    if (!all || all->IsPause()) return;
+    m_pZanTing->OpenOn();
+    all->PauseGame(true);
+    SetCanTouch(false);
+}
+
+void CGameUi::onBackKey() {
+    if (g_bTeach) return;
+    if (m_pZanTing->isVisible()) {
+        m_pZanTing->CloseOn();
+        SetCanTouch(true);
+        if (CGameAll* all = PeekGameAll()) all->PauseGame(false);
+    } else {
+        SetPauseGame();
+    }
+}
+
+bool CGameUi::onTouchBegan(const eng::Touch& touch) {
+    m_ptStart = touch.getLocation();
+    return true;
+}
+
+void CGameUi::onTouchMoved(const eng::Touch&) {}
+
+void CGameUi::OnButton(int button) {
+    GetVoiceControl()->ShowGameButton();
+    if (button == kPauseButton) {
+        if (!g_bTeach) SetPauseGame();
+        return;
+    }
+    if (button != kJiaXue && BattlePaused() && !g_bTeach) return;
+    bool allowed = button == kWuDi     ? TeachAllows(3)
+                   : button == kZhaDan ? TeachAllows(4)
+                                       : TeachOtherAllows(CGaUiTeach::kFirstAidTip);
+    if (!allowed || !m_bItemReady[button]) return;
+    UseItem(button);
+}
+
+void CGameUi::UseItem(int button) {
+    int item = kButtonItem[button];
+    CSaveData* save = GetSaveData();
+    if (!save->CanUseItem(item) || !save->AddItem(item, -1)) return;
+    GetUmeng()->UseItem(item, 1);
+    CGameAll* all = PeekGameAll();
+    switch (button) {
+    case kWuDi:
+        if (all) all->AddBuffer(CGameAll::kBuffShield);
+        break;
+    case kZhaDan:
+        if (all) all->AddBuffer(CGameAll::kBuffShield);
+        break;
+    default:
+        break;
+    }
+    // A used item stays used even if the battle is quit.
+    save->SaveData();
+    ChangeItemNum();
+    m_fItemCool[button] = 100.0f;
+    m_bItemReady[button] = false;
+    if (button == kWuDi) scheduleOnce(&CGameUi::UpdataUseItem1, kItemCoolTime);
+    if (button == kZhaDan) scheduleOnce(&CGameUi::UpdataUseItem2, kItemCoolTime);
+    if (button == kJiaXue) scheduleOnce(&CGameUi::UpdataUseItem3, kItemCoolTime);
+}

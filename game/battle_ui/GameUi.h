@@ -1,0 +1,97 @@
+#pragma once
+// The battle's head-up display: life bar, score, the three item buttons with
+// their counts and cool-downs, the buff slots, the hit flash and the pause
+// button. It passes finger drags on to the hero and is the parent of the
+// results, pause and revive panels. It also keeps the battle's running score.
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class Armature;
+namespace ui {
+class LoadingBar;
+class TextAtlas;
+class TouchGroup;
+class Widget;
+} // namespace ui
+} // namespace eng
+
+class CGaUiJieSuan;
+class CGaUiZanTing;
+class CGaUiFuHuo;
+
+class CGameUi : public eng::Layer {
+public:
+    static constexpr const char* kLayoutFile = "ui/guanqia.ExportJson";
+    static constexpr int kTouchPriority = 108;
+    static constexpr float kTickInterval = 0.05f;
+    static constexpr float kItemCoolTime = 5.0f;
+    // The item buttons in their order: invincibility, bomb, first aid.
+    enum { kWuDi = 0, kZhaDan = 1, kJiaXue = 2 };
+
+    static CGameUi* create();
+    ~CGameUi() override;
+
+    void SetHpPro(float percent);
+    void AddScore(int points);
+    void ChangeItemNum();
+    // 100 shows the slot, 0 hides it; other values only set its timer.
+    void SetBuffTime(float percent, char slot);
+    void ShowArm(int kind);
+    void SetCanTouch(bool enabled);
+    void SetPauseGame();
+
+    void UpdataBuff(float dt);
+    void UpdataItem(float dt);
+    void UpdataUseItem1(float dt);
+    void UpdataUseItem2(float dt);
+    void UpdataUseItem3(float dt);
+    void UpdataArmEnd(float dt);
+
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onBackKey() override;
+
+    int GetScore() const { return m_nScore; }
+    bool IsItemReady(int button) const { return m_bItemReady[button]; }
+    float GetItemCool(int button) const { return m_fItemCool[button]; }
+    float GetBuffValue(int slot) const { return m_fBuff[slot]; }
+    eng::ui::Widget* GetLayout() const { return m_pRoot; }
+    eng::Armature* GetHitFlash() const { return m_pArm; }
+    CGaUiJieSuan* GetJieSuan() const { return m_pJieSuan; }
+    CGaUiZanTing* GetZanTing() const { return m_pZanTing; }
+    CGaUiFuHuo* GetFuHuo() const { return m_pFuHuo; }
+
+private:
+    CGameUi();
+    void OnButton(int button);
+    void UseItem(int button);
+    static eng::ui::Widget* Find(eng::ui::Widget* root, const char* name);
+
+    eng::ui::Widget* m_pRoot = nullptr;
+    eng::ui::Widget* m_pPause = nullptr;
+    eng::ui::LoadingBar* m_pHp = nullptr;
+    eng::ui::TextAtlas* m_pScore = nullptr;
+    eng::ui::LoadingBar* m_pCool[3] = {};   // by button
+    eng::ui::TextAtlas* m_pItemNum[3] = {}; // by button
+    eng::ui::Widget* m_pBuffFrame[3] = {};  // by slot
+    eng::ui::LoadingBar* m_pBuffBar[3] = {};
+    eng::Armature* m_pArm = nullptr;
+    CGaUiJieSuan* m_pJieSuan = nullptr;
+    CGaUiZanTing* m_pZanTing = nullptr;
+    CGaUiFuHuo* m_pFuHuo = nullptr;
+
+    int m_nScore = 0;
+    bool m_bItemReady[3] = {true, true, true};
+    float m_fItemCool[3] = {0, 0, 0};
+    float m_fBuff[3] = {0, 0, 0};
+    float m_fTick = 1.0f;
+    eng::Vec2 m_ptStart;
+    bool m_bArmTimer = false;
+};
+
+// The HUD of this battle, created on first call.
+CGameUi* GetGameUi();
+// The HUD if one exists; never creates.
+CGameUi* PeekGameUi();

@@ -1,0 +1,241 @@
+#include "BattleUiFixture.h"
+
+#include "battle_ui/GaUiFuHuo.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiTeach.h"
+#include "battle_ui/GaUiZanTing.h"
+#include "engine/anim/Armature.h"
+#include "engine/base/Log.h"
+#include "shell/BattleLayers.h"
+
+namespace {
+
+class HudTest : public BattleUiFixture {
+protected:
+    void Stock(int revive, int wudi, int jiaxue, int zhadan) {
+        Record()->nItem[0] = revive;
+        Record()->nItem[1] = wudi;
+        Record()->nItem[2] = jiaxue;
+        Record()->nItem[3] = zhadan;
+        Record()->cTeachOther = 1; // the first-aid tip was answered
+        Record()->SaveData();
+    }
+};
+
+TEST_F(HudTest, BuildsItsLayoutPanelsAndStartValues) {
+    eng::ScopedLogCapture log;
+    Stock(0, 1, 2, 3);
+    Battle(3);
+    CGameUi* hud = Hud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(GetBattleUi(), GetGaUiBattle());
+    EXPECT_EQ(hud->getParent(), CGameScene::GetRunning());
+    EXPECT_EQ(hud->getZOrder(), 2);
+    EXPECT_EQ(hud->GetJieSuan()->getZOrder(), 99);
+    EXPECT_EQ(hud->GetZanTing()->getZOrder(), 99);
+    EXPECT_EQ(hud->GetFuHuo()->getZOrder(), 98);
+    EXPECT_FALSE(hud->GetJieSuan()->isVisible());
+    EXPECT_FALSE(hud->GetZanTing()->isVisible());
+    EXPECT_FALSE(hud->GetFuHuo()->isVisible());
+    EXPECT_EQ(Percent(hud, "bar_in"), 100);
+    EXPECT_EQ(Text(hud, "fenshu_shuzi"), "0");
+    // Counts in the order of the buttons: invincibility, bomb, first aid.
+    EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_1"), "1");
+    EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_2"), "3");
+    EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_3"), "2");
+    for (const char* name : {"daoju_kuang1", "daoju_kuang2", "daoju_kuang3"})
+        EXPECT_FALSE(Find(hud, name)->isVisible()) << name;
+    for (const char* name : {"LoadingBar_kuang4", "LoadingBar_kuang5", "LoadingBar_kuang6"})
+        EXPECT_EQ(Percent(hud, name), 0) << name;
+    ASSERT_NE(hud->GetHitFlash(), nullptr);
+    EXPECT_FALSE(hud->GetHitFlash()->isVisible());
+    EXPECT_FALSE(Find(hud->GetFuHuo(), "AtlasLabel_daojishi")->isVisible());
+    for (auto& line : log.lines()) {
+        EXPECT_EQ(line.second.find("battle hud:"), std::string::npos) << line.second;
+        EXPECT_EQ(line.second.find("panel:"), std::string::npos) << line.second;
+    }
+}
+
+TEST_F(HudTest, LifeBarScoreBuffSlotsAndHitFlashFollowTheBattle) {
+    Battle(3);
+    CGameUi* hud = Hud();
+    IBattleUi* ui = GetBattleUi();
+    ui->SetHpPro(37.9f);
+    EXPECT_EQ(Percent(hud, "bar_in"), 37);
+    ui->AddScore(120);
+    ui->AddScore(5);
+    EXPECT_EQ(hud->GetScore(), 125);
+    EXPECT_EQ(Text(hud, "fenshu_shuzi"), "125");
+
+    // The shield fills slot 2, drains one percent per 0.05 s tick, and the battle
+    // hides the slot when it ends.
+    ASSERT_TRUE(All()->AddBuffer(CGameAll::kBuffShield));
+    EXPECT_TRUE(Find(hud, "daoju_kuang3")->isVisible());
+    EXPECT_FALSE(Find(hud, "daoju_kuang1")->isVisible());
+    Frames(30);
+    EXPECT_NEAR(hud->GetBuffValue(2), 90.0f, 1.01f);
+    Seconds(5.2f);
+    EXPECT_FALSE(Find(hud, "daoju_kuang3")->isVisible());
+    EXPECT_EQ(hud->GetBuffValue(2), 0.0f);
+
+    // Two hits within a second: the flash restarts but ends a second after the first.
+    ui->ShowArm(0);
+    EXPECT_TRUE(hud->GetHitFlash()->isVisible());
+    Frames(30);
+    ui->ShowArm(0);
+    EXPECT_EQ(hud->GetHitFlash()->getAnimation()->getCurrentTime(), 0.0f);
+    Frames(32);
+    EXPECT_FALSE(hud->GetHitFlash()->isVisible());
+    ui->ShowArm(1);
+    EXPECT_FALSE(hud->GetHitFlash()->isVisible());
+}
+
+TEST_F(HudTest, ItemButtonsSpendStockCoolDownAndSave) {
+    Stock(0, 2, 0, 1);
+    Battle(3);
+    CGameUi* hud = Hud();
+    Tap(hud, "Button_wudi");
+    EXPECT_EQ(Stored()->nItem[1], 1); // saved at once: quitting never gives it back
+    EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_1"), "1");
+    EXPECT_TRUE(All()->IsShield());
+    EXPECT_FALSE(hud->IsItemReady(CGameUi::kWuDi));
+    Frames(3);
+    EXPECT_GE(Percent(hud, "LoadingBar_kuang4"), 97);
+
+    Tap(hud, "Button_wudi"); // cooling: nothing, though stock is left
+    EXPECT_EQ(GetSaveData()->nItem[1], 1);
+    // The bar drains over 100 ticks and the button is ready again after 5 s.
+    Seconds(4.9f);
+    EXPECT_FALSE(hud->IsItemReady(CGameUi::kWuDi));
+    Seconds(0.2f);
+    EXPECT_TRUE(hud->IsItemReady(CGameUi::kWuDi));
+    EXPECT_EQ(Percent(hud, "LoadingBar_kuang4"), 0);
+    Tap(hud, "Button_wudi");
+    EXPECT_EQ(GetSaveData()->nItem[1], 0);
+
+    Tap(hud, "Button_zhadan");
+    EXPECT_EQ(Stored()->nItem[3], 0);
+    EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_2"), "0");
+    EXPECT_FALSE(hud->IsItemReady(CGameUi::kZhaDan));
+
+    // No first aid in stock: the click and nothing else.
+    int clicks = audio().countOf("playEffect");
+    Tap(hud, "Button_jiaxue");
+    EXPECT_EQ(audio().countOf("playEffect"), clicks + 1);
+    EXPECT_TRUE(hud->IsItemReady(CGameUi::kJiaXue));
+    EXPECT_EQ(Percent(hud, "LoadingBar_kuang6"), 0);
+}
+
+TEST_F(HudTest, PausedBattleRefusesShieldAndBombButNotFirstAid) {
+    Stock(0, 1, 1, 1);
+    Battle(3);
+    CGameUi* hud = Hud();
+    All()->PauseGame(true);
+    Tap(hud, "Button_wudi");
+    Tap(hud, "Button_zhadan");
+    EXPECT_EQ(GetSaveData()->nItem[1], 1);
+    EXPECT_EQ(GetSaveData()->nItem[3], 1);
+    Tap(hud, "Button_jiaxue");
+    EXPECT_EQ(Stored()->nItem[2], 0);
+    EXPECT_FALSE(hud->IsItemReady(CGameUi::kJiaXue));
+}
+
+TEST_F(HudTest, FirstAidWaitsForTheTipAtTheFirstHit) {
+    Stock(0, 0, 2, 0);
+    Record()->cTeachOther = 0;
+    Record()->SaveData();
+    Battle(3);
+    CGameUi* hud = Hud();
+    Tap(hud, "Button_jiaxue"); // never hit: the tip's gate refuses
+    EXPECT_EQ(GetSaveData()->nItem[2], 2);
+    GetBattleUi()->StartOther(5); // the hero's first hit
+    EXPECT_TRUE(All()->IsPause());
+    Tap(hud, "Button_jiaxue");
+    EXPECT_FALSE(All()->IsPause());
+    CSaveData* stored = Stored();
+    EXPECT_EQ(stored->nItem[2], 1);
+    EXPECT_EQ(stored->cTeachOther, 1);
+    EXPECT_EQ(stored->cTeachStep, 27);
+    GetBattleUi()->StartOther(5); // answered once: never again
+    EXPECT_FALSE(All()->IsPause());
+}
+
+TEST_F(HudTest, PauseButtonBackKeyAndThePausePanel) {
+    Battle(3);
+    CGameUi* hud = Hud();
+    CGaUiZanTing* pause = hud->GetZanTing();
+    Tap(hud, "Button_zanting");
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_TRUE(All()->IsPause());
+    EXPECT_FALSE(Find(hud, "Button_zanting")->isTouchEnabled());
+    Back(); // closes the panel and resumes
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_FALSE(All()->IsPause());
+    EXPECT_TRUE(Find(hud, "Button_zanting")->isTouchEnabled());
+    Back(); // opens it again
+    EXPECT_TRUE(pause->isVisible());
+    Tap(pause, "Button_jixu");
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_FALSE(All()->IsPause());
+    EXPECT_TRUE(Find(hud, "Button_zanting")->isTouchEnabled());
+
+    // The sound switch starts on in every battle; two taps restore both.
+    hud->SetPauseGame();
+    Tap(pause, "CheckBox_shengyin");
+    EXPECT_FALSE(pause->IsSoundOn());
+    EXPECT_EQ(g_bgMusic[0], 0);
+    EXPECT_EQ(g_bgMusic[1], 0);
+    Tap(pause, "CheckBox_shengyin");
+    EXPECT_TRUE(pause->IsSoundOn());
+    EXPECT_EQ(g_bgMusic[0], 1);
+    EXPECT_EQ(g_bgMusic[1], 1);
+}
+
+TEST_F(HudTest, TutorialKeepsPauseButtonAndBackKeyStill) {
+    Battle(1, 2); // the battle part of the tutorial runs
+    ASSERT_TRUE(g_bTeach);
+    Tap(Hud(), "Button_zanting");
+    Back();
+    EXPECT_FALSE(Hud()->GetZanTing()->isVisible());
+    EXPECT_FALSE(All()->IsPause());
+}
+
+TEST_F(HudTest, PauseRestartAndQuitLeaveWithoutResults) {
+    Record()->nMoney = 100;
+    Battle(4);
+    Hud()->AddScore(5000);
+    Hud()->SetPauseGame();
+    Tap(Hud()->GetZanTing(), "Button_chongkai");
+    EXPECT_EQ(g_nMapChoose, 4);
+    Frames(12); // through the transition scene into a fresh battle
+    ASSERT_NE(CGameScene::GetRunning(), nullptr);
+    while (CGameScene::GetRunning()->GetLoadingStep() < CGameScene::kLoadingSteps)
+        Frames(1);
+    ASSERT_NE(Hud(), nullptr);
+    EXPECT_EQ(Hud()->GetScore(), 0);
+    EXPECT_EQ(Stored()->nMoney, 100);
+
+    Hud()->SetPauseGame();
+    Tap(Hud()->GetZanTing(), "Button_tuichu");
+    Frames(2);
+    EXPECT_EQ(CGameScene::GetRunning(), nullptr);
+    EXPECT_EQ(PeekGameUi(), nullptr);
+    EXPECT_EQ(Stored()->nMoney, 100);
+}
+
+TEST_F(HudTest, BackgroundPausesOnlyAHudThatExists) {
+    g_nMapChoose = 3;
+    Director()->runWithScene(CGameScene::scene());
+    Frames(3); // still loading: no HUD, no controller
+    ASSERT_EQ(PeekGameUi(), nullptr);
+    PauseBattleForBackground();
+    EXPECT_EQ(PeekGameUi(), nullptr);
+    EXPECT_EQ(PeekGameAll(), nullptr);
+    while (CGameScene::GetRunning()->GetLoadingStep() < CGameScene::kLoadingSteps)
+        Frames(1);
+    PauseBattleForBackground();
+    EXPECT_TRUE(Hud()->GetZanTing()->isVisible());
+    EXPECT_TRUE(All()->IsPause());
+}
+
+} // namespace
