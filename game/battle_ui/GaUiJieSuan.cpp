@@ -18,6 +18,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "ranking/NetBase.h"
 #include "record/SaveData.h"
 #include "shell/LoadPic.h"
 #include "shell/LoadScene.h"
@@ -203,6 +204,7 @@ void CGaUiJieSuan::SetScole(int partners, int partnerPoints, int score, int gold
     if (endless && score > save->nBestScore) {
         save->nBestScore = score;
         if (eng::ui::Widget* w = Find("jilu")) w->setVisible(true);
+        GetNetBase()->UploadScore(score);
         save->UploadScore();
     }
 
