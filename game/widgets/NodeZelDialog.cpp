@@ -60,6 +60,8 @@ const char* CNodeZelDialog::MessageText(int index) {
         return "复活币不足";
     case kSaveFailedMessage:
         return "存档失败,进度未保存";
+    case kNameTakenMessage:
+        return "名字已被使用,请重新命名";
     case 4:
         return "已经是最后一关了^_^";
     case 6:

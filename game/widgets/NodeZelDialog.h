@@ -11,6 +11,8 @@ public:
     enum Kind { kMessage = 0, kMilestone = 1, kMoney = 2, kPicture = 3 };
     // The plain message shown when the record could not be saved.
     static constexpr int kSaveFailedMessage = 100;
+    // The plain message shown when the leaderboard name belongs to another player.
+    static constexpr int kNameTakenMessage = 101;
 
     static CNodeZelDialog* create();
     ~CNodeZelDialog() override;

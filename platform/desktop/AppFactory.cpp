@@ -2,6 +2,8 @@
 
 #include "analytics/Umeng.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "platform/desktop/DesktopJavaSide.h"
 #include "platform/desktop/ShowcaseApp.h"
 #include "shell/AppDelegate.h"
 
@@ -15,7 +17,11 @@ public:
         std::string dir = eng::FileUtils::instance().getWritablePath();
         if (!dir.empty() && dir.back() != '/') dir += '/';
         GetUmeng()->SetSink(std::make_shared<CJsonLinesAnalyticsSink>(dir + "analytics.log"));
-        return AppDelegate::applicationDidFinishLaunching();
+        bool ok = AppDelegate::applicationDidFinishLaunching();
+        // As the phone's Java side does at start: install, then hand over the device id.
+        SetJavaSide(std::make_unique<host::DesktopJavaSide>());
+        GetMac(host::DesktopJavaSide::DeviceId(eng::KeyValueStore::instance()));
+        return ok;
     }
 };
 } // namespace

@@ -44,6 +44,7 @@ std::string HostUsage(const char* program) {
            "  --showcase              run the engine showcase instead of the game\n"
            "  --layout ui/NAME.ExportJson  show one layout alone (with --animation NAME to play one)\n"
            "  --level N               start battle N directly (0 endless, 1 to 32)\n"
+           "  --rank-server URL       the leaderboard's ranking server, e.g. http://127.0.0.1:13401\n"
            "\n"
            "Mouse: your finger. Escape or Backspace: the back key.\n";
 }
@@ -113,6 +114,13 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 error = "--scale wants a number from 0.1 to 8, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--rank-server") {
+            if (!needValue(v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--rank-server wants an http:// or https:// URL, not '" + v + "'";
+                return false;
+            }
+            out.rankServer = v;
         } else if (arg == "--assets") {
             if (!needValue(v)) return false;
             if (v.empty()) {

@@ -24,6 +24,7 @@ struct HostOptions {
     std::string layout;           // render this one layout alone (authoring preview)
     std::string animation;        // with layout: play this layout animation
     int level = -1;               // enter this battle directly (0 endless, 1-32); -1: the menus
+    std::string rankServer;       // ranking server base URL; "" = play offline
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

@@ -4,6 +4,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/LayoutPreview.h"
+#include "ranking/NetBase.h"
 #include "shell/ZelFunc.h"
 
 #include <csignal>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     }
     // The game seeds itself from the clock at launch unless told otherwise.
     if (opt.hasSeed) CZelFunc::SetFixedSeed(opt.seed);
+    CNetBase::SetServerUrl(opt.rankServer);
     int code = 1;
     {
         host::DesktopHost desktop(opt);
