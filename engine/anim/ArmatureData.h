@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,11 +41,22 @@ struct ArmatureData {
     std::string name;
     Size size;
     std::vector<ArmatureBoneData> bones;
+    std::unordered_map<std::string, int> boneByName;
     std::vector<int> drawOrder; // bone indices by z, then file order
     std::vector<ArmatureAnimationData> animations;
     std::string sourceFile;
 
+    // Bones by name: a map, as rigs may have thousands and the reader looks up
+    // every parent and track. Bones added straight to `bones` are found by a scan.
+    void addBone(ArmatureBoneData bone) {
+        boneByName.emplace(bone.name, static_cast<int>(bones.size()));
+        bones.push_back(std::move(bone));
+    }
     int boneIndex(const std::string& boneName) const {
+        if (boneByName.size() == bones.size()) {
+            auto it = boneByName.find(boneName);
+            return it == boneByName.end() ? -1 : it->second;
+        }
         for (size_t i = 0; i < bones.size(); ++i)
             if (bones[i].name == boneName) return static_cast<int>(i);
         return -1;

@@ -73,7 +73,7 @@ bool parseArmature(const JsonValue& a, const std::string& source, ArmatureData& 
         if (pivot.isArray() && pivot.childCount() == 2)
             bd.pivot = {pivot.childAt(0).asFloat(), pivot.childAt(1).asFloat()};
         bd.opacity = std::clamp(numberOr(b, "opacity", 255), 0.0f, 255.0f);
-        out.bones.push_back(std::move(bd));
+        out.addBone(std::move(bd));
     }
     out.drawOrder.resize(out.bones.size());
     std::iota(out.drawOrder.begin(), out.drawOrder.end(), 0);

@@ -28,6 +28,22 @@ int TextLayout::measure(const std::string& s) const {
     return w;
 }
 
+size_t TextLayout::fitCount(const std::vector<char32_t>& cps, size_t start, int maxWidth) const {
+    // The font measures how much fits in one pass; it is handed a window that
+    // doubles only while all of it fits, so each line costs about its own length.
+    size_t window = 256;
+    for (;;) {
+        const size_t n = std::min(window, cps.size() - start);
+        std::string chunk = utf8::encode(std::vector<char32_t>(cps.begin() + start, cps.begin() + start + n));
+        int extent = 0, count = 0;
+        // The font stops at a width it reaches; one more pixel lets a line of exactly maxWidth fit.
+        if (TTF_MeasureUTF8(m_font, chunk.c_str(), maxWidth + 1, &extent, &count) != 0) return 1;
+        const size_t fits = static_cast<size_t>(std::max(count, 0));
+        if (fits < n || start + n == cps.size()) return std::max<size_t>(fits, 1);
+        window *= 2;
+    }
+}
+
 void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
     if (maxWidth <= 0 || measure(paragraph) <= maxWidth) {
         m_lines.push_back({paragraph, measure(paragraph)});
@@ -36,18 +52,15 @@ void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
     std::vector<char32_t> cps = utf8::decode(paragraph);
     size_t start = 0;
     while (start < cps.size()) {
-        // Longest prefix that fits, remembering the last place a break is allowed.
-        size_t end = start, lastBreak = start;
-        std::string line;
-        while (end < cps.size()) {
-            std::string candidate = line + utf8::encode(cps[end]);
-            if (measure(candidate) > maxWidth && end > start) break;
-            line = std::move(candidate);
-            ++end;
-            if (end < cps.size() && (cps[end - 1] == ' ' || isCjk(cps[end - 1]) || isCjk(cps[end])))
-                lastBreak = end;
+        // The longest prefix that fits (at least one character), cut back to the
+        // last place a break is allowed when the paragraph goes on.
+        size_t end = start + fitCount(cps, start, maxWidth);
+        if (end < cps.size()) {
+            size_t lastBreak = start;
+            for (size_t k = start + 1; k <= end; ++k)
+                if (cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) lastBreak = k;
+            if (lastBreak > start) end = lastBreak;
         }
-        if (end < cps.size() && lastBreak > start) end = lastBreak;
         std::vector<char32_t> part(cps.begin() + start, cps.begin() + end);
         while (!part.empty() && part.back() == ' ')
             part.pop_back();

@@ -37,6 +37,8 @@ public:
 
 private:
     void wrap(const std::string& paragraph, int maxWidth);
+    // How many code points from `start` fit in maxWidth; at least 1.
+    size_t fitCount(const std::vector<char32_t>& cps, size_t start, int maxWidth) const;
     int measure(const std::string& s) const;
 
     TTF_Font* m_font = nullptr;

@@ -92,3 +92,33 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
 }
 
 } // namespace
+
+TEST_F(TextTest, LongLinesInAWideBoxAreTheLongestRunOfWholeWordsThatFits) {
+    // Lines of several hundred characters: longer than the measuring window's first size.
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += (i % 3 ? "word " : "longerword ");
+    TextLayout wide;
+    ASSERT_TRUE(wide.layout(font, text, {3000, 0}, TextHAlignment::Left, TextVAlignment::Top));
+    ASSERT_GE(wide.lines().size(), 3u);
+    size_t letters = 0;
+    for (size_t i = 0; i < wide.lines().size(); ++i) {
+        const auto& l = wide.lines()[i];
+        EXPECT_LE(l.width, 3000) << i;
+        for (char c : l.text)
+            letters += c != ' ';
+        if (i + 1 < wide.lines().size()) {
+            EXPECT_GT(l.text.size(), 256u) << i;
+            // One more word would not have fitted.
+            const std::string& next = wide.lines()[i + 1].text;
+            std::string longer = l.text + " " + next.substr(0, next.find(' '));
+            int w = 0, h = 0;
+            TTF_SizeUTF8(font, longer.c_str(), &w, &h);
+            EXPECT_GT(w, 3000) << i;
+        }
+    }
+    size_t expected = 0;
+    for (char c : text)
+        expected += c != ' ';
+    EXPECT_EQ(letters, expected);
+}
