@@ -137,8 +137,14 @@ def button(d, x, y, w, h, colour, state, radius=None, bolts=True):
             by = y + 2 + dy + body_h / 2.0
             d.circle(bx, by, 3, fill=c[3], fill_opacity=0.8)
             d.circle(bx - 0.6, by - 0.6, 1.8, fill=c[0], fill_opacity=0.7)
+    if state == "P":
+        # a quarter darker than the normal look, with a shadow along the sunken top edge
+        d.path(rrect_path(x + 2, y + 2 + dy, w - 4, body_h, r - 1), fill="#000", fill_opacity=0.25)
+        d.path(rrect_path(x + 3, y + 3 + dy, w - 6, min(body_h * 0.3, 10), max(1, r - 2)), fill="#000",
+               fill_opacity=0.18)
     if state == "D":
-        d.path(rrect_path(x + 2, y + 2 + dy, w - 4, body_h, r - 1), fill="#000", fill_opacity=0.15)
+        # flat, dim and unlit: no gloss, no lip, a sunk grey
+        d.path(rrect_path(x + 2, y + 2 + dy, w - 4, body_h, r - 1), fill="#000", fill_opacity=0.32)
 
 
 def round_button(d, cx, cy, r, colour, state):
@@ -152,6 +158,10 @@ def round_button(d, cx, cy, r, colour, state):
     if state != "D":
         d.ellipse(cx, cy + dy - (r - 8) * 0.45, (r - 8) * 0.7, (r - 8) * 0.4, fill="#fff",
                   fill_opacity=0.22 if state == "N" else 0.1)
+    if state == "P":
+        d.circle(cx, cy + dy, r - 3, fill="#000", fill_opacity=0.25)
+    elif state == "D":
+        d.circle(cx, cy + dy, r - 3, fill="#000", fill_opacity=0.32)
     d.circle(cx, cy + dy, r - 8, fill="none", stroke="#000", stroke_opacity=0.45, stroke_width=1.5)
 
 
