@@ -48,8 +48,19 @@ std::string FontCache::resolve(const std::string& name) {
     return ResolveAssetPath(m_default);
 }
 
+void FontCache::setBoldFont(const std::string& nameOrPath, int faceIndex) {
+    m_bold = nameOrPath;
+    m_boldIndex = std::max(0, faceIndex);
+    clear();
+}
+
 TTF_Font* FontCache::font(const std::string& name, int pointSize) {
+    return font(name, pointSize, false, 0);
+}
+
+TTF_Font* FontCache::font(const std::string& name, int pointSize, bool bold, int outline) {
     pointSize = std::clamp(pointSize, 1, 512);
+    outline = std::clamp(outline, 0, 64);
     if (!TTF_WasInit() && TTF_Init() != 0) {
         LogError("cannot start the font engine: %s", TTF_GetError());
         return nullptr;
@@ -61,15 +72,31 @@ TTF_Font* FontCache::font(const std::string& name, int pointSize) {
         m_reported[name] = true;
         return nullptr;
     }
-    auto key = std::make_pair(path, pointSize);
+    // Bold text of the default font uses the real bold face when there is one.
+    int index = 0;
+    bool embolden = bold;
+    if (bold && !m_bold.empty() && path == ResolveAssetPath(m_default)) {
+        std::string boldPath = ResolveAssetPath(m_bold);
+        if (!boldPath.empty()) {
+            path = boldPath;
+            index = m_boldIndex;
+            embolden = false;
+        } else if (!m_reported[m_bold]) {
+            LogError("bold font '%s' not found: bold text is emboldened", m_bold.c_str());
+            m_reported[m_bold] = true;
+        }
+    }
+    auto key = std::make_tuple(path, pointSize, bold, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pointSize);
+    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), pointSize, index);
     if (!f) {
         if (!m_reported[path]) LogError("cannot open font '%s': %s", path.c_str(), TTF_GetError());
         m_reported[path] = true;
         return nullptr;
     }
+    if (embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
     m_fonts[key] = f;
     return f;
 }

@@ -4,6 +4,7 @@
 // CJK-capable one, since every on-screen text of the game is Chinese.
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,14 @@ public:
 
     // nullptr (logged once per name) when no font can be opened.
     TTF_Font* font(const std::string& name, int pointSize);
+    // The same face bold (the bold font where one is set and found, else the regular
+    // one emboldened) and/or outlined by `outline` pixels (the glyphs grow by that on
+    // every side: draw the plain glyphs `outline` pixels right and down of them).
+    TTF_Font* font(const std::string& name, int pointSize, bool bold, int outline);
+
+    // A real bold face for the default font: asset name or path, and the face index
+    // inside a collection (.ttc). "" for none.
+    void setBoldFont(const std::string& nameOrPath, int faceIndex = 0);
 
     // Asset name or absolute path of the default font.
     void setDefaultFont(const std::string& nameOrPath);
@@ -30,7 +39,10 @@ private:
     std::string resolve(const std::string& name);
 
     std::string m_default = "fonts/wqy-microhei.ttc";
-    std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
+    std::string m_bold;
+    int m_boldIndex = 0;
+    // (path, size, bold, outline)
+    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> m_fonts;
     std::map<std::string, bool> m_reported;
 };
 

@@ -13,9 +13,17 @@ Color4B tint(Color4B c, uint8_t k) {
             static_cast<uint8_t>(c.b * k / 255), c.a};
 }
 
-// Looks derived from the normal picture when the layout gives none.
-constexpr uint8_t kPressedShade = 200;
-constexpr uint8_t kDisabledShade = 128;
+Color3B shade(Color3B c, uint8_t k) {
+    return {static_cast<uint8_t>(c.r * k / 255), static_cast<uint8_t>(c.g * k / 255),
+            static_cast<uint8_t>(c.b * k / 255)};
+}
+
+// Disabled captions: grey of about their own brightness, pulled toward the middle.
+Color3B greyed(Color3B c) {
+    const int lum = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+    const auto g = static_cast<uint8_t>(lum * 45 / 100 + 80);
+    return {g, g, g};
+}
 
 } // namespace
 
@@ -82,7 +90,39 @@ void Button::setTitleFontSize(float size) {
 
 void Button::setTitleColor(Color3B color) {
     m_titleColor = color;
-    if (m_title) m_title->setColor(color);
+    if (m_title) m_title->setColor(titleDrawColor());
+}
+
+void Button::setPressedScale(float scale) {
+    m_pressedScale = scale > 0 ? scale : 1.0f;
+}
+
+bool Button::showsPressedScale() const {
+    return m_pressedScale != 1.0f && isHighlighted() && !showsDisabledLook();
+}
+
+Color3B Button::titleDrawColor() const {
+    if (showsDisabledLook()) return greyed(m_titleColor);
+    if (isHighlighted()) return shade(m_titleColor, kPressedShade);
+    return m_titleColor;
+}
+
+void Button::visit(Renderer& renderer, const Affine& parentWorld) {
+    // The title follows the state (its colour is only a tint: no re-render).
+    if (m_title) m_title->setColor(titleDrawColor());
+    if (!showsPressedScale()) {
+        Widget::visit(renderer, parentWorld);
+        return;
+    }
+    // Shrink about the centre: hand the node a parent transform P' with
+    // N.then(P') == Z.then(N).then(P), Z the scaling in the node's own space.
+    const Size s = getContentSize();
+    const float cx = s.width * 0.5f, cy = s.height * 0.5f;
+    const Affine zoom = Affine::translation(-cx, -cy)
+                            .then(Affine::scaling(m_pressedScale, m_pressedScale))
+                            .then(Affine::translation(cx, cy));
+    const Affine n = nodeToParentTransform();
+    Widget::visit(renderer, n.inverted().then(zoom).then(n).then(parentWorld));
 }
 
 void Button::updateTitle() {
@@ -90,7 +130,9 @@ void Button::updateTitle() {
         if (m_titleText.empty()) return;
         m_title = Label::create(m_titleText, m_titleFontName, m_titleFontSize);
         m_title->setAnchorPoint({0.5f, 0.5f});
-        m_title->setColor(m_titleColor);
+        m_title->setBold(true);
+        m_title->setOutline(Label::kTitleOutline);
+        m_title->setColor(titleDrawColor());
         // z 0 draws over the looks; child widgets added later draw over the title.
         Node::addChild(m_title, 0);
     }

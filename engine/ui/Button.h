@@ -1,6 +1,9 @@
 #pragma once
 // A push button with normal, pressed and disabled looks and an optional title.
 // It acts on release: a touch that began on it and ends on it (see Widget).
+// While pressed it is drawn shrunk about its centre (the touch area stays as it
+// is) and its title a quarter darker; disabled, its title turns grey. Titles are
+// bold with a dark outline, so a caption reads at a glance on any look.
 
 #include "engine/ui/NineSlice.h"
 #include "engine/ui/Widget.h"
@@ -40,6 +43,23 @@ public:
     float getTitleFontSize() const { return m_titleFontSize; }
     void setTitleColor(Color3B color);
     Color3B getTitleColor() const { return m_titleColor; }
+    // The title's label (nullptr until a title is set).
+    Label* getTitleLabel() const { return m_title; }
+
+    // Drawn scale while pressed, about the centre; 1 switches the effect off.
+    void setPressedScale(float scale);
+    float getPressedScale() const { return m_pressedScale; }
+    // Whether a press shows shrunk right now.
+    bool showsPressedScale() const;
+
+    // Looks derived from the normal picture when the layout gives none, and the title's tint.
+    static constexpr uint8_t kPressedShade = 192; // a quarter darker
+    static constexpr uint8_t kDisabledShade = 128;
+    static constexpr float kDefaultPressedScale = 0.94f;
+    // The title's colour in the current state.
+    Color3B titleDrawColor() const;
+
+    void visit(Renderer& renderer, const Affine& parentWorld) override;
 
     void draw(Renderer& renderer, const Affine& world) override;
 
@@ -56,6 +76,7 @@ private:
     std::string m_titleFontName = "Arial";
     float m_titleFontSize = 20;
     Color3B m_titleColor = Color3B::white();
+    float m_pressedScale = kDefaultPressedScale;
     Label* m_title = nullptr; // child node, created with the first title text
 };
 

@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ActionManagerEx.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -149,6 +150,7 @@ private:
             b->setTitleFontSize(num(j, "titleFontSize", 20));
             b->setTitleColor(colour(j, "titleColor", Color3B::white()));
             b->setTitleText(j.getString("titleText"));
+            b->setPressedScale(num(j, "pressedScale", Button::kDefaultPressedScale));
             return b;
         }
         if (is(type, "CheckBox")) {
@@ -191,6 +193,11 @@ private:
             t->setTextAreaSize(area(j));
             t->setTextHorizontalAlignment(hAlign(j.getString("hAlign")));
             t->setTextVerticalAlignment(vAlign(j.getString("vAlign")));
+            // Titles (the title size and up) are bold with a dark outline unless told otherwise.
+            const bool title = t->getFontSize() >= GUIReader::kTitleFontSize;
+            const bool bold = flag(j, "bold", title);
+            t->getLabel()->setBold(bold);
+            t->getLabel()->setOutline(num(j, "outline", title ? Label::kTitleOutline : 0.0f));
             t->setText(j.getString("text"));
             return t;
         }

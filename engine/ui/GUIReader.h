@@ -26,6 +26,8 @@ public:
 
     // Deeper trees are refused (a hostile file cannot exhaust the stack).
     static constexpr int kMaxDepth = 64;
+    // Texts this size and up are titles: bold with an outline unless the layout says otherwise.
+    static constexpr float kTitleFontSize = 28;
 
 private:
     GUIReader() = default;

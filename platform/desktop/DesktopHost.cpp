@@ -94,6 +94,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     eng::AudioEngine::instance().init(m_opt.headless ? eng::AudioEngine::Mode::Silent
                                                      : eng::AudioEngine::Mode::Device);
     eng::FontCache::instance().setDefaultFont("fonts/wqy-microhei.ttc");
+    // Titles and buttons: the real bold face, its Simplified Chinese member (face 2).
+    eng::FontCache::instance().setBoldFont("fonts/NotoSansCJK-Bold.ttc", 2);
 
     if (m_opt.headless) {
         float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
