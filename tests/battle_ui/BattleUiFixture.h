@@ -72,7 +72,9 @@ protected:
         DestroySaveData();
         return GetSaveData();
     }
+    // What the toast shows once its next frame has run.
     static std::string Toast() {
+        Frames(1);
         CNodeZelDialog* toast = GetNodeZelDialog();
         return toast->IsShown() ? toast->GetLabel()->getString() : "";
     }
