@@ -1,12 +1,17 @@
 #include "battle/GameAll.h"
 
 #include "battle/BattleUiHooks.h"
+#include "battle/EffectOnceSprite.h"
 #include "battle/GameMap.h"
 #include "data/Globals.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "squad/ItemNode.h"
+#include "squad/ItemSprite.h"
+#include "squad/NpcControl.h"
+#include "squad/PlayerNode.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdio>
@@ -86,6 +91,12 @@ CGameAll::CGameAll() {
     for (const char* name : kNpcArmatures)
         RegisterArmature(name);
 
+    CPlayerNode* hero = GetPlayerNode();
+    addChild(hero, 2);
+    hero->setPosition(240.0f, 100.0f);
+    addChild(GetNpcControl(), 3);
+    m_vecItemScratch.reserve(256);
+
     schedule(&CGameAll::UpdataAttackAll, kAttackInterval);
     schedule(&CGameAll::UpdataGetItem, kItemInterval);
     schedule(&CGameAll::UpdataBuffer, kBuffInterval);
@@ -100,7 +111,15 @@ CGameAll::~CGameAll() {
     if (s_pGameAll == this) s_pGameAll = nullptr;
 }
 
-void CGameAll::GameStart() {}
+void CGameAll::GameStart() {
+    GetPlayerNode()->GameStart();
+    GetNpcControl()->GameStart();
+}
+
+void CGameAll::AddHp(float percent) {
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->AddHp(percent);
+    if (CNpcControl* squad = PeekNpcControl()) squad->AddHp(percent);
+}
 
 void CGameAll::SetArrayPause(eng::Node* node, bool pause) {
     for (const auto& child : node->getChildren()) {
@@ -194,16 +213,19 @@ void CGameAll::SetBuff(int buff, bool on) {
         return;
     }
     if (ui) ui->SetBuffTime(on ? 100.0f : 0.0f, BuffSlot(buff));
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->SetBuffShow(buff, on);
 }
 
 void CGameAll::StartSprint() {
     m_bSprint = true;
     unschedule(&CGameAll::UpdataSprint);
     m_fItemRange = kItemRangeFar;
+    if (CNpcControl* squad = PeekNpcControl()) squad->SetSprint(kSprintJump);
     scheduleOnce(&CGameAll::UpdataSprint, kSprintJump);
     // The jump into the vehicles plays in slow motion.
     eng::Director::getInstance()->getScheduler().setTimeScale(0.5f);
     m_pPlayerBulletLayer->setVisible(false);
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->SetMoveType(1);
 }
 
 void CGameAll::EndSprint() {
@@ -211,20 +233,37 @@ void CGameAll::EndSprint() {
     unschedule(&CGameAll::UpdataSprint);
     m_fBuffTime[kBuffSprint - kBuffFirst] = 0.0f;
     eng::Director::getInstance()->getScheduler().setTimeScale(1.0f);
+    if (CNpcControl* squad = PeekNpcControl()) squad->EndSprint(kSprintJump);
     scheduleOnce(&CGameAll::UpdataSprint, kSprintJump);
     m_pPlayerBulletLayer->setVisible(true);
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->SetMoveType(1);
 }
 
 void CGameAll::UpdataSprint(float) {
     float speed = g_fMapBaseMoveSpeed;
+    CPlayerNode* hero = PeekPlayerNode();
     if (m_bSprint) {
+        if (hero) hero->SetMoveType(2);
         speed = kSprintSpeed;
     } else {
         if (m_fBuffTime[kBuffMagnet - kBuffFirst] <= 0.0f) m_fItemRange = kItemRange;
+        if (hero) {
+            hero->SetMoveType(0);
+            CEffectOnceSprite::EffectOnceSprite(2, hero->getPosition(), 1.0f);
+        }
+        if (CNpcControl* squad = PeekNpcControl()) squad->ShowAllNpc();
     }
     g_fMapMoveSpeed = speed;
     GetGameMap()->SetSpeed(speed);
     eng::Director::getInstance()->getScheduler().setTimeScale(speed / g_fMapBaseMoveSpeed);
+    ChangeItemSpeed();
+}
+
+void CGameAll::ChangeItemSpeed() {
+    for (const auto& child : m_pItemSpriteLayer->getChildren())
+        if (auto* item = dynamic_cast<CItemSprite*>(child.get())) item->ChangeMoveMap();
+    for (const auto& child : m_pItemLayer->getChildren())
+        if (auto* cage = dynamic_cast<CItemNode*>(child.get())) cage->ChangeMoveMap();
 }
 
 void CGameAll::UpdataBuffer(float) {
@@ -248,4 +287,47 @@ void CGameAll::UpdataAttackAll(float) {
 
 void CGameAll::UpdataGetItem(float) {
     if (m_bPause) return;
+    GetItemNode();
+    GetItemSprite();
+}
+
+namespace {
+// The circle test of the hit passes: |dx| <= r, |dy| <= r and distance < r.
+bool InReach(eng::Vec2 a, eng::Vec2 b, float r) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    if (dx > r || dx < -r || dy > r || dy < -r) return false;
+    return dx * dx + dy * dy < r * r;
+}
+} // namespace
+
+void CGameAll::GetItemNode() {
+    if (m_bPause) return;
+    CPlayerNode* hero = PeekPlayerNode();
+    if (!hero) return;
+    const eng::Vec2 p = hero->getPosition();
+    const float r = hero->GetRadius();
+    // A freed cage leaves the layer at once: walk a copy.
+    m_vecItemScratch.assign(m_pItemLayer->getChildren().begin(), m_pItemLayer->getChildren().end());
+    for (const auto& child : m_vecItemScratch) {
+        auto* cage = dynamic_cast<CItemNode*>(child.get());
+        if (!cage || cage->IsSpent()) continue;
+        if (InReach(p, cage->convertToWorldSpace(eng::Vec2()), r + cage->GetRadius())) cage->GetItem(p);
+    }
+    m_vecItemScratch.clear();
+}
+
+void CGameAll::GetItemSprite() {
+    if (m_bPause) return;
+    CPlayerNode* hero = PeekPlayerNode();
+    if (!hero) return;
+    const eng::Vec2 p = hero->getPosition();
+    // A pickup already beside the hero is collected (and removed) inside GetItem.
+    m_vecItemScratch.assign(m_pItemSpriteLayer->getChildren().begin(),
+                            m_pItemSpriteLayer->getChildren().end());
+    for (const auto& child : m_vecItemScratch) {
+        auto* item = dynamic_cast<CItemSprite*>(child.get());
+        if (!item || item->IsFly() || item->IsSpent()) continue;
+        if (InReach(p, item->getPosition(), m_fItemRange)) item->GetItem(p);
+    }
+    m_vecItemScratch.clear();
 }

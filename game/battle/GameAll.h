@@ -5,7 +5,10 @@
 // and pauses or resumes the whole battle.
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+
+#include <vector>
 
 namespace eng {
 class Node;
@@ -37,6 +40,8 @@ public:
     bool AddBuffer(int buff);
     void SetBuff(int buff, bool on);
     bool IsPlayerGod() const { return m_bShield || m_bSprint; }
+    // Heals the hero, then every partner, by percent of their maximum life.
+    void AddHp(float percent);
     // True while a pickup is left on the field.
     bool IsHaveStar() const;
 
@@ -45,6 +50,11 @@ public:
     void UpdataGetItem(float dt);
     void UpdataBuffer(float dt);
     void UpdataSprint(float dt);
+    // Pickup collection (UpdataGetItem): cages the hero reaches, pickups in the radius.
+    void GetItemNode();
+    void GetItemSprite();
+    // Every pickup and cage re-aims its drift at the new ground speed.
+    void ChangeItemSpeed();
 
     // Remaining time of a buff (1104..1107), 0 for other numbers.
     float GetBuffTime(int buff) const;
@@ -83,6 +93,7 @@ private:
     float m_fItemRange = kItemRange;
     bool m_bSprint = false;
     bool m_bShield = false;
+    std::vector<eng::RefPtr<eng::Node>> m_vecItemScratch;
 };
 
 // The controller, created on first use.
