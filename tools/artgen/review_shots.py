@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Review screenshots of the look: every layout, a battle on each of the four grounds
+at several moments, the daily reward in its claimed states, crisp text in a window
+twice the design size, and enlarged posters of the characters.
+
+    python3 tools/artgen/review_shots.py --build build [--out build/review]
+
+(also `cmake --build build --target review_shots`). Prints every file it writes; a
+shot the game fails to write is reported and makes the run fail.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Battle moments (frames at 60 per second) worth a look on each ground.
+BATTLE_FRAMES = (300, 900, 1800)
+
+
+def run(cmd, out_png, failures, made):
+    res = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+    if res.returncode != 0 or not os.path.exists(out_png):
+        failures.append("%s (exit %d): %s" % (out_png, res.returncode, res.stdout.strip().splitlines()[-1:]))
+        return
+    made.append(out_png)
+
+
+def claimed_layouts(assets, scratch):
+    """Copies of the daily reward's layout showing what the panel shows after claims
+    (the panel dims claimed cards from code; the copies tint them the same way)."""
+    src = os.path.join(assets, "ui", "meiri.ExportJson")
+    if not os.path.exists(src):
+        return []
+    out = []
+    for name, claimed, today, button in (("meiri_day3", (1, 2), 3, True), ("meiri_claimed", (1, 2, 3, 8), None, False)):
+        with open(src, encoding="utf-8") as fh:
+            doc = json.load(fh)
+        panel = doc["root"]["children"][1]
+        kids = {k.get("name"): k for k in panel.get("children", [])}
+
+        def dim(w):
+            w["color"] = [120, 120, 120]
+            for c in w.get("children", []):
+                dim(c)
+        for i in claimed:
+            if "lingqu_%d" % i in kids:
+                kids["lingqu_%d" % i]["visible"] = True
+            if "tian_%d" % i in kids:
+                dim(kids["tian_%d" % i])
+        if today:
+            for key in ("guang_%d" % today, "guang_8"):
+                if key in kids:
+                    kids[key]["visible"] = True
+        if "Button_lingqu" in kids:
+            kids["Button_lingqu"]["visible"] = button
+        if "yilingqu" in kids:
+            kids["yilingqu"]["visible"] = not button
+        rel = "ui/review_%s.ExportJson" % name
+        with open(os.path.join(scratch, rel), "w", encoding="utf-8") as fh:
+            json.dump(doc, fh, ensure_ascii=False)
+        out.append((name, rel))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", default="build", help="build folder (holds squadline and assets/)")
+    ap.add_argument("--out", help="where the PNGs go (default BUILD/review)")
+    args = ap.parse_args()
+    game = os.path.join(args.build, "squadline")
+    assets = os.path.join(args.build, "assets")
+    out = args.out or os.path.join(args.build, "review")
+    os.makedirs(out, exist_ok=True)
+    made, failures = [], []
+
+    # A private copy of the asset tree, so the review layouts never land in the build's.
+    scratch = tempfile.mkdtemp(prefix="squadline-review-")
+    try:
+        tree = os.path.join(scratch, "assets")
+        shutil.copytree(assets, tree, symlinks=True)
+        base = [game, "--assets", tree, "--headless"]
+
+        layouts = sorted(f for f in os.listdir(os.path.join(tree, "ui")) if f.endswith(".ExportJson"))
+        for f in layouts:
+            stem = f[: -len(".ExportJson")]
+            png = os.path.join(out, "screen_%s.png" % stem)
+            run(base + ["--layout", "ui/" + f, "--frames", "2", "--screenshot", png], png, failures, made)
+        for name, rel in claimed_layouts(tree, tree):
+            png = os.path.join(out, "screen_%s.png" % name)
+            run(base + ["--layout", rel, "--frames", "2", "--screenshot", png], png, failures, made)
+        for stem in ("kaishi", "meiri"):  # text at twice the pixels per point
+            png = os.path.join(out, "screen_%s_2x.png" % stem)
+            run(base + ["--scale", "2", "--layout", "ui/%s.ExportJson" % stem, "--frames", "2", "--screenshot", png],
+                png, failures, made)
+
+        # Levels 1 to 4 run on grounds 1 to 4.
+        for level in (1, 2, 3, 4):
+            for frame in BATTLE_FRAMES:
+                png = os.path.join(out, "battle_ground%d_f%d.png" % (level, frame))
+                data = os.path.join(scratch, "data%d_%d" % (level, frame))
+                run(base + ["--level", str(level), "--seed", "7", "--data-dir", data, "--frames", str(frame),
+                            "--screenshot", "%s@%d" % (png, frame)], png, failures, made)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    res = subprocess.run([sys.executable, os.path.join(HERE, "characters.py"), "--poster",
+                          os.path.join(out, "posters")], stdout=subprocess.PIPE, text=True)
+    if res.returncode == 0:
+        made += [line for line in res.stdout.splitlines() if line.endswith(".png")]
+    else:
+        failures.append("posters (exit %d)" % res.returncode)
+
+    for m in made:
+        print(m)
+    for f in failures:
+        print("FAILED: " + f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
