@@ -85,6 +85,11 @@ void Label::setOutline(float points) {
     m_textureDirty = true;
 }
 
+float Label::titleOutlineFor(Color3B c) {
+    const int lum = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+    return lum < 96 ? kDarkTitleOutline : kTitleOutline;
+}
+
 float Label::densityFor(const Renderer& renderer, const Affine& world) {
     const Size design = renderer.designSize();
     const float perPoint = design.width > 0 ? renderer.outputWidth() / design.width : 1.0f;

@@ -46,6 +46,10 @@ public:
     void setOutline(float points);
     float getOutline() const { return m_outline; }
     static constexpr float kTitleOutline = 2.0f;
+    // Dark text gets a thinner rim: a wide dark rim on dark glyphs only blurs them.
+    static constexpr float kDarkTitleOutline = 1.0f;
+    // The title outline for text of this colour.
+    static float titleOutlineFor(Color3B textColor);
     static constexpr Color3B kOutlineColor{22, 16, 8};
     TextHAlignment getHorizontalAlignment() const { return m_hAlign; }
     TextVAlignment getVerticalAlignment() const { return m_vAlign; }

@@ -90,7 +90,10 @@ void Button::setTitleFontSize(float size) {
 
 void Button::setTitleColor(Color3B color) {
     m_titleColor = color;
-    if (m_title) m_title->setColor(titleDrawColor());
+    if (m_title) {
+        m_title->setOutline(Label::titleOutlineFor(color));
+        m_title->setColor(titleDrawColor());
+    }
 }
 
 void Button::setPressedScale(float scale) {
@@ -131,7 +134,7 @@ void Button::updateTitle() {
         m_title = Label::create(m_titleText, m_titleFontName, m_titleFontSize);
         m_title->setAnchorPoint({0.5f, 0.5f});
         m_title->setBold(true);
-        m_title->setOutline(Label::kTitleOutline);
+        m_title->setOutline(Label::titleOutlineFor(m_titleColor));
         m_title->setColor(titleDrawColor());
         // z 0 draws over the looks; child widgets added later draw over the title.
         Node::addChild(m_title, 0);

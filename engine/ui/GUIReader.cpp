@@ -197,7 +197,8 @@ private:
             const bool title = t->getFontSize() >= GUIReader::kTitleFontSize;
             const bool bold = flag(j, "bold", title);
             t->getLabel()->setBold(bold);
-            t->getLabel()->setOutline(num(j, "outline", title ? Label::kTitleOutline : 0.0f));
+            const float rim = title ? Label::titleOutlineFor(colour(j, "color", Color3B::white())) : 0.0f;
+            t->getLabel()->setOutline(num(j, "outline", rim));
             t->setText(j.getString("text"));
             return t;
         }

@@ -121,8 +121,11 @@ TEST_F(LookTest, TitlesAreBoldOutlinedAndFollowThePressedAndDisabledLooks) {
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->isBold());
     EXPECT_EQ(title->getOutline(), Label::kTitleOutline);
+    ok->setTitleColor({58, 34, 4}); // dark captions (gold buttons) get the thin rim
+    EXPECT_EQ(title->getOutline(), Label::kDarkTitleOutline);
 
     ok->setTitleColor({200, 240, 160});
+    EXPECT_EQ(title->getOutline(), Label::kTitleOutline);
     NullRenderer r;
     draw(r);
     EXPECT_EQ(title->getColor(), Color3B({200, 240, 160}));
