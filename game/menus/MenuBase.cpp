@@ -1,11 +1,17 @@
 #include "menus/MenuBase.h"
 
 #include "audio/VoiceControl.h"
+#include "battle_ui/GaUiTeach.h"
 #include "engine/base/Log.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TouchGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "data/Globals.h"
+
+#include <cstdio>
 
 void CMenuBase::OpenBase() {
     setVisible(true);
@@ -60,4 +66,43 @@ eng::ui::Widget* CMenuBase::BindButton(eng::ui::Widget* root, const std::string&
             action();
         });
     return button;
+}
+
+void CMenuBase::SetNumber(eng::ui::Widget* label, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    SetText(label, text);
+}
+
+void CMenuBase::SetText(eng::ui::Widget* label, const char* text) {
+    if (auto* atlas = dynamic_cast<eng::ui::TextAtlas*>(label))
+        atlas->setStringValue(text);
+    else if (auto* plain = dynamic_cast<eng::ui::Text*>(label))
+        plain->setText(text);
+}
+
+void CMenuBase::SetShown(eng::ui::Widget* widget, bool shown) {
+    if (!widget) return;
+    widget->setVisible(shown);
+    widget->setEnabled(shown);
+}
+
+eng::Vec2 CMenuBase::PosIn(const eng::Node* node, eng::ui::Widget* widget) {
+    if (!widget) return {0.0f, 0.0f};
+    return node->convertToNodeSpace(widget->convertToWorldSpace(widget->getAnchorPointInPoints()));
+}
+
+bool CMenuBase::TeachEndOnce(int step) {
+    CGaUiTeach* teach = FindGaUiTeach();
+    return teach ? teach->EndOnce(static_cast<char>(step), 0) : !g_bTeach;
+}
+
+bool CMenuBase::TeachIsTeach(int step) {
+    CGaUiTeach* teach = FindGaUiTeach();
+    return teach && teach->IsTeach(static_cast<char>(step));
+}
+
+int CMenuBase::TeachNowStep() {
+    CGaUiTeach* teach = FindGaUiTeach();
+    return teach ? teach->GetNowStep() : -1;
 }

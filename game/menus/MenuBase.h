@@ -3,6 +3,7 @@
 // once and then shown and hidden: a closed panel is invisible, deaf to touches
 // and parked at (480, 800), entirely off the 480 x 800 screen.
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
 #include <functional>
@@ -41,4 +42,27 @@ protected:
                                        std::function<void()> action);
     // The panel's own touches and those of every layout host on it.
     void SetTouchesEnabled(bool enabled);
+
+public:
+    // Number labels are written with "%d" (digit strips or plain text).
+    static void SetNumber(eng::ui::Widget* label, int value);
+    static void SetText(eng::ui::Widget* label, const char* text);
+    // Shown and touchable together, or neither.
+    static void SetShown(eng::ui::Widget* widget, bool shown);
+    // A widget's anchor point in a node's space (placing sprites on placeholders).
+    static eng::Vec2 PosIn(const eng::Node* node, eng::ui::Widget* widget);
+    // The layout's widgets and the button hook, for the pages that are plain layers.
+    static eng::ui::Widget* Seek(eng::ui::Widget* root, const std::string& name) {
+        return FindWidget(root, name);
+    }
+    static eng::ui::Widget* Bind(eng::ui::Widget* root, const std::string& name,
+                                 std::function<void()> action) {
+        return BindButton(root, name, std::move(action));
+    }
+
+    // The tutorial's gates, as every menu button asks them: outside the tutorial
+    // they always allow.
+    static bool TeachEndOnce(int step);
+    static bool TeachIsTeach(int step);
+    static int TeachNowStep();
 };

@@ -9,6 +9,7 @@
 #include "menus/MenuGongGao.h"
 #include "menus/MenuMeiRi.h"
 #include "menus/MenuSheZhi.h"
+#include "menus/MenuTitle.h"
 #include "record/SaveData.h"
 
 namespace {
@@ -36,8 +37,9 @@ CMenuKaiShi::CMenuKaiShi() {
     m_pUiLayer = AddLayout(kLayoutFile, &m_pRoot);
     eng::ui::ActionManagerEx::getInstance()->playActionByName(kAnimFile, kAnimName);
 
-    BindButton(m_pRoot, "Button_kaishi", [] {
-        // The title bar takes over from here: CloseOn(), then GetMenuTitle()->OpenOn().
+    BindButton(m_pRoot, "Button_kaishi", [this] {
+        CloseOn();
+        GetMenuTitle()->OpenOn();
     });
     BindButton(m_pRoot, "Button_shezhi", [this] {
         GetMenuSheZhi()->OpenOn();

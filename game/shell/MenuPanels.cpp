@@ -3,9 +3,14 @@
 #include "battle_ui/GaUiTeach.h"
 #include "menus/MenuBangZhu.h"
 #include "menus/MenuGongGao.h"
+#include "menus/MenuJiNeng.h"
 #include "menus/MenuKaiShi.h"
+#include "menus/MenuMain.h"
+#include "menus/MenuMap.h"
 #include "menus/MenuMeiRi.h"
+#include "menus/MenuShangDian.h"
 #include "menus/MenuSheZhi.h"
+#include "menus/MenuTitle.h"
 #include "ranking/NetBase.h"
 #include "shell/MenuScene.h"
 #include "widgets/NodeZelDialog.h"
@@ -23,13 +28,13 @@ void AddMenuPanels(CMenuScene* scene) {
     scene->addChild(GetNetBase(), 0);
     scene->addChild(GetMenuKaiShi(), 0);
     AddClosed(scene, GetMenuBangZhu(), 0);
-    // 4: title bar CMenuTitle, closed, z 0.
-    // 5: skills and rank CMenuJiNeng, closed, z 0.
+    AddClosed(scene, GetMenuTitle(), 0);
+    AddClosed(scene, GetMenuJiNeng(), 0);
     // 6: leaderboard CMenuPaiHang, closed, z 0.
-    // 7: shop hub CMenuShangDian, closed, z 0.
+    AddClosed(scene, GetMenuShangDian(), 0);
     scene->addChild(GetGaUiTeach(), 8);
-    // 9: level map CMenuMap, closed, z 0.
-    // 10: hangar CMenuMain, closed, z 0.
+    AddClosed(scene, GetMenuMap(), 0);
+    AddClosed(scene, GetMenuMain(), 0);
     AddClosed(scene, GetMenuSheZhi(), 0);
     AddClosed(scene, GetMenuMeiRi(), 0);
     AddClosed(scene, GetMenuGongGao(), 0);
@@ -43,10 +48,10 @@ void FinishMenuPanels(CMenuScene*, bool backFromBattle) {
     // on a cold start it shows when the announcement is dismissed.
     GetMenuMeiRi()->CanGet();
     GetMenuMeiRi()->CloseOn();
-    // Level map page: CMenuMap::ChangeMapPos() goes here.
+    GetMenuMap()->ChangeMapPos();
     if (backFromBattle) {
         GetMenuKaiShi()->CloseOn();
-        // The player lands on the hangar: GetMenuTitle()->OpenOn() goes here.
+        GetMenuTitle()->OpenOn();
     } else {
         GetMenuGongGao()->OpenOn();
     }

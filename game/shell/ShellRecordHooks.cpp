@@ -4,6 +4,7 @@
 #include "ranking/JavaSide.h"
 #include "ranking/NetBase.h"
 #include "widgets/NodeZelDialog.h"
+#include "menus/MenuTitle.h"
 
 void CShellRecordHooks::UploadRank(const std::string& name, int score, int face) {
     GetJavaSide()->UploadRank(name, score, face);
@@ -28,4 +29,8 @@ void CShellRecordHooks::EndDirector() {
 void CShellRecordHooks::SaveFailed() {
     CRecordHooks::SaveFailed();
     GetNodeZelDialog()->Show(CNodeZelDialog::kSaveFailedMessage);
+}
+
+void CShellRecordHooks::UpdataMoney() {
+    if (CMenuTitle* title = FindMenuTitle()) title->UpdataMoney();
 }

@@ -2,7 +2,7 @@
 // What the player record hands on, as far as the shell can take it: quitting
 // ends the director, a failed save shows a toast, the leaderboard upload and the
 // further-games page go to the platform side, the leaderboard list and the device
-// id to the ranking client. The title-bar call joins when the title bar is built.
+// id to the ranking client, money changes refresh the title bar.
 
 #include "record/RecordHooks.h"
 
@@ -15,4 +15,6 @@ public:
     void EndDirector() override;
     // The toast tells the player that progress is not being kept.
     void SaveFailed() override;
+    // The title bar's money labels, when the menu scene has one.
+    void UpdataMoney() override;
 };

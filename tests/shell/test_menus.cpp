@@ -10,9 +10,14 @@
 #include "engine/ui/TouchGroup.h"
 #include "menus/MenuBangZhu.h"
 #include "menus/MenuGongGao.h"
+#include "menus/MenuJiNeng.h"
 #include "menus/MenuKaiShi.h"
+#include "menus/MenuMain.h"
+#include "menus/MenuMap.h"
 #include "menus/MenuMeiRi.h"
+#include "menus/MenuShangDian.h"
 #include "menus/MenuSheZhi.h"
+#include "menus/MenuTitle.h"
 #include "ranking/NetBase.h"
 #include "record/SaveData.h"
 #include "shell/Loading.h"
@@ -68,9 +73,10 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     std::vector<eng::Node*> order;
     for (auto& c : menu->getChildren())
         order.push_back(c.get());
-    const std::vector<eng::Node*> expected = {GetNetBase(),      GetMenuKaiShi(),  GetMenuBangZhu(), GetGaUiTeach(),
-                                              GetMenuSheZhi(),   GetMenuMeiRi(),   GetMenuGongGao(),
-                                              GetNodeZelDialog()};
+    const std::vector<eng::Node*> expected = {
+        GetNetBase(),       GetMenuKaiShi(),  GetMenuBangZhu(),  GetMenuTitle(), GetMenuJiNeng(),
+        GetMenuShangDian(), GetGaUiTeach(),   GetMenuMap(),      GetMenuMain(),  GetMenuSheZhi(),
+        GetMenuMeiRi(),     GetMenuGongGao(), GetNodeZelDialog()};
     EXPECT_EQ(order, expected);
     for (size_t i = 0; i + 1 < expected.size(); ++i)
         EXPECT_EQ(expected[i]->getZOrder(), expected[i] == GetGaUiTeach() ? 8 : 0) << i;
@@ -181,11 +187,18 @@ TEST_F(MenuTest, AClosedPanelTakesNoTouches) {
 
 TEST_F(MenuTest, StartScreenButtons) {
     CMenuKaiShi* start = ReachStartScreen();
-    // Start waits for the title bar: the screen stays as it is, after the click.
+    // Start leads to the hangar behind the title bar; back returns without quitting.
     int clicks = Clicks();
     Tap(start, "Button_kaishi");
     EXPECT_EQ(Clicks(), clicks + 1);
+    EXPECT_TRUE(IsClosed(start));
+    EXPECT_TRUE(IsOpen(GetMenuTitle()));
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    Back();
     EXPECT_TRUE(IsOpen(start));
+    EXPECT_TRUE(IsClosed(GetMenuTitle()));
+    EXPECT_TRUE(IsClosed(GetMenuMain()));
+    EXPECT_FALSE(director()->isEnded());
     EXPECT_TRUE(start->IsUiEnable());
 
     Tap(start, "Button_gonggao");

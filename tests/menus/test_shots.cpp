@@ -1,0 +1,61 @@
+// Screenshots of every menu screen for review, written when SQUADLINE_SHOTS names
+// a folder (skipped otherwise): SQUADLINE_SHOTS=/tmp/shots build/tests/menus_tests
+// --gtest_filter='MenuShots*'.
+
+#include "MenusFixture.h"
+
+#include "engine/render/SdlRenderer.h"
+#include "menus/MenuMain.h"
+#include "menus/MenuShangDian.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class MenuShots : public MenusTest {
+protected:
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("SQUADLINE_SHOTS");
+        auto r = eng::SdlRenderer::createOffscreen(480, 800);
+        ASSERT_NE(r, nullptr);
+        r->beginFrame();
+        r->clear({0, 0, 0, 255});
+        director()->getRunningScene()->visit(*r, eng::Affine::identity());
+        r->endFrame();
+        EXPECT_TRUE(r->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+    }
+};
+
+TEST_F(MenuShots, EveryScreen) {
+    if (!std::getenv("SQUADLINE_SHOTS")) GTEST_SKIP() << "SQUADLINE_SHOTS is not set";
+    ReachHangar([](CSaveData& s) {
+        s.nMoney = 52340;
+        for (int i = 0; i < 12; ++i)
+            s.cLevelState[i] = static_cast<uint8_t>(2 + i % 3);
+        s.cLevelState[12] = 1;
+        s.nRank = 2;
+        s.cSkillPoint = 2;
+        s.cSkillHave[0] = 1;
+    });
+    frames(60);
+    Shot("main");
+    struct Step {
+        const char* button;
+        const char* name;
+    };
+    for (const Step& s : {Step{"Button_star2", "xuanguan"}, Step{"Button_skill", "jineng"}}) {
+        Tap(GetMenuMain(), s.button);
+        frames(40);
+        Shot(s.name);
+        Back();
+    }
+    Tap(GetMenuMain(), "Button_shop");
+    for (int page = 0; page < 3; ++page) {
+        GetMenuShangDian()->ChangePage(page);
+        frames(40);
+        Shot(std::string("shangdian_") + std::to_string(page));
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "MenusFixture.h"
+
+#include "data/Globals.h"
+#include "menus/MenuJiNeng.h"
+#include "menus/MenuKaiShi.h"
+#include "menus/MenuMain.h"
+#include "menus/MenuMap.h"
+#include "menus/MenuShangDian.h"
+#include "shell/GameScene.h"
+
+#include <algorithm>
+
+namespace {
+
+TEST_F(MenusTest, BackFromABattleLandsOnTheHangarWithTheMoneyShown) {
+    ReachHangar([](CSaveData& s) {
+        s.nMoney = 1234;
+        s.nDiamond = 0;
+    });
+    EXPECT_TRUE(IsClosed(GetMenuKaiShi()));
+    EXPECT_TRUE(IsOpen(GetMenuTitle()));
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    EXPECT_EQ(GetMenuTitle()->GetUiState(), CMenuTitle::kStateMain);
+    // The layout's "100" and "2" are replaced at the first refresh.
+    EXPECT_EQ(LabelOf(Find(GetMenuTitle(), "jinbi_shuzi_0_0")), "1234");
+    EXPECT_EQ(LabelOf(Find(GetMenuTitle(), "zuanshi_shuzi_0_0")), "0");
+}
+
+TEST_F(MenusTest, MoneyChangesRefreshTheLabelsOnceOnTheNextFrame) {
+    ReachHangar([](CSaveData& s) { s.nMoney = 100; });
+    CMenuTitle* title = GetMenuTitle();
+    eng::ui::Widget* gold = Find(title, "jinbi_shuzi_0_0");
+    GetSaveData()->AddMoney(5);
+    GetSaveData()->AddMoney(7);
+    EXPECT_EQ(LabelOf(gold), "100");
+    frames(1);
+    EXPECT_EQ(LabelOf(gold), "112");
+    // One refresh: it unscheduled itself.
+    GetSaveData()->nMoney = 999;
+    frames(2);
+    EXPECT_EQ(LabelOf(gold), "112");
+}
+
+TEST_F(MenusTest, EveryMainPanelOpensFromTheHangarAndBackReturns) {
+    ReachHangar();
+    struct Case {
+        const char* button;
+        int state;
+        CMenuBase* panel;
+    };
+    const Case cases[] = {
+        {"Button_skill", CMenuTitle::kStateJiNeng, GetMenuJiNeng()},
+        {"Button_shop", CMenuTitle::kStateShop, GetMenuShangDian()},
+        {"Button_star2", CMenuTitle::kStateMap, GetMenuMap()},
+    };
+    for (const Case& c : cases) {
+        Tap(GetMenuMain(), c.button);
+        EXPECT_EQ(GetMenuTitle()->GetUiState(), c.state) << c.button;
+        EXPECT_TRUE(IsOpen(c.panel)) << c.button;
+        EXPECT_TRUE(IsClosed(GetMenuMain())) << c.button;
+        // Back alternates between the key and the bar's own button.
+        if (c.state == CMenuTitle::kStateShop)
+            Tap(GetMenuTitle(), "Button_back_0");
+        else
+            Back();
+        EXPECT_TRUE(IsClosed(c.panel)) << c.button;
+        EXPECT_TRUE(IsOpen(GetMenuMain())) << c.button;
+        EXPECT_EQ(GetMenuTitle()->GetUiState(), CMenuTitle::kStateMain);
+    }
+    // The weapon shortcut opens the hub on its second page.
+    Tap(GetMenuMain(), "Button_shengji_1");
+    EXPECT_TRUE(IsOpen(GetMenuShangDian()));
+    EXPECT_EQ(GetMenuShangDian()->GetPage(), 1);
+    Back();
+    // Back on the hangar: the start screen, without quitting.
+    Back();
+    EXPECT_TRUE(IsOpen(GetMenuKaiShi()));
+    EXPECT_TRUE(IsClosed(GetMenuTitle()));
+    EXPECT_TRUE(IsClosed(GetMenuMain()));
+    EXPECT_FALSE(director()->isEnded());
+}
+
+TEST_F(MenusTest, BackWhileTheTutorialRunsKeepsTheHangar) {
+    ReachHangar();
+    g_bTeach = true;
+    Back();
+    g_bTeach = false;
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    EXPECT_TRUE(IsOpen(GetMenuTitle()));
+    EXPECT_TRUE(IsClosed(GetMenuKaiShi()));
+}
+
+TEST_F(MenusTest, TheEndlessButtonStartsBattleZeroAndSavesFirst) {
+    ReachHangar([](CSaveData& s) { s.nMoney = 4321; });
+    g_nMapChoose = 7;
+    // A change the record has not saved yet must survive the scene change.
+    GetSaveData()->nMoney = 4322;
+    Tap(GetMenuMain(), "Button_star");
+    EXPECT_EQ(g_nMapChoose, 0);
+    EXPECT_NE(CGameScene::GetRunning(), nullptr);
+    const auto& calls = m_sink->calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "startLevel 0"), calls.end());
+    DestroySaveData();
+    EXPECT_EQ(GetSaveData()->nMoney, 4322);
+}
+
+} // namespace
