@@ -186,6 +186,7 @@ TEST_F(MenuTest, AClosedPanelTakesNoTouches) {
 }
 
 TEST_F(MenuTest, StartScreenButtons) {
+    GetSaveData()->cTeachStep = 27; // the tutorial done: back from the hangar is free
     CMenuKaiShi* start = ReachStartScreen();
     // Start leads to the hangar behind the title bar; back returns without quitting.
     int clicks = Clicks();
