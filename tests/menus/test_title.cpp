@@ -105,3 +105,36 @@ TEST_F(MenusTest, TheEndlessButtonStartsBattleZeroAndSavesFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenusTest, TheTutorialWalksFromTheHangarToLevelOneThroughItsGates) {
+    ReachHangar([](CSaveData& s) {
+        s.cTeachStep = 0;
+        s.cLevelState[0] = 1;
+        s.cLevelState[1] = 1;
+    });
+    ASSERT_TRUE(g_bTeach);
+    CMenuMain* main = GetMenuMain();
+    // Step 0 waits for the map button: back, endless and the shop stay shut.
+    Back();
+    Tap(main, "Button_star");
+    Tap(main, "Button_shop");
+    EXPECT_TRUE(IsOpen(main));
+    EXPECT_EQ(CGameScene::GetRunning(), nullptr);
+    Tap(main, "Button_star2");
+    ASSERT_TRUE(IsOpen(GetMenuMap()));
+    // Step 1 waits for level 1: back and level 2 do nothing.
+    Back();
+    EXPECT_TRUE(IsOpen(GetMenuMap()));
+    CMenuMap* map = GetMenuMap();
+    TapWidget(map->GetLevelButton(1));
+    EXPECT_EQ(CGameScene::GetRunning(), nullptr);
+    TapWidget(map->GetLevelButton(0));
+    EXPECT_EQ(g_nMapChoose, 1);
+    EXPECT_NE(CGameScene::GetRunning(), nullptr);
+    DestroySaveData();
+    EXPECT_EQ(GetSaveData()->cTeachStep, 2);
+}
+
+} // namespace
