@@ -4,8 +4,10 @@
 #include "data/GameData.h"
 #include "data/GameText.h"
 #include "data/Globals.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
@@ -18,6 +20,7 @@
 #include "menus/MenuTitle.h"
 #include "menus/MenuZhuJue.h"
 #include "record/SaveData.h"
+#include "squad/MenuShowBullet.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdio>
@@ -109,6 +112,10 @@ void CMenuHuoBan::InitClip() {
         m_pClip[p]->setInverted(false);
         m_pClip[p]->setVisible(false);
         m_pHolder[p]->addChild(m_pClip[p], 1);
+        // Partner p fires the weapon of player-bullet row p + 7.
+        m_pShow[p] = CMenuShowBullet::MenuShowBullet(p + 7, GetGameData()->m_PlayerBullet[p + 7], false);
+        m_pClip[p]->addChild(m_pShow[p]);
+        m_pShow[p]->SetPos({kClipSize / 2, 50.0f});
     }
     m_pClip[0]->setVisible(true);
 }
@@ -148,14 +155,28 @@ void CMenuHuoBan::ChangeNpcMove() {
         eng::Node* holder = m_pHolder[q];
         reorderChild(holder, kSlotZ[s]);
         holder->stopAllActions();
-        holder->runAction(eng::Spawn::create(eng::MoveTo::create(kSlideTime, m_SlotPos[s]),
-                                             eng::ScaleTo::create(kSlideTime, m_fSlotScale[s])));
+        holder->runAction(
+            eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(kSlideTime, m_SlotPos[s]),
+                                                     eng::ScaleTo::create(kSlideTime, m_fSlotScale[s])),
+                                  eng::CallFunc::create([this] { NpcMoveEnd(); })));
         if (s == 0)
             m_pModel[q]->getAnimation()->playByIndex(0);
         else
             m_pModel[q]->getAnimation()->stop();
         m_pClip[q]->setVisible(s == 0);
+        m_pShow[q]->UpdataLinePos();
     }
+    schedule(&CMenuHuoBan::UpdataNpcMove, 0.0f);
+}
+
+void CMenuHuoBan::UpdataNpcMove(float) {
+    for (CMenuShowBullet* show : m_pShow)
+        show->UpdataLinePos();
+}
+
+void CMenuHuoBan::NpcMoveEnd() {
+    UpdataNpcMove(0.0f);
+    unschedule(&CMenuHuoBan::UpdataNpcMove);
 }
 
 bool CMenuHuoBan::LevelUp() {

@@ -15,6 +15,8 @@ class ClippingNode;
 class Node;
 } // namespace eng
 
+class CMenuShowBullet;
+
 class CMenuHuoBan : public CMenuShopPage {
 public:
     static constexpr const char* kLayoutFile = "ui/huoban.ExportJson";
@@ -32,12 +34,16 @@ public:
     bool LevelUp();
     void ChangeNpcMove();
     void InitClip();
+    // Keeps the showcases' bullets in place while the carousel moves.
+    void UpdataNpcMove(float dt);
+    void NpcMoveEnd();
 
     int GetChoose() const { return m_cChoose; }
     int GetCost() const { return m_nMoney; }
     eng::Node* GetHolder(int npc) const { return m_pHolder[npc]; }
     eng::Armature* GetModel(int npc) const { return m_pModel[npc]; }
     eng::ClippingNode* GetClip(int npc) const { return m_pClip[npc]; }
+    CMenuShowBullet* GetShowBullet(int npc) const { return m_pShow[npc]; }
     eng::Vec2 GetSlotPos(int slot) const { return m_SlotPos[slot]; }
     float GetSlotScale(int slot) const { return m_fSlotScale[slot]; }
 
@@ -54,6 +60,7 @@ private:
     eng::Armature* m_pModel[kNpcs] = {};
     eng::Node* m_pHolder[kNpcs] = {};
     eng::ClippingNode* m_pClip[kNpcs] = {};
+    CMenuShowBullet* m_pShow[kNpcs] = {};
     eng::ui::Widget* m_pUp = nullptr;
     eng::ui::Widget* m_pName = nullptr;
     eng::ui::Widget* m_pInfo = nullptr;

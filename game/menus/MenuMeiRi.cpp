@@ -69,7 +69,8 @@ void CMenuMeiRi::SetClaimButton(bool shown) {
     if (m_pNote) {
         m_pNote->setVisible(!shown);
         if (auto* text = dynamic_cast<eng::ui::Text*>(m_pNoteText))
-            text->setText(GetSaveData()->cDayCount > kClaims - 1 ? "七天奖励已全部领取" : "今日已领取，明天再来");
+            text->setText(GetSaveData()->cDayCount > kClaims - 1 ? "七天奖励已全部领取"
+                                                                 : "今日已领取，明天再来");
     }
     if (!m_pClaim) return;
     m_pClaim->setVisible(shown);

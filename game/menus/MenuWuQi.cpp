@@ -17,6 +17,7 @@
 #include "menus/MenuBase.h"
 #include "menus/MenuTitle.h"
 #include "record/SaveData.h"
+#include "squad/MenuShowBullet.h"
 #include "widgets/NodeZelDialog.h"
 #include "menus/MenuZhuJue.h"
 
@@ -86,6 +87,7 @@ CMenuWuQi::CMenuWuQi() {
     }
     m_pGun[m_cChoose]->setVisible(true);
     CreateSmallPlayer();
+    AddSmallBullet();
     GetNeedMoney();
     eng::ui::ActionManagerEx::getInstance()->playActionByName(kAnimFile, "Animation0");
 }
@@ -109,6 +111,14 @@ void CMenuWuQi::CreateSmallPlayer() {
     m_pClip->setPosition(kClipX, kClipY);
     m_pClip->setInverted(false);
     addChild(m_pClip, 2);
+}
+
+void CMenuWuQi::AddSmallBullet() {
+    if (!m_pClip) return;
+    m_pClip->removeAllChildren(true);
+    m_pShow = CMenuShowBullet::MenuShowBullet(m_cShowValue, GetGameData()->m_PlayerBullet[m_cChoose], true);
+    m_pClip->addChild(m_pShow);
+    m_pShow->SetPos({kClipSize / 2, 50.0f});
 }
 
 int CMenuWuQi::GetNeedMoney() {
@@ -161,6 +171,7 @@ void CMenuWuQi::ChangeChoose(bool next) {
     now->setPosition(next ? kSlide : -kSlide, 0.0f);
     now->runAction(eng::MoveTo::create(kSlideTime, {0.0f, 0.0f}));
 
+    AddSmallBullet();
     GetNeedMoney();
     CSaveData* save = GetSaveData();
     if (save->GunLevel(m_cChoose) > 0) save->cGunChoose = m_cChoose;

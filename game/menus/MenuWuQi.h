@@ -13,6 +13,8 @@ class Sprite;
 class SpriteBatchNode;
 } // namespace eng
 
+class CMenuShowBullet;
+
 class CMenuWuQi : public CMenuShopPage {
 public:
     static constexpr const char* kLayoutFile = "ui/wuqi.ExportJson";
@@ -34,6 +36,8 @@ public:
     bool LevelUp();
     bool Buy() { return LevelUp(); }
     void CreateSmallPlayer();
+    // A fresh showcase of the current weapon, the hero in use firing it.
+    void AddSmallBullet();
     void OpenOn() {}
 
     int GetChoose() const { return m_cChoose; }
@@ -42,6 +46,7 @@ public:
     eng::Sprite* GetPicture(int gun) const { return m_pGun[gun]; }
     eng::Sprite* GetLock(int gun) const { return m_pLock[gun]; }
     eng::ClippingNode* GetClip() const { return m_pClip; }
+    CMenuShowBullet* GetShowBullet() const { return m_pShow; }
 
 private:
     CMenuWuQi();
@@ -56,6 +61,7 @@ private:
     eng::Sprite* m_pGun[kGuns] = {};
     eng::Sprite* m_pLock[kGuns] = {};
     eng::ClippingNode* m_pClip = nullptr;
+    CMenuShowBullet* m_pShow = nullptr;
     eng::ui::Widget* m_pBuy = nullptr;
     eng::ui::Widget* m_pUp = nullptr;
     eng::ui::Widget* m_pName = nullptr;

@@ -15,6 +15,7 @@
 #include "menus/MenuShangDian.h"
 #include "menus/MenuWuQi.h"
 #include "menus/MenuZhuJue.h"
+#include "squad/MenuShowBullet.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <algorithm>
@@ -165,7 +166,14 @@ TEST_F(ShopTest, WeaponPricesTopLevelAndTheChoiceOutlivesThePage) {
     });
     CMenuWuQi* gun = GetMenuWuQi();
     EXPECT_EQ(gun->GetChoose(), 0);
+    // Every flip rebuilds the showcase: the hero in use firing the new weapon.
+    ASSERT_NE(gun->GetShowBullet(), nullptr);
+    const auto shown = gun->GetShowBullet()->getObjectId();
     TapOn(gun, "Button_you");
+    ASSERT_NE(gun->GetShowBullet()->getObjectId(), shown);
+    EXPECT_EQ(gun->GetShowBullet()->GetRow().id, GetGameData()->m_PlayerBullet[1].id);
+    EXPECT_NE(gun->GetShowBullet()->GetHero(), nullptr);
+    EXPECT_EQ(gun->GetShowBullet()->getParent(), gun->GetClip());
     EXPECT_EQ(LabelOf(On(gun, "jinbi_0")), "9000");
     EXPECT_TRUE(Usable(On(gun, "Button_goumai")));
     EXPECT_EQ(GetSaveData()->cGunChoose, 0);
@@ -197,6 +205,10 @@ TEST_F(ShopTest, WeaponPricesTopLevelAndTheChoiceOutlivesThePage) {
 TEST_F(ShopTest, PartnersStartAtLevelOneAndTurnOnTheCarousel) {
     OpenShop(2, [](CSaveData& s) { s.nMoney = 400; });
     CMenuHuoBan* npc = GetMenuHuoBan();
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(npc->GetShowBullet(p)->GetRow().id, GetGameData()->m_PlayerBullet[p + 7].id);
+        EXPECT_EQ(npc->GetShowBullet(p)->GetHero(), nullptr);
+    }
     EXPECT_EQ(LabelOf(On(npc, "jinbi_1")), "500");
     EXPECT_EQ(LabelOf(On(npc, "LV_shangxian_1")), "80");
     TapOn(npc, "Button_goumai");
