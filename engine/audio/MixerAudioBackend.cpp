@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace eng {
 
@@ -16,7 +18,29 @@ int toMixVolume(float v) {
 }
 } // namespace
 
+bool MixerAudioBackend::soundOutputPresent(const std::string& runtimeDir, const std::string& devDir) {
+    // A chosen driver is tried as asked.
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    std::error_code ec;
+    // A sound server's socket, or an ALSA playback device.
+    if (!runtimeDir.empty() && (std::filesystem::exists(runtimeDir + "/pulse/native", ec) ||
+                                std::filesystem::exists(runtimeDir + "/pipewire-0", ec)))
+        return true;
+    for (const auto& e : std::filesystem::directory_iterator(devDir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+    }
+    return false;
+}
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
+    // Without any output the sound libraries print pages of their own errors
+    // before failing; the caller's one line says it better.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!soundOutputPresent(runtime ? runtime : "", "/dev/snd")) {
+        error = "no sound card or sound server found";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

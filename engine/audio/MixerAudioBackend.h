@@ -17,6 +17,9 @@ class MixerAudioBackend : public AudioBackend {
 public:
     // Opens the device; nullptr (with the reason in `error`) when there is none.
     static std::unique_ptr<MixerAudioBackend> open(std::string& error);
+    // Whether any sound output can exist: SDL_AUDIODRIVER set, a PulseAudio or
+    // PipeWire socket in the runtime folder, or an ALSA playback device.
+    static bool soundOutputPresent(const std::string& runtimeDir, const std::string& devDir);
     ~MixerAudioBackend() override;
 
     bool preloadMusic(const std::string& path) override;

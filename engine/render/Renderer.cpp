@@ -1,4 +1,8 @@
 #include "engine/render/Renderer.h"
+#include <unistd.h>
+#include <cstring>
+#include <cstdio>
+#include <cerrno>
 
 #include "engine/base/Log.h"
 
@@ -204,8 +208,24 @@ bool Renderer::saveScreenshot(const std::string& path) {
         LogError("screenshot: this renderer has no pixels to save");
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) LogError("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    // Into a temporary file, read back whole, then renamed: a full disk or a size
+    // limit cuts the file without the PNG writer noticing, and a cut picture must
+    // never stand under the name as if it were written.
+    const std::string tmp = path + ".tmp." + std::to_string(::getpid());
+    bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
+    if (!ok) {
+        LogError("screenshot: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    } else {
+        SDL_Surface* back = IMG_Load(tmp.c_str());
+        ok = back && back->w == s->w && back->h == s->h;
+        if (back) SDL_FreeSurface(back);
+        if (!ok) LogError("screenshot: '%s' did not read back whole (disk full?)", path.c_str());
+    }
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+        LogError("screenshot: cannot move it to '%s': %s", path.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) std::remove(tmp.c_str());
     SDL_FreeSurface(s);
     return ok;
 }

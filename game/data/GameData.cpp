@@ -302,13 +302,18 @@ void CGameData::LoadBossAtt() {
 }
 
 void CGameData::LoadMapBorn() {
-    if (g_nMapChoose == 0) {
-        LoadEnemyBorn();
-        return;
-    }
     char path[32];
-    std::snprintf(path, sizeof path, "map/map_guan_%d.json", g_nMapChoose);
-    LoadEnemyBorn(path);
+    if (g_nMapChoose == 0) {
+        std::snprintf(path, sizeof path, "%s", "json/EnemyBorn.json");
+        LoadEnemyBorn();
+    } else {
+        std::snprintf(path, sizeof path, "map/map_guan_%d.json", g_nMapChoose);
+        LoadEnemyBorn(path);
+    }
+    // The battle's own load says what it plays; the menus' load of the tables does not.
+    if (g_bInGame)
+        eng::Log("level %d%s: %d schedule rows from %s", g_nMapChoose, g_nMapChoose == 0 ? " (endless)" : "",
+                 m_nEnemyBornCount, path);
 }
 
 void CGameData::ReadBornRowTail(EnemyBorn& row) {

@@ -56,9 +56,9 @@ template <int K, int F> void CLoadPic::Fill(Table<K, F>& table, const char* patt
                 std::snprintf(firstMissing, sizeof firstMissing, "%s", name);
         }
     }
-    // The menus load no pickup atlas, so a whole family can be absent there;
-    // one line per family is enough to see it.
-    if (missing)
+    // A family missing whole is one whose atlas this scene does not load (the
+    // menus load no pickups): nothing to say. One missing in part is a broken atlas.
+    if (missing && missing < total)
         eng::LogWarning("picture cache: %d of %d '%s' frames not loaded (first: %s)", missing, total, pattern,
                         firstMissing);
 }

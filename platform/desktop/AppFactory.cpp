@@ -1,6 +1,7 @@
 #include "platform/desktop/AppFactory.h"
 
 #include "analytics/Umeng.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "platform/desktop/DesktopJavaSide.h"
@@ -12,8 +13,11 @@ namespace {
 // which the host has set up by the time the game launches.
 class DesktopGameApp : public AppDelegate {
 public:
-    explicit DesktopGameApp(int level) : AppDelegate(level) {}
+    explicit DesktopGameApp(int level) : AppDelegate(level), m_level(level) {}
     bool applicationDidFinishLaunching() override {
+        if (m_level >= 0)
+            eng::Log("--level %d: straight into battle %d%s, past the menus", m_level, m_level,
+                     m_level == 0 ? " (endless)" : "");
         std::string dir = eng::FileUtils::instance().getWritablePath();
         if (!dir.empty() && dir.back() != '/') dir += '/';
         GetUmeng()->SetSink(std::make_shared<CJsonLinesAnalyticsSink>(dir + "analytics.log"));
@@ -23,6 +27,9 @@ public:
         GetMac(host::DesktopJavaSide::DeviceId(eng::KeyValueStore::instance()));
         return ok;
     }
+
+private:
+    int m_level;
 };
 } // namespace
 

@@ -25,6 +25,18 @@ constexpr int kMaxCatchUpSteps = 3;
 constexpr const char* kApplicationName = "squadline";
 } // namespace
 
+std::vector<std::string> MissingFromAssetTree(const std::string& dir) {
+    // What the asset build adds to the copied sources: the font, compiled atlases,
+    // synthesised sounds; and the tables and layouts every scene reads.
+    static const char* const kEntries[] = {"fonts/wqy-microhei.ttc", "plist/Public.plist", "Sound",
+                                           "json/PlayerBullet.json", "ui"};
+    std::vector<std::string> missing;
+    std::error_code ec;
+    for (const char* e : kEntries)
+        if (!std::filesystem::exists(std::filesystem::path(dir) / e, ec)) missing.push_back(e);
+    return missing;
+}
+
 DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
 
 DesktopHost::~DesktopHost() {
@@ -60,6 +72,19 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         eng::LogError("asset tree '%s' does not exist (build the project, or pass --assets DIR)",
                       assets.c_str());
         return false;
+    }
+    // The showcase draws from the test fixtures; everything else needs the built tree.
+    if (!m_opt.showcase) {
+        std::vector<std::string> missing = MissingFromAssetTree(assets);
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& m : missing)
+                list += (list.empty() ? "" : ", ") + m;
+            eng::LogError("'%s' is not a built asset tree: it has no %s (build with make and use its "
+                          "build/assets, or pass --assets DIR)",
+                          assets.c_str(), list.c_str());
+            return false;
+        }
     }
     eng::FileUtils::instance().setAssetRoot(assets);
 

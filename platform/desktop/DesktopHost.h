@@ -10,8 +10,13 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace host {
+
+// The entries a built asset tree has and `dir` lacks (none: it is one).
+std::vector<std::string> MissingFromAssetTree(const std::string& dir);
 
 class DesktopHost {
 public:

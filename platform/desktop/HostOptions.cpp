@@ -40,10 +40,11 @@ std::string HostUsage(const char* program) {
            "  --headless              no window and no sound; draws off-screen\n"
            "  --frames N              run N frames, then exit\n"
            "  --seed N                fixed random seed (default: the clock)\n"
-           "  --screenshot FILE[@N]   save frame N (default: the last) as a PNG\n"
+           "  --screenshot FILE[@N]   save frame N (default: the last) as a PNG; one per run\n"
            "  --showcase              run the engine showcase instead of the game\n"
            "  --layout ui/NAME.ExportJson  show one layout alone (with --animation NAME to play one)\n"
            "  --level N               start battle N directly (0 endless, 1 to 32)\n"
+           "                          (--showcase, --layout and --level exclude each other)\n"
            "  --rank-server URL       the leaderboard's ranking server, e.g. http://127.0.0.1:13401\n"
            "\n"
            "Mouse: your finger. Escape or Backspace: the back key.\n";
@@ -167,6 +168,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 error = "--screenshot needs a file name";
                 return false;
             }
+            if (!out.screenshot.empty()) {
+                error = "--screenshot may be given once";
+                return false;
+            }
             out.screenshot = file;
         } else {
             error = "unknown option '" + std::string(argv[i]) + "' (try --help)";
@@ -175,6 +180,11 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (!out.animation.empty() && out.layout.empty()) {
         error = "--animation goes with --layout";
+        return false;
+    }
+    // Each picks what runs: together they would silently drop all but one.
+    if (out.showcase + !out.layout.empty() + (out.level >= 0) > 1) {
+        error = "--showcase, --layout and --level each choose what runs; give one of them";
         return false;
     }
     return true;

@@ -1,8 +1,12 @@
 // Sound on the silent backend: what would play, ids, volumes.
 
+#include "TestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace eng;
 
@@ -77,6 +81,29 @@ TEST(AudioStartup, UsesTheRecorderWhenNoDeviceOpens) {
     a.init(AudioEngine::Mode::Silent);
     EXPECT_TRUE(a.isSilent());
     a.shutdown();
+}
+
+TEST(AudioStartup, LooksForASoundOutputBeforeWakingTheSoundLibraries) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    unsetenv("SDL_AUDIODRIVER");
+    testsupport::TempDir run, dev;
+    EXPECT_FALSE(MixerAudioBackend::soundOutputPresent(run.path(), dev.path()));
+    EXPECT_FALSE(MixerAudioBackend::soundOutputPresent("", dev.file("absent")));
+    dev.write("pcmC0D0c", ""); // a microphone plays nothing
+    dev.write("controlC0", "");
+    EXPECT_FALSE(MixerAudioBackend::soundOutputPresent(run.path(), dev.path()));
+    dev.write("pcmC0D0p", "");
+    EXPECT_TRUE(MixerAudioBackend::soundOutputPresent(run.path(), dev.path()));
+    testsupport::TempDir run2, dev2;
+    run2.write("pulse/native", "");
+    EXPECT_TRUE(MixerAudioBackend::soundOutputPresent(run2.path(), dev2.path()));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(MixerAudioBackend::soundOutputPresent("", dev2.path()));
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

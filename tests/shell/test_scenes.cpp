@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "engine/base/Log.h"
 
 #include "analytics/Umeng.h"
 #include "audio/VoiceControl.h"
@@ -25,6 +26,7 @@ class SceneTest : public ShellFixture {};
 } // namespace
 
 TEST_F(SceneTest, ColdStartShowsTheLogoAndLoadsInTenFrames) {
+    eng::ScopedLogCapture log;
     director()->runWithScene(CMenuScene::GetMenuScene());
     CMenuScene* menu = CMenuScene::GetRunning();
     ASSERT_NE(menu, nullptr);
@@ -50,6 +52,8 @@ TEST_F(SceneTest, ColdStartShowsTheLogoAndLoadsInTenFrames) {
     // The picture cache and the tables are in place once loaded.
     ASSERT_NE(s_pLoadPic, nullptr);
     EXPECT_NE(s_pLoadPic->GetEffectFrame(4, 11), nullptr);
+    // The menus load no pickup atlas by design: nothing to warn about.
+    EXPECT_FALSE(log.contains("frames not loaded"));
 }
 
 TEST_F(SceneTest, BackFromBattleShowsTheLoadingPicture) {

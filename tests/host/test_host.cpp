@@ -1,0 +1,121 @@
+// The desktop host as a player or a script meets it: its options, and the
+// built program on bad asset trees and under a file-size limit.
+
+#include "TestSupport.h"
+#include "platform/desktop/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HostRun {
+    bool exited = false; // false: killed by a signal
+    int code = -1;
+    std::string output;
+};
+
+// Runs the built host with `args`, its stdout and stderr into one text; with a
+// file-size limit (bytes) when fsize > 0.
+HostRun RunHost(const std::vector<std::string>& args, rlim_t fsize = 0) {
+    // Through a pipe: a file-size limit does not apply to it.
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (fsize > 0) {
+            rlimit lim{fsize, fsize};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        std::vector<char*> argv;
+        std::string prog = SQUADLINE_HOST;
+        argv.push_back(prog.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    HostRun r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return r;
+}
+
+bool Parse(std::vector<std::string> args, host::HostOptions& opt, std::string& error) {
+    std::vector<const char*> argv{"squadline"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    return host::ParseHostOptions(static_cast<int>(argv.size()), argv.data(), opt, error);
+}
+
+} // namespace
+
+TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } refused[] = {
+        {{"--showcase", "--level", "3"}, "give one of them"},
+        {{"--layout", "ui/kaishi.ExportJson", "--level", "0"}, "give one of them"},
+        {{"--showcase", "--layout", "ui/kaishi.ExportJson"}, "give one of them"},
+        {{"--screenshot", "a.png", "--screenshot", "b.png@5"}, "--screenshot may be given once"},
+    };
+    for (const auto& c : refused) {
+        host::HostOptions opt;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, opt, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    host::HostOptions opt;
+    std::string error;
+    EXPECT_TRUE(Parse({"--level", "3", "--screenshot", "s.png@10"}, opt, error)) << error;
+    const std::string help = host::HostUsage("squadline");
+    EXPECT_NE(help.find("one per run"), std::string::npos);
+    EXPECT_NE(help.find("exclude each other"), std::string::npos);
+}
+
+TEST(Host, RefusesATreeThatIsNotABuiltAssetTree) {
+    testsupport::TempDir dir;
+    HostRun r = RunHost({"--headless", "--frames", "1", "--assets", std::string(SQUADLINE_SOURCE_DIR) + "/assets",
+                     "--data-dir", dir.file("data")});
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.output.find("is not a built asset tree"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("plist/Public.plist"), std::string::npos) << r.output;
+}
+
+TEST(Host, AFileSizeLimitFailsTheWritesCleanlyAndTheExitCodeSaysSo) {
+    testsupport::TempDir dir;
+    // Too small for the store and for any picture: both writes must fail, and
+    // the game must neither die of the limit's signal nor leave a cut file.
+    HostRun r = RunHost({"--headless", "--frames", "3", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file("data"),
+                     "--screenshot", dir.file("shot.png")},
+                    256);
+    ASSERT_TRUE(r.exited) << "killed by signal " << -r.code << "\n" << r.output;
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("could not be saved"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("could not be written"), std::string::npos) << r.output;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("shot.png"), std::string::npos) << e.path();
+}
