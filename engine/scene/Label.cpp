@@ -115,7 +115,8 @@ SDL_Surface* Label::renderSurface(float density, int& pad) const {
     if (!rim) return hi.render();
 
     // The outlined glyphs first, in the outline colour, then the white glyphs on them.
-    const int iw = static_cast<int>(std::ceil(hi.size().width)), ih = static_cast<int>(std::ceil(hi.size().height));
+    const int iw = static_cast<int>(std::ceil(hi.size().width)),
+              ih = static_cast<int>(std::ceil(hi.size().height));
     if (iw <= 0 || ih <= 0) return nullptr;
     constexpr int kMaxSide = 4096;
     const int w = std::min(iw + 2 * o, kMaxSide), h = std::min(ih + 2 * o, kMaxSide);

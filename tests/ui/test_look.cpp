@@ -132,8 +132,9 @@ TEST_F(LookTest, TitlesAreBoldOutlinedAndFollowThePressedAndDisabledLooks) {
     td().touchBegan(0, {100, 100});
     draw(r);
     const uint8_t k = Button::kPressedShade;
-    EXPECT_EQ(title->getColor(), Color3B({static_cast<uint8_t>(200 * k / 255), static_cast<uint8_t>(240 * k / 255),
-                                          static_cast<uint8_t>(160 * k / 255)}));
+    EXPECT_EQ(title->getColor(),
+              Color3B({static_cast<uint8_t>(200 * k / 255), static_cast<uint8_t>(240 * k / 255),
+                       static_cast<uint8_t>(160 * k / 255)}));
     td().touchEnded(0, {100, 100});
     ok->setEnabled(false);
     draw(r);
@@ -186,7 +187,8 @@ TEST_F(LookTest, TextIsRenderedAtThePixelDensityItIsDrawnAt) {
 
 TEST_F(LookTest, AnOutlineAddsDarkInkAroundTheGlyphsAndBoldAddsWeight) {
     auto label = [&](bool bold, float outline) {
-        Label* l = Label::create("\xE6\xAF\x8F\xE6\x97\xA5\xE5\xA5\x96\xE5\x8A\xB1", "Arial", 28); // "每日奖励"
+        Label* l =
+            Label::create("\xE6\xAF\x8F\xE6\x97\xA5\xE5\xA5\x96\xE5\x8A\xB1", "Arial", 28); // "每日奖励"
         l->setBold(bold);
         l->setOutline(outline);
         l->getTexture(1.0f);

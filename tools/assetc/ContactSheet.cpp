@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -53,12 +54,42 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
         }
 }
 
-void label(cairo_t* cr, double x, double y, const std::string& text) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
+constexpr double kFontSize = 10;
+
+void font(cairo_t* cr) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
+    cairo_set_font_size(cr, kFontSize);
+}
+
+double textWidth(cairo_t* cr, const std::string& text) {
+    font(cr);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    return e.x_advance;
+}
+
+// The text shortened in the middle ("Public_Btn_…_P.png") until it fits maxWidth.
+std::string fitted(cairo_t* cr, const std::string& text, double maxWidth) {
+    if (textWidth(cr, text) <= maxWidth) return text;
+    static const std::string kEllipsis = "\u2026";
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+        size_t keep = text.size() - cut, head = (keep + 1) / 2, tail = keep - head;
+        std::string s = text.substr(0, head) + kEllipsis + text.substr(text.size() - tail);
+        if (textWidth(cr, s) <= maxWidth) return s;
+    }
+    return kEllipsis;
+}
+
+// A label line kept inside its cell (clipped there, shortened if it must be).
+void label(cairo_t* cr, double x, double y, double cellX, double cellW, const std::string& text) {
+    cairo_save(cr);
+    cairo_rectangle(cr, cellX, y - kFontSize - 2, cellW, kFontSize + 6);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    font(cr);
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text.c_str());
+    cairo_show_text(cr, fitted(cr, text, cellX + cellW - x - 2).c_str());
+    cairo_restore(cr);
 }
 
 bool loadAtlas(const std::string& assetDir, const std::string& plistRel, AtlasData& atlas, Image& tex) {
@@ -79,40 +110,82 @@ bool save(cairo_surface_t* s, const std::string& outPng) {
 
 } // namespace
 
+std::vector<SheetCell> ContactSheet::layoutCells(const std::vector<std::pair<int, int>>& sizes,
+                                                 const std::vector<double>& labelWidths, int sheetWidth) {
+    std::vector<SheetCell> cells;
+    cells.reserve(sizes.size());
+    const double W = std::max(sheetWidth, kMinCell);
+    double x = 0, y = 0, rowH = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const double w = std::max(1, sizes[i].first), h = std::max(1, sizes[i].second);
+        SheetCell c;
+        c.scale = std::min({1.0, (W - 8) / w, kMaxPictureHeight / h});
+        const double label = i < labelWidths.size() ? labelWidths[i] : 0;
+        c.w = std::min(W, std::ceil(std::max({static_cast<double>(kMinCell), w * c.scale + 8, label + 8})));
+        c.h =
+            std::ceil(std::max(static_cast<double>(kMinCell) - kLabelHeight, h * c.scale + 8)) + kLabelHeight;
+        if (x > 0 && x + c.w > W) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
+        c.x = x;
+        c.y = y;
+        x += c.w;
+        rowH = std::max(rowH, c.h);
+        cells.push_back(c);
+    }
+    return cells;
+}
+
 bool ContactSheet::atlasSheet(const std::string& assetDir, const std::string& plistRel,
                               const std::string& outPng) {
     AtlasData atlas;
     Image tex;
     if (!loadAtlas(assetDir, plistRel, atlas, tex)) return false;
     std::sort(atlas.frames.begin(), atlas.frames.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    const int cols = std::clamp(static_cast<int>(std::ceil(std::sqrt(atlas.frames.size()))), 1, 10);
-    int cell = 96;
-    for (const AtlasFrame& f : atlas.frames)
-        cell = std::max({cell, f.sourceW + 8, f.sourceH + 8});
-    cell = std::min(cell, 320);
-    int rows = (static_cast<int>(atlas.frames.size()) + cols - 1) / cols;
-    int cellH = cell + 16;
-    SurfacePtr sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell, std::max(1, rows * cellH)),
-                     cairo_surface_destroy);
+    // Measure the labels first: they size the cells.
+    SurfacePtr probe(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1), cairo_surface_destroy);
+    cairo_t* pc = cairo_create(probe.get());
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<double> labels;
+    std::vector<std::string> dims;
+    for (const AtlasFrame& f : atlas.frames) {
+        sizes.emplace_back(f.sourceW, f.sourceH);
+        dims.push_back(std::to_string(f.sourceW) + " x " + std::to_string(f.sourceH));
+        labels.push_back(std::max(textWidth(pc, f.name), textWidth(pc, dims.back())));
+    }
+    cairo_destroy(pc);
+    const std::vector<SheetCell> cells = layoutCells(sizes, labels);
+    double width = kMinCell, height = 1;
+    for (const SheetCell& c : cells) {
+        width = std::max(width, c.x + c.w);
+        height = std::max(height, c.y + c.h);
+    }
+    SurfacePtr sheet(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height)),
+        cairo_surface_destroy);
     cairo_t* cr = cairo_create(sheet.get());
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
     cairo_paint(cr);
     for (size_t i = 0; i < atlas.frames.size(); ++i) {
         const AtlasFrame& f = atlas.frames[i];
-        double x = (i % cols) * cell, y = (i / cols) * cellH;
-        double scale = std::min(1.0, (cell - 8.0) / std::max(f.sourceW, f.sourceH));
-        double w = f.sourceW * scale, h = f.sourceH * scale;
-        double ox = x + (cell - w) / 2, oy = y + (cell - h) / 2;
+        const SheetCell& c = cells[i];
+        const double w = f.sourceW * c.scale, h = f.sourceH * c.scale;
+        const double picH = c.h - kLabelHeight;
+        const double ox = c.x + (c.w - w) / 2, oy = c.y + (picH - h) / 2;
         checker(cr, ox, oy, w, h);
         SurfacePtr pic = frameSurface(tex, f);
         cairo_save(cr);
         cairo_translate(cr, ox, oy);
-        cairo_scale(cr, scale, scale);
+        cairo_scale(cr, c.scale, c.scale);
         cairo_set_source_surface(cr, pic.get(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
-        label(cr, x + 4, y + cell + 11,
-              f.name + " " + std::to_string(f.sourceW) + "x" + std::to_string(f.sourceH));
+        label(cr, c.x + 4, c.y + picH + 10, c.x, c.w, f.name);
+        label(cr, c.x + 4, c.y + picH + 22, c.x, c.w,
+              dims[i] + (c.scale < 1 ? " (shown at " + std::to_string(static_cast<int>(c.scale * 100)) + "%)"
+                                     : ""));
     }
     cairo_destroy(cr);
     return save(sheet.get(), outPng);
@@ -138,33 +211,79 @@ bool ContactSheet::armatureSheet(const std::string& assetDir, const std::string&
         double duration;
     };
     std::vector<Row> rows;
-    double extent = 60;
     for (const std::string& name : arm.armatureNames()) {
         rows.push_back({name, name + " rest", -1, 0});
         std::vector<ArmatureAnimInfo> anims = arm.animations(name);
         for (size_t i = 0; i < anims.size(); ++i)
             rows.push_back({name, name + " " + std::to_string(i) + " " + anims[i].name, static_cast<int>(i),
                             anims[i].duration});
-        for (const BonePose& b : arm.pose(name, -1, 0))
-            extent = std::max({extent, std::fabs(b.tx) * 2 + 80, std::fabs(b.ty) * 2 + 80});
     }
-    const int poses = 5, cell = static_cast<int>(std::min(400.0, extent)), cellH = cell + 16;
-    SurfacePtr sheet(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, poses * cell, std::max<int>(1, rows.size() * cellH)),
-        cairo_surface_destroy);
+    constexpr int poses = 5;
+    constexpr double kTitleH = 16, kTimeH = 16, kMaxCell = 520, kMinCellSide = 90;
+    auto timeAt = [](const Row& row, int k) { return row.anim < 0 ? 0.0 : row.duration * k / (poses - 1); };
+    // Each armature's cell fits the pictures of all its poses (wide art gets a wide cell).
+    struct Box {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::map<std::string, Box> boxes;
+    for (const Row& row : rows) {
+        Box& bx = boxes[row.armature];
+        for (int k = 0; k < poses; ++k)
+            for (const BonePose& b : arm.pose(row.armature, row.anim, timeAt(row, k))) {
+                auto it = pics.find(b.frame);
+                if (b.frame.empty() || it == pics.end()) continue;
+                const double w = cairo_image_surface_get_width(it->second.get());
+                const double h = cairo_image_surface_get_height(it->second.get());
+                for (double u : {0.0, 1.0})
+                    for (double v : {0.0, 1.0}) {
+                        const double px = (u - b.pivotX) * w, py = (v - b.pivotY) * h;
+                        const double X = b.a * px + b.c * py + b.tx, Y = b.b * px + b.d * py + b.ty;
+                        bx.x0 = std::min(bx.x0, X);
+                        bx.x1 = std::max(bx.x1, X);
+                        bx.y0 = std::min(bx.y0, Y);
+                        bx.y1 = std::max(bx.y1, Y);
+                    }
+            }
+    }
+    struct Cell {
+        double w, h, scale, cx, cy; // cx, cy: the design point at the cell's centre
+    };
+    std::map<std::string, Cell> cellOf;
+    for (auto& [name, bx] : boxes) {
+        const double bw = bx.x1 - bx.x0 + 16, bh = bx.y1 - bx.y0 + 16;
+        const double scale = std::min({1.0, kMaxCell / bw, kMaxCell / bh});
+        cellOf[name] = {std::max(kMinCellSide, std::ceil(bw * scale)),
+                        std::max(kMinCellSide, std::ceil(bh * scale)), scale, (bx.x0 + bx.x1) / 2,
+                        (bx.y0 + bx.y1) / 2};
+    }
+    double width = 1, height = 0;
+    for (const Row& row : rows) {
+        const Cell& c = cellOf[row.armature];
+        width = std::max(width, poses * c.w);
+        height += kTitleH + c.h + kTimeH;
+    }
+    SurfacePtr sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                                std::max(1, static_cast<int>(height))),
+                     cairo_surface_destroy);
     cairo_t* cr = cairo_create(sheet.get());
     cairo_set_source_rgb(cr, 0.2, 0.24, 0.18);
     cairo_paint(cr);
-    for (size_t r = 0; r < rows.size(); ++r) {
+    double top = 0;
+    for (const Row& row : rows) {
+        const Cell& c = cellOf[row.armature];
+        label(cr, 4, top + 12, 0, width, row.title);
+        const double cellTop = top + kTitleH;
         for (int k = 0; k < poses; ++k) {
-            double t = rows[r].anim < 0 ? 0 : rows[r].duration * k / (poses - 1);
-            double cx = k * cell + cell / 2.0, cy = r * cellH + cell / 2.0;
+            const double t = timeAt(row, k);
+            const double cx = k * c.w + c.w / 2.0, cy = cellTop + c.h / 2.0;
             cairo_save(cr);
-            // Design space is y up; cairo is y down.
+            cairo_rectangle(cr, k * c.w, cellTop, c.w, c.h);
+            cairo_clip(cr);
+            // Design space is y up; cairo is y down. The poses' box is centred in the cell.
             cairo_matrix_t flip;
-            cairo_matrix_init(&flip, 1, 0, 0, -1, cx, cy);
+            cairo_matrix_init(&flip, c.scale, 0, 0, -c.scale, cx - c.cx * c.scale, cy + c.cy * c.scale);
             cairo_set_matrix(cr, &flip);
-            for (const BonePose& b : arm.pose(rows[r].armature, rows[r].anim, t)) {
+            for (const BonePose& b : arm.pose(row.armature, row.anim, t)) {
                 auto it = pics.find(b.frame);
                 if (b.frame.empty() || it == pics.end()) continue;
                 int w = cairo_image_surface_get_width(it->second.get());
@@ -180,10 +299,11 @@ bool ContactSheet::armatureSheet(const std::string& assetDir, const std::string&
                 cairo_restore(cr);
             }
             cairo_restore(cr);
-            char t_text[32];
-            std::snprintf(t_text, sizeof t_text, " t=%.2f", t);
-            label(cr, k * cell + 4, r * cellH + cell + 11, (k == 0 ? rows[r].title : std::string()) + t_text);
+            char t_text[48];
+            std::snprintf(t_text, sizeof t_text, "t=%.2f%s", t, c.scale < 1 ? " (scaled)" : "");
+            label(cr, k * c.w + 4, cellTop + c.h + 12, k * c.w, c.w, t_text);
         }
+        top = cellTop + c.h + kTimeH;
     }
     cairo_destroy(cr);
     return save(sheet.get(), outPng);
