@@ -112,14 +112,26 @@ void CItemSprite::SetMoveToPlayer() {
     const float d = p.distance(heroPos);
     if (d < kArriveDistance) {
         m_bSpent = true;
+        unschedule(&CItemSprite::UpdataFly);
         ApplyItem(heroPos);
         removeFromParent(true);
         return;
     }
+    // One straight step of at most 50 points at 1500 points a second, then aim again.
     const float step = d < kFlyStep ? d : kFlyStep;
-    const eng::Vec2 dir = (heroPos - p) / d;
-    runAction(eng::Sequence::create(eng::MoveBy::create(step / kFlySpeed, dir * step),
-                                    eng::CallFunc::create([this]() { SetMoveToPlayer(); })));
+    m_ptFlyStep = (heroPos - p) * (step / d);
+    m_fFlyTime = step / kFlySpeed;
+    m_fFlyDone = 0.0f;
+    // Stepped by hand rather than by actions: a thousand pickups in flight allocate nothing.
+    if (!isScheduled(&CItemSprite::UpdataFly)) schedule(&CItemSprite::UpdataFly, 0.0f);
+}
+
+void CItemSprite::UpdataFly(float dt) {
+    const float before = m_fFlyDone / m_fFlyTime;
+    m_fFlyDone += dt;
+    const float after = m_fFlyDone >= m_fFlyTime ? 1.0f : m_fFlyDone / m_fFlyTime;
+    setPosition(getPosition() + m_ptFlyStep * (after - before));
+    if (after >= 1.0f) SetMoveToPlayer();
 }
 
 void CItemSprite::ApplyItem(eng::Vec2 heroPosition) {

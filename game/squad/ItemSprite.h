@@ -25,6 +25,7 @@ public:
     // The hero came within the pickup radius: start the flight, once.
     void GetItem(eng::Vec2 heroPosition);
     void SetMoveToPlayer();
+    void UpdataFly(float dt);
     void UpdataOutMap(float dt);
 
     int GetKind() const { return m_nKind; }
@@ -45,4 +46,7 @@ private:
     bool m_bFly = false;
     bool m_bJump = false;
     bool m_bSpent = false;
+    eng::Vec2 m_ptFlyStep; // the current step of the flight
+    float m_fFlyTime = 0.0f;
+    float m_fFlyDone = 0.0f;
 };
