@@ -56,6 +56,20 @@ TEST_F(MenuShots, EveryScreen) {
         frames(40);
         Shot(std::string("shangdian_") + std::to_string(page));
     }
+
+    // A new player: the tutorial over the hangar, then the first page of the map.
+    TearDown();
+    SetUp();
+    ReachHangar([](CSaveData& s) {
+        s.cTeachStep = 0;
+        s.cLevelState[0] = 1;
+        s.cLevelState[1] = 1;
+    });
+    frames(30);
+    Shot("main_teach");
+    Tap(GetMenuMain(), "Button_star2");
+    frames(40);
+    Shot("xuanguan_new");
 }
 
 } // namespace

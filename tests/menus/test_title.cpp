@@ -138,3 +138,30 @@ TEST_F(MenusTest, TheTutorialWalksFromTheHangarToLevelOneThroughItsGates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenusTest, ALevelTappedOnTheMapRunsItsBattleAndTheWayBackLandsOnTheHangar) {
+    ReachHangar([](CSaveData& s) {
+        s.cLevelState[0] = 2;
+        s.cLevelState[1] = 1;
+    });
+    Tap(GetMenuMain(), "Button_star2");
+    TapWidget(GetMenuMap()->GetLevelButton(1));
+    ASSERT_NE(CGameScene::GetRunning(), nullptr);
+    frames(CGameScene::kLoadingSteps + 2);
+    EXPECT_EQ(g_nMapChoose, 2);
+    EXPECT_TRUE(g_bInGame);
+    EXPECT_EQ(FindMenuTitle(), nullptr); // the menu scene and its panels are gone
+
+    // The results' way back: a new menu scene, entered from the battle.
+    director()->replaceScene(CMenuScene::scene(true));
+    frames(CMenuScene::kLoadingSteps + 1);
+    EXPECT_FALSE(g_bInGame);
+    EXPECT_TRUE(IsOpen(GetMenuTitle()));
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    EXPECT_TRUE(IsClosed(GetMenuMap()));
+    EXPECT_TRUE(IsClosed(GetMenuKaiShi()));
+}
+
+} // namespace
