@@ -9,6 +9,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 #include "record/SaveData.h"
+#include "squad/PlayerNode.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdio>
@@ -90,6 +91,7 @@ void CGaUiFuHuo::FuHuo() {
         all->PauseGame(false);
         all->AddBuffer(CGameAll::kBuffShield);
     }
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->AddHp(100.0f);
     CloseOn();
     save->nItem[kReviveItem] -= m_nCost;
     GetUmeng()->UseItem(kReviveItem, 1);

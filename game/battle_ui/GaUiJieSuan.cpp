@@ -23,6 +23,7 @@
 #include "shell/LoadPic.h"
 #include "shell/LoadScene.h"
 #include "shell/MenuScene.h"
+#include "squad/NpcControl.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdio>
@@ -176,7 +177,8 @@ void CGaUiJieSuan::OpenOn(bool win) {
     GetGameVoice()->ShowItemSound(win ? 9 : 10);
     GetUmeng()->InMap(win ? 6 : 7, g_nMapChoose);
 
-    int partners = 0;
+    CNpcControl* npcs = PeekNpcControl();
+    int partners = npcs ? npcs->GetNpcCount() : 0;
     int partnerPoints = partners * kPartnerPoints;
     CGameUi* hud = PeekGameUi();
     int base = (hud ? hud->GetScore() : 0) + partnerPoints;

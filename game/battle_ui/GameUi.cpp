@@ -2,6 +2,7 @@
 
 #include "analytics/Umeng.h"
 #include "audio/VoiceControl.h"
+#include "battle/EffectOnceSprite.h"
 #include "battle/GameAll.h"
 #include "battle_ui/GaUiFuHuo.h"
 #include "battle_ui/GaUiJieSuan.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 #include "record/SaveData.h"
+#include "squad/PlayerNode.h"
 
 #include <cstdio>
 
@@ -243,12 +245,25 @@ void CGameUi::onBackKey() {
 
 bool CGameUi::onTouchBegan(const eng::Touch& touch) {
     m_ptStart = touch.getLocation();
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->SetStartMove();
     return true;
 }
 
-void CGameUi::onTouchMoved(const eng::Touch&) {}
+void CGameUi::onTouchMoved(const eng::Touch& touch) {
+    CPlayerNode* hero = PeekPlayerNode();
+    if (!hero) return;
+    if (hero->GetMoveType() == 1) {
+        m_ptStart = touch.getLocation();
+        hero->SetStartMove();
+    } else {
+        // Measured from where the drag began (or was last re-anchored).
+        hero->TouchMoveBy(touch.getLocation() - m_ptStart);
+    }
+}
 
 void CGameUi::OnButton(int button) {
+    CPlayerNode* hero = PeekPlayerNode();
+    if (hero && hero->IsDead()) return;
     GetVoiceControl()->ShowGameButton();
     if (button == kPauseButton) {
         if (!g_bTeach) SetPauseGame();
@@ -276,6 +291,9 @@ void CGameUi::UseItem(int button) {
         if (all) all->AddBuffer(CGameAll::kBuffShield);
         break;
     default:
+        if (all) all->AddHp(100.0f);
+        if (CPlayerNode* hero = PeekPlayerNode())
+            CEffectOnceSprite::EffectOnceSprite(8, hero->getPosition() + eng::Vec2(0.0f, 30.0f), 1.0f);
         break;
     }
     // A used item stays used even if the battle is quit.
