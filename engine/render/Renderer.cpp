@@ -122,9 +122,51 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
     }
 }
 
+namespace {
+constexpr float kSplitQuadPixels = 900;
+constexpr float kMaxQuadPixels = 512;
+} // namespace
+
 void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendMode blend) {
     static const uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
-    drawTriangles(texture, quad, 4, kIdx, 6, blend);
+    // SDL's software rasteriser loses texture coordinates on textured triangles much
+    // over 900 pixels (a full-screen picture in an enlarged window): such quads go
+    // down as a grid of pieces of at most kMaxQuadPixels.
+    float span = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            span = std::max({span, std::fabs(quad[i].pos.x - quad[j].pos.x) * m_sx,
+                             std::fabs(quad[i].pos.y - quad[j].pos.y) * m_sy});
+    if (!texture || span <= kSplitQuadPixels) {
+        drawTriangles(texture, quad, 4, kIdx, 6, blend);
+        return;
+    }
+    const int n = std::min(16, static_cast<int>(std::ceil(span / kMaxQuadPixels)));
+    // Bilinear in the quad's corners 0 (u0 v0), 1 (u1), 2 (u1 v1), 3 (v1).
+    auto at = [&](float u, float v) {
+        auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+        Vertex out;
+        const Vertex &a = quad[0], &b = quad[1], &c = quad[2], &d = quad[3];
+        out.pos = {mix(mix(a.pos.x, b.pos.x, u), mix(d.pos.x, c.pos.x, u), v),
+                   mix(mix(a.pos.y, b.pos.y, u), mix(d.pos.y, c.pos.y, u), v)};
+        out.uv = {mix(mix(a.uv.x, b.uv.x, u), mix(d.uv.x, c.uv.x, u), v),
+                  mix(mix(a.uv.y, b.uv.y, u), mix(d.uv.y, c.uv.y, u), v)};
+        auto blend4 = [&](uint8_t ca, uint8_t cb, uint8_t cc, uint8_t cd) {
+            return static_cast<uint8_t>(std::lround(mix(mix(ca, cb, u), mix(cd, cc, u), v)));
+        };
+        out.color = {blend4(a.color.r, b.color.r, c.color.r, d.color.r),
+                     blend4(a.color.g, b.color.g, c.color.g, d.color.g),
+                     blend4(a.color.b, b.color.b, c.color.b, d.color.b),
+                     blend4(a.color.a, b.color.a, c.color.a, d.color.a)};
+        return out;
+    };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float u0 = static_cast<float>(i) / n, u1 = static_cast<float>(i + 1) / n;
+            const float v0 = static_cast<float>(j) / n, v1 = static_cast<float>(j + 1) / n;
+            const Vertex piece[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+            drawTriangles(texture, piece, 4, kIdx, 6, blend);
+        }
 }
 
 void Renderer::drawSolidPolygon(const Vec2* points, int count, Color4B color, BlendMode blend) {
