@@ -207,7 +207,12 @@ TEST_F(HudTest, PauseRestartAndQuitLeaveWithoutResults) {
     Hud()->SetPauseGame();
     Tap(Hud()->GetZanTing(), "Button_chongkai");
     EXPECT_EQ(g_nMapChoose, 4);
-    Frames(12); // through the transition scene into a fresh battle
+    Frames(2); // in the transition scene: going to the background builds nothing
+    ASSERT_EQ(CGameScene::GetRunning(), nullptr);
+    PauseBattleForBackground();
+    EXPECT_EQ(PeekGameUi(), nullptr);
+    EXPECT_EQ(PeekGameAll(), nullptr);
+    Frames(10); // on into a fresh battle
     ASSERT_NE(CGameScene::GetRunning(), nullptr);
     while (CGameScene::GetRunning()->GetLoadingStep() < CGameScene::kLoadingSteps)
         Frames(1);

@@ -122,10 +122,14 @@ TEST_F(ResultsTest, SettlesOnceEvenIfAskedAgain) {
     Record()->nMoney = 0;
     Record()->SaveData();
     CGaUiJieSuan* panel = Finish(3, false, 10000);
+    // Unsaved in memory: a second save would store it.
+    GetSaveData()->nDiamond = 777;
     GetBattleUi()->OpenJieSuan(true);
     panel->OpenOn(false);
     EXPECT_FALSE(panel->IsWin());
-    EXPECT_EQ(Stored()->nMoney, Gold(10000));
+    CSaveData* stored = Stored();
+    EXPECT_EQ(stored->nMoney, Gold(10000));
+    EXPECT_NE(stored->nDiamond, 777);
 }
 
 TEST_F(ResultsTest, LevelMilestonesPayOnceAndTheLastLevelHasNoNext) {
