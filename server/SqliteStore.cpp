@@ -37,13 +37,75 @@ RankEntry ReadEntry(sqlite3_stmt* s) {
 }
 } // namespace
 
+// One read-only connection and its statements.
+struct SqliteStore::Reader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* end = nullptr;
+    sqlite3_stmt* top = nullptr;
+    sqlite3_stmt* own = nullptr;
+    sqlite3_stmt* ahead = nullptr;
+    ~Reader() {
+        for (sqlite3_stmt* s : {begin, end, top, own, ahead})
+            sqlite3_finalize(s);
+        if (db) sqlite3_close(db);
+    }
+    bool Open(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            eng::LogError("rank store %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : "cannot open");
+            return false;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        auto prep = [&](const char* sql, sqlite3_stmt*& out) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) == SQLITE_OK)
+                return true;
+            eng::LogError("rank store %s: %s", path.c_str(), sqlite3_errmsg(db));
+            return false;
+        };
+        // Each count walks one range of the ranking index.
+        return prep("BEGIN", begin) && prep("COMMIT", end) &&
+               prep("SELECT id, mac, name, face, score FROM players ORDER BY score DESC, seq ASC LIMIT ?1",
+                    top) &&
+               prep("SELECT id, mac, name, face, score, seq FROM players WHERE mac = ?1", own) &&
+               prep("SELECT (SELECT count(*) FROM players WHERE score > ?1) +"
+                    " (SELECT count(*) FROM players WHERE score = ?1 AND seq < ?2)",
+                    ahead);
+    }
+};
+
+SqliteStore::SqliteStore() = default;
+
 SqliteStore::~SqliteStore() {
     Close();
 }
 
+std::unique_ptr<SqliteStore::Reader> SqliteStore::AcquireReader() {
+    {
+        std::lock_guard<std::mutex> lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            std::unique_ptr<Reader> r = std::move(m_readers.back());
+            m_readers.pop_back();
+            return r;
+        }
+    }
+    auto r = std::make_unique<Reader>();
+    if (!r->Open(m_path)) return nullptr;
+    return r;
+}
+
+void SqliteStore::ReleaseReader(std::unique_ptr<Reader> r) {
+    std::lock_guard<std::mutex> lock(m_readersMutex);
+    m_readers.push_back(std::move(r));
+}
+
 void SqliteStore::Close() {
+    {
+        std::lock_guard<std::mutex> lock(m_readersMutex);
+        m_readers.clear();
+    }
     for (sqlite3_stmt** s : {&m_nameOwner, &m_claimName, &m_findPlayer, &m_insertPlayer, &m_updateLatest,
-                             &m_updateBest, &m_top, &m_own, &m_ahead, &m_begin, &m_commit, &m_rollback}) {
+                             &m_updateBest, &m_begin, &m_commit, &m_rollback}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -103,14 +165,11 @@ bool SqliteStore::Open(const std::string& path) {
     m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq) VALUES(?1, ?2, ?3, ?4, ?5)");
     m_updateLatest = Prepare("UPDATE players SET name = ?2, face = ?3 WHERE mac = ?1");
     m_updateBest = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5 WHERE mac = ?1");
-    m_top = Prepare("SELECT id, mac, name, face, score FROM players ORDER BY score DESC, seq ASC LIMIT ?1");
-    m_own = Prepare("SELECT id, mac, name, face, score, seq FROM players WHERE mac = ?1");
-    m_ahead = Prepare("SELECT count(*) FROM players WHERE score > ?1 OR (score = ?1 AND seq < ?2)");
     m_begin = Prepare("BEGIN IMMEDIATE");
     m_commit = Prepare("COMMIT");
     m_rollback = Prepare("ROLLBACK");
     for (sqlite3_stmt* s : {m_nameOwner, m_claimName, m_findPlayer, m_insertPlayer, m_updateLatest,
-                            m_updateBest, m_top, m_own, m_ahead, m_begin, m_commit, m_rollback})
+                            m_updateBest, m_begin, m_commit, m_rollback})
         if (!s) {
             Close();
             return false;
@@ -196,37 +255,50 @@ SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name
 
 bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out) {
     out.clear();
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_db) return false;
+    std::unique_ptr<Reader> r = AcquireReader();
+    if (!r) return false;
+    // One read transaction: the top and the caller's own entry from one snapshot.
+    bool ok = sqlite3_step(r->begin) == SQLITE_DONE;
+    sqlite3_reset(r->begin);
+    ok = ok && ListLocked(*r, mac, top, out);
+    if (!ok) {
+        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(r->db));
+        out.clear();
+    }
+    sqlite3_step(r->end);
+    sqlite3_reset(r->end);
+    ReleaseReader(std::move(r));
+    return ok;
+}
+
+bool SqliteStore::ListLocked(Reader& r, const std::string& mac, int top, std::vector<RankEntry>& out) {
     bool ownListed = false;
     {
-        StmtReset r{m_top};
-        sqlite3_bind_int(m_top, 1, top);
+        StmtReset reset{r.top};
+        sqlite3_bind_int(r.top, 1, top);
         int rc;
-        while ((rc = sqlite3_step(m_top)) == SQLITE_ROW) {
-            RankEntry e = ReadEntry(m_top);
+        while ((rc = sqlite3_step(r.top)) == SQLITE_ROW) {
+            RankEntry e = ReadEntry(r.top);
             e.num = static_cast<int>(out.size()) + 1;
             if (e.mac == mac) ownListed = true;
             out.push_back(std::move(e));
         }
-        if (rc != SQLITE_DONE) {
-            eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
-            return false;
-        }
+        if (rc != SQLITE_DONE) return false;
     }
     if (ownListed) return true;
-    StmtReset r{m_own};
-    BindText(m_own, 1, mac);
-    int rc = sqlite3_step(m_own);
+    StmtReset reset{r.own};
+    BindText(r.own, 1, mac);
+    int rc = sqlite3_step(r.own);
     if (rc == SQLITE_DONE) return true;
     if (rc != SQLITE_ROW) return false;
-    RankEntry own = ReadEntry(m_own);
-    int64_t seq = sqlite3_column_int64(m_own, 5);
-    StmtReset a{m_ahead};
-    sqlite3_bind_int(m_ahead, 1, own.score);
-    sqlite3_bind_int64(m_ahead, 2, seq);
-    if (sqlite3_step(m_ahead) != SQLITE_ROW) return false;
-    own.num = static_cast<int>(sqlite3_column_int64(m_ahead, 0)) + 1;
+    RankEntry own = ReadEntry(r.own);
+    int64_t seq = sqlite3_column_int64(r.own, 5);
+    StmtReset a{r.ahead};
+    sqlite3_bind_int(r.ahead, 1, own.score);
+    sqlite3_bind_int64(r.ahead, 2, seq);
+    if (sqlite3_step(r.ahead) != SQLITE_ROW) return false;
+    own.num = static_cast<int>(sqlite3_column_int64(r.ahead, 0)) + 1;
     out.push_back(std::move(own));
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The default store: one SQLite file in WAL mode, one server process per file.
+// Uploads go through one writing connection; lists read through a pool of
+// read-only connections, which WAL lets run beside the writer.
 
 #include "RankStore.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,6 +16,7 @@ namespace rank {
 
 class SqliteStore : public RankStore {
 public:
+    SqliteStore();
     ~SqliteStore() override;
     // Opens (creating when missing) the database; false with a logged error.
     bool Open(const std::string& path);
@@ -20,9 +25,13 @@ public:
     std::string Describe() const override;
 
 private:
+    struct Reader;
+    std::unique_ptr<Reader> AcquireReader();
+    void ReleaseReader(std::unique_ptr<Reader> r);
     bool Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
     void Close();
+    bool ListLocked(Reader& r, const std::string& mac, int top, std::vector<RankEntry>& out);
     bool SubmitLocked(const std::string& mac, const std::string& name, int face, int score,
                       SubmitStatus& status);
 
@@ -36,9 +45,8 @@ private:
     sqlite3_stmt* m_insertPlayer = nullptr;
     sqlite3_stmt* m_updateLatest = nullptr;
     sqlite3_stmt* m_updateBest = nullptr;
-    sqlite3_stmt* m_top = nullptr;
-    sqlite3_stmt* m_own = nullptr;
-    sqlite3_stmt* m_ahead = nullptr;
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<Reader>> m_readers;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;

@@ -105,7 +105,7 @@ inline const char* kTestWords = "abc;x;坏话;";
 
 class TestServer {
 public:
-    explicit TestServer(StoreKind kind, int ratePerMinute = 0) {
+    explicit TestServer(StoreKind kind, int ratePerMinute = 0, int threads = 8) {
         m_words.SetText(kTestWords);
         if (kind == StoreKind::Sqlite) {
             m_dir = ScratchDir("rankdb");
@@ -119,7 +119,7 @@ public:
             m_store = std::move(s);
         }
         m_server = std::make_unique<rank::RankServer>(*m_store, m_words, ratePerMinute);
-        m_bOk = m_bOk && m_server->Start("127.0.0.1", 0, 8);
+        m_bOk = m_bOk && m_server->Start("127.0.0.1", 0, threads);
     }
     ~TestServer() {
         m_server.reset();
@@ -133,6 +133,8 @@ public:
     int Port() const { return m_server->Port(); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
     rank::RankStore& Store() { return *m_store; }
+    uint64_t HandleNanos() const { return m_server->HandleNanos(); }
+    uint64_t Requests() const { return m_server->Requests(); }
 
     // One GET of /varkoth with the query sent exactly as given.
     struct Reply {
