@@ -90,9 +90,15 @@ def boss1(af):
     tc = "#585e48"
     tur.poly(V.octagon(0, 0, 46), tur.lin(tc))
     tur.poly(V.octagon(0, 0, 34), tur.lin(dark(tc, 0.12)))
-    tur.circle(-16, -14, 9, tur.rad("#44483a"))
-    tur.circle(18, -16, 6, tur.rad("#3a3e30"))
-    tur.rect_c(0, 12, 40, 6, 2, V.RED, sw=1)
+    # cupola and hatch together on one rear corner, a vent grille on the other side and
+    # the red band along the flank: lopsided, so the turret never reads as a face
+    tur.circle(-18, -18, 10, tur.rad("#44483a"))
+    tur.circle(-18, -18, 5, tur.rad("#2e3026"))
+    tur.circle(-2, -26, 5, tur.rad("#3a3e30"))
+    tur.rrect(10, -24, 18, 26, 3, tur.lin(dark(tc, 0.2)), sw=1)
+    for y in (-19, -13, -7, -1):
+        tur.line(12.5, y, 25.5, y, dark(tc, 0.45), 1.1)
+    tur.path([("M", 31, -12), ("L", 35, -12), ("L", 33, 16), ("L", 29, 16), ("Z",)], V.RED, sw=0.8)
     a.bone("turret", "hull", y=-6, z=5, parts=tur)
     for s, nm in ((-1, "barrelL"), (1, "barrelR")):
         b = a.part(nm)
