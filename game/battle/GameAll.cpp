@@ -2,6 +2,7 @@
 
 #include "battle/BattleUiHooks.h"
 #include "battle/EffectOnceSprite.h"
+#include "battle/EnemyControl.h"
 #include "battle/GameMap.h"
 #include "data/Globals.h"
 #include "engine/anim/ArmatureDataManager.h"
@@ -87,6 +88,7 @@ CGameAll::CGameAll() {
     addChild(m_pItemSpriteLayer, 9);
     m_pGoldLayer = eng::Node::create();
     addChild(m_pGoldLayer, 0);
+    addChild(GetEnemyControl(), 1);
 
     for (const char* name : kNpcArmatures)
         RegisterArmature(name);
@@ -112,6 +114,7 @@ CGameAll::~CGameAll() {
 }
 
 void CGameAll::GameStart() {
+    GetEnemyControl()->GameStart();
     GetPlayerNode()->GameStart();
     GetNpcControl()->GameStart();
 }
@@ -177,6 +180,7 @@ bool CGameAll::AddBuffer(int buff) {
         eng::LogError("AddBuffer: no buff %d", buff);
         return false;
     }
+    if (buff == kBuffSprint && IsBossFight()) return false;
     float& timer = m_fBuffTime[buff - kBuffFirst];
     if (timer > 0.0f) {
         if (buff == kBuffSprint) return false;
@@ -283,6 +287,10 @@ bool CGameAll::IsHaveStar() const {
 
 void CGameAll::UpdataAttackAll(float) {
     if (m_bPause) return;
+    EnemyBulletAttack();
+    PlayerBulletAttack();
+    PlayerImpactEnemy();
+    EnemyLaserAttack();
 }
 
 void CGameAll::UpdataGetItem(float) {

@@ -15,6 +15,8 @@ class Node;
 class SpriteBatchNode;
 } // namespace eng
 
+class CEnemyNode;
+
 class CGameAll : public eng::Layer {
 public:
     static constexpr int kBuffDouble = 1104;
@@ -27,6 +29,8 @@ public:
     static constexpr float kSprintTime = 15.0f;
     static constexpr float kSprintJump = 0.3f;
     static constexpr float kSprintSpeed = 200.0f;
+    static constexpr float kSprintImpact = 170.0f;
+    static constexpr int kKill = 99999999;
 
     static CGameAll* create();
     ~CGameAll() override;
@@ -44,6 +48,35 @@ public:
     void AddHp(float percent);
     // True while a pickup is left on the field.
     bool IsHaveStar() const;
+    // A boss has been announced or is on the field.
+    bool IsBossFight() const;
+    // The hero's position; false when there is no hero.
+    static bool GetHeroPosition(eng::Vec2& out);
+
+    // Collision passes, in the order UpdataAttackAll runs them.
+    void EnemyBulletAttack();
+    void PlayerBulletAttack();
+    void PlayerImpactEnemy();
+    void EnemyLaserAttack();
+    // The first enemy in layer order within reach of `point`; true when one was hit.
+    bool EnemyBeAttack(eng::Vec2 point, float radius, int damage);
+
+    // Area damage and target search for guns, bombs and bomb planes.
+    void PlayerAttackRange(eng::Vec2 center, float radius, int damage);
+    void PlayerAttackRange(const eng::Rect& rect, int damage);
+    void EnemyAttackRange(eng::Vec2 center, float radius, int damage);
+    void AttackEnemyById(unsigned id, int damage);
+    // Object number of the nearest enemy on screen (or above `point`), 0 for none.
+    unsigned FineNearest(eng::Vec2 point, bool aheadOnly);
+    // World position of that enemy while it is still in the search area, else (0, 0).
+    eng::Vec2 FineEnemyHave(unsigned id, eng::Vec2 point, bool aheadOnly);
+    // Kills every enemy that is not a boss.
+    void ClearAllEnemy();
+
+    // Point a is within reach r of point b (a strict distance, r = 0 reaches nothing).
+    static bool IsInReach(eng::Vec2 a, eng::Vec2 b, float r);
+    // x <= p.x <= x + w and y <= p.y <= y + h.
+    static bool RectContains(float x, float y, float w, float h, eng::Vec2 p);
 
     // Passes.
     void UpdataAttackAll(float dt);
@@ -79,6 +112,24 @@ private:
     int BuffSlot(int buff) const;
     void StartSprint();
     void EndSprint();
+    // The enemy layer sorted into layer order and copied, with world positions, into
+    // m_vecEnemy; false without a spawner.
+    bool SortEnemies();
+    // EnemyBeAttack over m_vecEnemy as SortEnemies left it.
+    bool HitFirstEnemy(eng::Vec2 point, float radius, int damage);
+
+    struct sEnemyAt {
+        CEnemyNode* enemy;
+        eng::Vec2 pos;
+        float radius;
+    };
+    struct sBulletAt {
+        eng::Node* bullet;
+        eng::Vec2 pos;
+    };
+    // Scratch lists the passes reuse, so a steady frame allocates nothing.
+    std::vector<sEnemyAt> m_vecEnemy;
+    std::vector<sBulletAt> m_vecBullet;
 
     eng::SpriteBatchNode* m_pEnemyBulletLayer = nullptr;
     eng::SpriteBatchNode* m_pPlayerBulletLayer = nullptr;

@@ -10,6 +10,8 @@
 //   EXPECT_EQ(Ui().results.size(), 1u);
 
 #include "battle/BattleUiHooks.h"
+#include "battle/EnemyControl.h"
+#include "battle/EnemyNode.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
 #include "data/Globals.h"
@@ -138,6 +140,36 @@ protected:
         return scene;
     }
     static CGameAll* All() { return PeekGameAll(); }
+    // Tears the battle down as leaving it would, so another can start in the same test.
+    static void EndBattle() {
+        Director()->reset();
+        ClearLoadPic();
+        DestroyGameData();
+        eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
+    }
+
+    // The live enemies and bosses, in the enemy layer's order.
+    static std::vector<CEnemyNode*> Enemies() {
+        std::vector<CEnemyNode*> out;
+        if (CEnemyControl* c = PeekEnemyControl())
+            for (auto& child : c->GetEnemyLayer()->getChildren())
+                if (auto* e = dynamic_cast<CEnemyNode*>(child.get())) out.push_back(e);
+        return out;
+    }
+    // An enemy of row `monster` (1-based) of the loaded enemy table, added to the enemy
+    // layer at `at`; it creeps down one point every hundred seconds.
+    static CEnemyNode* PutEnemy(int monster, eng::Vec2 at, float attack1 = 0.0f) {
+        EnemyBorn row{};
+        row.monster = monster;
+        row.star = at;
+        row.end1 = at + eng::Vec2(0.0f, -1000.0f);
+        row.speed1 = 0.01f;
+        row.MoveTime1 = 100000.0f;
+        CEnemyNode* e =
+            CEnemyNode::EnemyNode(row, *GetGameData()->GetEnemyAttRow(monster), eng::Vec2(), attack1);
+        GetEnemyControl()->GetEnemyLayer()->addChild(e);
+        return e;
+    }
 
     // A touch through the real dispatcher, delivered on the next frame.
     static void TouchBegan(eng::Vec2 p, int id = 0) { Director()->injectTouchBegan(id, p); }

@@ -1,0 +1,399 @@
+// Two worst-case battle moments built from the shipped tables with the real classes:
+// the sprint at time scale 4 (every pass every frame) and a boss fight. Logic only
+// (no renderer) and drawn (the software renderer off-screen, and the window's
+// renderer where the machine has one), against raw SDL drawing the same batches.
+//
+// Prints, beside each goal: one collision pass (UpdataAttackAll) in us, logic frame
+// p50 / p99 in ms, the frame where 60 enemies die, the drawn frame over raw SDL, the
+// batches per frame, and heap allocations in a steady frame.
+
+#include "battle/BossNode.h"
+#include "battle/EffectOnceSprite.h"
+#include "battle/EnemyBulletSprite.h"
+#include "battle/EnemyControl.h"
+#include "battle/EnemyNode.h"
+#include "battle/GameAll.h"
+#include "battle/GameMap.h"
+#include "data/GameData.h"
+#include "data/Globals.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random31.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/Texture2D.h"
+#include "record/SaveData.h"
+#include "shell/GameScene.h"
+#include "shell/LoadPic.h"
+#include "squad/ItemSprite.h"
+#include "squad/NpcControl.h"
+#include "squad/PlayerNode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <unordered_map>
+#include <unistd.h>
+#include <vector>
+
+// Heap allocations, counted while g_countAllocs is set. new and delete both go to
+// malloc and free here, which GCC cannot see across the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static std::atomic<long> g_allocs{0};
+static std::atomic<bool> g_countAllocs{false};
+void* operator new(std::size_t n) {
+    if (g_countAllocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+eng::Director* Dir() {
+    return eng::Director::getInstance();
+}
+
+std::string g_dataDir;
+
+// A real battle scene of `level` on the shipped tables, loaded, with its schedule
+// stopped so the figures measure what the bench puts on the field.
+CGameScene* StartBattle(int level) {
+    Dir()->reset();
+    ClearLoadPic();
+    DestroyGameData();
+    eng::GameRandom().seed(11);
+    eng::LooksRandom().seed(12);
+    g_nMapChoose = level;
+    Dir()->runWithScene(CGameScene::scene());
+    CGameScene* scene = CGameScene::GetRunning();
+    while (scene && scene->GetLoadingStep() < CGameScene::kLoadingSteps)
+        Dir()->step();
+    if (CEnemyControl* c = PeekEnemyControl()) c->unscheduleAllSelectors();
+    if (CPlayerNode* hero = PeekPlayerNode()) hero->SetKeepAlive(true);
+    return scene;
+}
+
+// An enemy of shipped row `monster` walking from `at` down at `speed`.
+CEnemyNode* PutEnemy(int monster, eng::Vec2 at, float speed) {
+    EnemyBorn row{};
+    row.monster = monster;
+    row.star = at;
+    row.end1 = eng::Vec2(at.x, -140.0f);
+    row.speed1 = speed;
+    row.MoveTime1 = (at.y + 140.0f) / speed;
+    const EnemyAtt* att = GetGameData()->GetEnemyAttRow(monster);
+    CEnemyNode* e = CEnemyNode::EnemyNode(row, *att, eng::Vec2(), 0);
+    GetEnemyControl()->GetEnemyLayer()->addChild(e);
+    return e;
+}
+
+// The first shipped enemy row of a kind: armed (turretid > 0) or an obstacle.
+int FindEnemyRow(bool armed) {
+    CGameData* d = GetGameData();
+    for (int i = 0; i < d->m_nEnemyAttCount; ++i) {
+        const EnemyAtt& e = d->m_EnemyAtt[i];
+        if (armed && e.resID < 1000 && e.turretid > 0) return i + 1;
+        if (!armed && e.resID > 1100 && e.resID <= 1108) return i + 1;
+    }
+    return 1;
+}
+
+void AddSquad(int partners) {
+    CNpcControl* npcs = GetNpcControl();
+    for (int i = 0; i < partners; ++i)
+        npcs->AddNpc(i % 5, eng::Vec2(240.0f, 100.0f));
+}
+
+struct Frames {
+    std::vector<double> ms;
+};
+
+Frames StepFrames(int n) {
+    Frames f;
+    f.ms.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        auto a = Clock::now();
+        Dir()->step();
+        f.ms.push_back(Ms(a, Clock::now()));
+    }
+    return f;
+}
+
+// --- drawing ---------------------------------------------------------------------------
+// Records every batch the scene sends, so raw SDL can draw the same ones.
+class RecordingRenderer : public eng::Renderer {
+public:
+    struct Batch {
+        eng::Texture2D* texture;
+        SDL_BlendMode blend;
+        size_t v0, vn, i0, in;
+    };
+    std::vector<Batch> batches;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    int outputWidth() const override { return 480; }
+    int outputHeight() const override { return 800; }
+
+protected:
+    void submit(eng::Texture2D* texture, eng::BlendMode blend, const SDL_Vertex* v, int vn, const int* idx,
+                int in, const SDL_Rect*) override {
+        size_t v0 = vertices.size(), i0 = indices.size();
+        vertices.insert(vertices.end(), v, v + vn);
+        indices.insert(indices.end(), idx, idx + in);
+        batches.push_back({texture,
+                           blend == eng::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, v0,
+                           static_cast<size_t>(vn), i0, static_cast<size_t>(in)});
+    }
+    void doClear(eng::Color4B) override {}
+};
+
+double TimeRepeat(const std::function<void()>& fn) {
+    fn();
+    int n = 0;
+    auto start = Clock::now();
+    double elapsed = 0;
+    while (n < 5 || elapsed < 300.0) {
+        fn();
+        ++n;
+        elapsed = Ms(start, Clock::now());
+    }
+    return elapsed / n;
+}
+
+void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const char* backend) {
+    int calls = 0;
+    double ours = TimeRepeat([&] {
+        r.beginFrame();
+        r.clear({0, 0, 0, 255});
+        scene->visit(r, eng::Affine::identity());
+        r.endFrame();
+        calls = r.lastFrameStats().drawCalls;
+    });
+    RecordingRenderer rec;
+    rec.beginFrame();
+    scene->visit(rec, eng::Affine::identity());
+    rec.endFrame();
+    SDL_Renderer* sdl = r.sdlRenderer();
+    std::unordered_map<eng::Texture2D*, SDL_Texture*> raw;
+    for (auto& b : rec.batches)
+        if (b.texture && !raw.count(b.texture) && b.texture->surface()) {
+            SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, b.texture->surface());
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            raw[b.texture] = t;
+        }
+    double rawMs = TimeRepeat([&] {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        for (auto& b : rec.batches) {
+            SDL_Texture* t = b.texture ? raw[b.texture] : nullptr;
+            if (t) SDL_SetTextureBlendMode(t, b.blend);
+            SDL_RenderGeometry(sdl, t, rec.vertices.data() + b.v0, static_cast<int>(b.vn),
+                               rec.indices.data() + b.i0, static_cast<int>(b.in));
+        }
+        SDL_RenderFlush(sdl);
+        if (!r.isSoftware()) SDL_RenderPresent(sdl);
+    });
+    for (auto& [tex, t] : raw)
+        SDL_DestroyTexture(t);
+    std::printf("  drawn %-22s %-12s ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2)  batches %3d "
+                "(goal <= 40)\n",
+                what, backend, ours, rawMs, rawMs > 0 ? ours / rawMs : 0.0, calls);
+}
+
+void Draw(const char* what) {
+    eng::Scene* scene = Dir()->getRunningScene();
+    if (auto soft = eng::SdlRenderer::createOffscreen(480, 800)) DrawFigures(what, scene, *soft, "software");
+    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
+        if (w) {
+            if (auto win = eng::SdlRenderer::createForWindow(w, false))
+                if (!win->isSoftware()) DrawFigures(what, scene, *win, win->backendName());
+            SDL_DestroyWindow(w);
+        }
+    }
+}
+
+long AllocsOver(int frames) {
+    Dir()->step();
+    g_allocs = 0;
+    g_countAllocs = true;
+    for (int i = 0; i < frames; ++i)
+        Dir()->step();
+    g_countAllocs = false;
+    return g_allocs.load();
+}
+
+// --- the boss fight ---------------------------------------------------------------------
+void BossFight() {
+    StartBattle(2);
+    CGameData* data = GetGameData();
+    CPlayerNode* hero = PeekPlayerNode();
+    hero->setPosition(240.0f, 120.0f);
+    AddSquad(10);
+    // A boss with four turrets from the shipped rows.
+    sBossAtt boss = *data->GetBossRow(10001);
+    boss.phase[0].TurretAmount = 4;
+    for (int i = 0; i < 4; ++i)
+        boss.phase[0].turretId[i] = 1 + i % std::max(1, data->m_nMonTurretCount);
+    boss.phase[0].life = 1000000000;
+    EnemyBorn row{};
+    row.monster = 10001;
+    row.star = eng::Vec2(240.0f, 650.0f);
+    row.end1 = row.star;
+    row.end2 = row.star;
+    GetEnemyControl()->GetEnemyLayer()->addChild(CBossNode::BossNode(row, boss));
+    int armed = FindEnemyRow(true);
+    for (int i = 0; i < 20; ++i)
+        PutEnemy(armed, eng::Vec2(30.0f + 22.0f * i, 560.0f + 10.0f * (i % 5)), 0.5f);
+    // 1,000 standing bullets over the upper field, each tested against all eleven.
+    MonBullet b{};
+    b.Pic = 1;
+    b.MoveSpeed = 0;
+    b.DeadTime = 100000.0f;
+    b.damage = 1;
+    eng::Random31 place(5);
+    for (int i = 0; i < 1000; ++i)
+        CEnemyBulletSprite::EnemyBulletSprite(
+            b, 0.0f,
+            eng::Vec2(static_cast<float>(place.modulo(480)), 300.0f + static_cast<float>(place.modulo(480))),
+            0);
+    StepFrames(30);
+    CGameAll* all = PeekGameAll();
+    std::printf("boss fight: boss with %d turrets, %zu enemies, %zu enemy bullets, hero + %d partners\n",
+                static_cast<int>(boss.phase[0].TurretAmount),
+                GetEnemyControl()->GetEnemyLayer()->getChildrenCount() - 1,
+                all->GetEnemyBulletLayer()->getChildrenCount(), PeekNpcControl()->GetNpcCount());
+    int passes = 2000;
+    auto a = Clock::now();
+    for (int i = 0; i < passes; ++i)
+        all->UpdataAttackAll(0.03f);
+    double us = Ms(a, Clock::now()) * 1000.0 / passes;
+    std::printf("  UpdataAttackAll       %8.1f us   (goal <= 50)\n", us);
+    Frames f = StepFrames(600);
+    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)\n",
+                Percentile(f.ms, 0.5), Percentile(f.ms, 0.99));
+    Draw("boss fight");
+}
+
+// --- an ordinary busy frame -----------------------------------------------------------
+void BusyFrame() {
+    StartBattle(3);
+    AddSquad(6);
+    int armed = FindEnemyRow(true), crate = FindEnemyRow(false);
+    for (int i = 0; i < 15; ++i)
+        PutEnemy(i % 2 ? armed : crate, eng::Vec2(40.0f + 27.0f * i, 500.0f + 15.0f * (i % 7)), 20.0f);
+    for (int i = 0; i < 40; ++i)
+        CItemSprite::ItemSprite(1101 + i % 2, eng::Vec2(20.0f + 11.0f * i, 420.0f + 5.0f * (i % 9)));
+    for (int i = 0; i < 20; ++i)
+        CEffectOnceSprite::EffectOnceSprite(1 + i % 25, eng::Vec2(20.0f * i, 600.0f), 1.0f);
+    StepFrames(60);
+    std::printf("busy frame: %zu enemies, %d partners, %zu pickups, %zu effects, %zu enemy bullets\n",
+                GetEnemyControl()->GetEnemyLayer()->getChildrenCount(), PeekNpcControl()->GetNpcCount(),
+                PeekGameAll()->GetItemSpriteLayer()->getChildrenCount(),
+                PeekGameAll()->GetEffectLayer()->getChildrenCount(),
+                PeekGameAll()->GetEnemyBulletLayer()->getChildrenCount());
+    Draw("busy frame");
+}
+
+// --- the sprint -----------------------------------------------------------------------
+void Sprint() {
+    StartBattle(2);
+    CGameAll* all = PeekGameAll();
+    CPlayerNode* hero = PeekPlayerNode();
+    hero->setPosition(240.0f, 120.0f);
+    AddSquad(10);
+    all->AddBuffer(CGameAll::kBuffSprint);
+    StepFrames(40); // the jump, then time scale 4
+    int crate = FindEnemyRow(false);
+    for (int i = 0; i < 60; ++i)
+        PutEnemy(crate, eng::Vec2(20.0f + 7.5f * i, 700.0f + 1.5f * i), 5.0f);
+    for (int i = 0; i < 1200; ++i)
+        CItemSprite::ItemSprite(1101 + i % 2,
+                                eng::Vec2(static_cast<float>(i % 480), 300.0f + static_cast<float>(i % 400)));
+    for (int i = 0; i < 500; ++i)
+        CEffectOnceSprite::EffectOnceSprite(5, eng::Vec2(static_cast<float>(i % 480), 500.0f), 1.0f);
+    std::printf("sprint (time scale %.1f): %zu enemies, %zu pickups flying to the hero, %zu effects\n",
+                Dir()->getScheduler().getTimeScale(), GetEnemyControl()->GetEnemyLayer()->getChildrenCount(),
+                all->GetItemSpriteLayer()->getChildrenCount(), all->GetEffectLayer()->getChildrenCount());
+    Frames f = StepFrames(20);
+    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)\n",
+                Percentile(f.ms, 0.5), Percentile(f.ms, 0.99));
+    all->ClearAllEnemy();
+    auto a = Clock::now();
+    Dir()->step();
+    std::printf("  the frame 60 enemies die  %6.3f ms   (goal <= 2)\n", Ms(a, Clock::now()));
+}
+
+// --- a steady frame ---------------------------------------------------------------------
+void Steady() {
+    StartBattle(3);
+    AddSquad(10);
+    int crate = FindEnemyRow(false);
+    for (int i = 0; i < 20; ++i)
+        PutEnemy(crate, eng::Vec2(30.0f + 20.0f * i, 700.0f), 1.0f);
+    MonBullet b{};
+    b.Pic = 1;
+    b.DeadTime = 100000.0f;
+    for (int i = 0; i < 300; ++i)
+        CEnemyBulletSprite::EnemyBulletSprite(
+            b, 0.0f, eng::Vec2(static_cast<float>(i % 480), 400.0f + (i % 7) * 30.0f), 0);
+    StepFrames(120);
+    long n = AllocsOver(120);
+    std::printf(
+        "steady frame (20 walking enemies, 300 standing bullets, hero + 10 partners, nothing created):\n");
+    std::printf("  heap allocations      %8.2f per frame   (goal 0)\n", static_cast<double>(n) / 120.0);
+}
+} // namespace
+
+int main() {
+    eng::SetLogSink([](eng::LogLevel, const std::string&) {});
+    g_dataDir =
+        (std::filesystem::temp_directory_path() / ("bench_battle_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(g_dataDir);
+    auto& fu = eng::FileUtils::instance();
+    fu.setAssetRoot(SQUADLINE_ASSETS);
+    fu.setWritablePath(g_dataDir);
+    eng::KeyValueStore::resetInstance();
+    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    std::printf("bench_battle: logic on the null renderer (Director::step), drawing off-screen\n");
+    Sprint();
+    BossFight();
+    BusyFrame();
+    Steady();
+    Dir()->reset();
+    ClearLoadPic();
+    DestroyGameData();
+    DestroySaveData();
+    std::filesystem::remove_all(g_dataDir);
+    return 0;
+}

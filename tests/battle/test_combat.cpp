@@ -1,0 +1,214 @@
+#include "BattleFixture.h"
+
+#include "battle/BossNode.h"
+#include "battle/EnemyBulletSprite.h"
+#include "battle/EnemyTurret.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "squad/NpcControl.h"
+#include "squad/NpcNode.h"
+#include "squad/PlayerNode.h"
+
+namespace {
+class CombatTest : public BattleFixture {
+protected:
+    static CPlayerNode* Hero() { return PeekPlayerNode(); }
+    static MonBullet Part(int damage, int wide = 0, int high = 0) {
+        MonBullet b{};
+        b.Pic = 1;
+        b.MoveSpeed = 0;
+        b.DeadTime = 100.0f;
+        b.Wide = wide;
+        b.High = high;
+        b.damage = damage;
+        return b;
+    }
+    static CBossNode* PutBoss(eng::Vec2 at) {
+        EnemyBorn row{};
+        row.monster = 10001;
+        row.star = at;
+        row.end1 = at;
+        row.end2 = at;
+        CBossNode* boss = CBossNode::BossNode(row, *GetGameData()->GetBossRow(10001));
+        GetEnemyControl()->GetEnemyLayer()->addChild(boss);
+        return boss;
+    }
+};
+} // namespace
+
+TEST_F(CombatTest, ReachIsAStrictCircleAndRectanglesIncludeTheirEdges) {
+    struct Case {
+        eng::Vec2 a, b;
+        float r;
+        bool in;
+    } cases[] = {
+        {{0, 0}, {10, 0}, 10.5f, true},      {{0, 0}, {10, 0}, 10.0f, false},
+        {{0, 0}, {0, 0}, 0.0f, false},       {{100, 124.9f}, {100, 100}, 25, true},
+        {{100, 125}, {100, 100}, 25, false}, {{7, 7}, {0, 0}, 9.9f, true},
+        {{7, 7}, {0, 0}, 9.8f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CGameAll::IsInReach(c.a, c.b, c.r), c.in) << c.a.x << "," << c.a.y << " r " << c.r;
+    EXPECT_TRUE(CGameAll::RectContains(77.5f, 67.5f, 45, 65, {122.5f, 132.5f}));
+    EXPECT_FALSE(CGameAll::RectContains(77.5f, 67.5f, 45, 65, {123, 100}));
+}
+
+TEST_F(CombatTest, EnemyBulletsHitTheHeroByCircleOrBoxAndAreSpentAtOnce) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_FLOAT_EQ(hero->GetRadius(), 25.0f);
+    struct Case {
+        eng::Vec2 hero;
+        int wide, high;
+        bool hit;
+    } cases[] = {{{100, 124.9f}, 0, 0, true},
+                 {{100, 125}, 0, 0, false},
+                 {{122, 132}, 20, 40, true},
+                 {{123, 100}, 20, 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero.x);
+        hero->setPosition(c.hero);
+        int hp = hero->GetHp();
+        CEnemyBulletSprite* b =
+            CEnemyBulletSprite::EnemyBulletSprite(Part(7, c.wide, c.high), 0, {100, 100}, 0);
+        ASSERT_NE(b, nullptr);
+        All()->EnemyBulletAttack();
+        EXPECT_EQ(b->IsSpent(), c.hit);
+        EXPECT_EQ(hero->GetHp(), c.hit ? hp - 7 : hp);
+        // A spent bullet hits nothing in a later pass, even before it has left.
+        All()->EnemyBulletAttack();
+        EXPECT_EQ(hero->GetHp(), c.hit ? hp - 7 : hp);
+        All()->GetEnemyBulletLayer()->removeAllChildren(true);
+    }
+}
+
+TEST_F(CombatTest, AtTimeScaleFourAHitBulletHurtsOnce) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    hero->setPosition(300, 300);
+    int hp = hero->GetHp();
+    Director()->getScheduler().setTimeScale(4.0f);
+    CEnemyBulletSprite::EnemyBulletSprite(Part(9), 0, {300, 300}, 0);
+    Frames(6);
+    EXPECT_EQ(hero->GetHp(), hp - 9);
+    EXPECT_EQ(All()->GetEnemyBulletLayer()->getChildrenCount(), 0u);
+}
+
+TEST_F(CombatTest, FirstEnemyInLayerOrderTakesTheBulletAndNothingAboveTheScreen) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CEnemyNode* a = PutEnemy(2, {200, 500});
+    CEnemyNode* b = PutEnemy(2, {205, 500});
+    EXPECT_TRUE(All()->EnemyBeAttack({202, 500}, 10, 30));
+    EXPECT_EQ(a->GetHp() + b->GetHp(), 170);
+    // Layer order: by z (the height order) then arrival, whichever came first is hit.
+    EXPECT_EQ(a->GetHp(), 70);
+    CEnemyNode* high = PutEnemy(2, {100, 790});
+    EXPECT_FALSE(All()->EnemyBeAttack({100, 801}, 30, 30));
+    EXPECT_EQ(high->GetHp(), 100);
+    EXPECT_FALSE(All()->EnemyBeAttack({400, 100}, 10, 30));
+}
+
+TEST_F(CombatTest, RammingKillsEnemiesButNotABoss) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    hero->setPosition(240, 300);
+    int max = hero->GetHpMax();
+    CEnemyNode* grunt = PutEnemy(2, {250, 300});
+    All()->PlayerImpactEnemy();
+    EXPECT_EQ(grunt->GetHp(), 0);
+    EXPECT_EQ(hero->GetHp(), max - static_cast<int>(max * 0.3f));
+    Frames(1);
+    CBossNode* boss = PutBoss({240, 320});
+    int hp = hero->GetHp();
+    All()->PlayerImpactEnemy();
+    EXPECT_EQ(boss->GetHp(), 100);
+    EXPECT_EQ(hero->GetHp(), hp - static_cast<int>(max * 0.3f));
+}
+
+TEST_F(CombatTest, SprintRamsWithinReachAndCostsNothing) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    hero->setPosition(240, 300);
+    int hp = hero->GetHp();
+    ASSERT_TRUE(All()->AddBuffer(1106));
+    CEnemyNode* near = PutEnemy(2, {240, 460});
+    CEnemyNode* far = PutEnemy(2, {240, 480});
+    All()->PlayerImpactEnemy();
+    EXPECT_EQ(near->GetHp(), 0);
+    EXPECT_EQ(far->GetHp(), 100);
+    EXPECT_EQ(hero->GetHp(), hp);
+}
+
+TEST_F(CombatTest, AreaDamageRectangleCircleAndById) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CEnemyNode* a = PutEnemy(2, {100, 400});
+    CEnemyNode* b = PutEnemy(2, {150, 400});
+    CBossNode* boss = PutBoss({300, 400});
+    All()->PlayerAttackRange(eng::Vec2(110, 400), 15.0f, 10); // reach 35: a at 10, b at 40
+    EXPECT_EQ(a->GetHp(), 90);
+    EXPECT_EQ(b->GetHp(), 100);
+    All()->PlayerAttackRange(eng::Vec2(300, 480), 1.0f, 10); // a boss's reach is 100
+    EXPECT_EQ(boss->GetHp(), 90);
+    size_t effects = All()->GetEffectLayer()->getChildrenCount();
+    // The rectangle grows by each enemy's radius (20).
+    All()->PlayerAttackRange(eng::Rect(0, 0, 130, 381), 5); // x to 150 and y to 401, edges in
+    EXPECT_EQ(a->GetHp(), 85);
+    EXPECT_EQ(b->GetHp(), 95);
+    EXPECT_EQ(All()->GetEffectLayer()->getChildrenCount(), effects + 2);
+    All()->PlayerAttackRange(eng::Rect(0, 0, 129, 381), 5);
+    EXPECT_EQ(a->GetHp(), 80);
+    EXPECT_EQ(b->GetHp(), 95);
+    All()->AttackEnemyById(boss->getObjectId(), 40);
+    EXPECT_EQ(boss->GetHp(), 50);
+    All()->ClearAllEnemy();
+    EXPECT_EQ(a->GetHp(), 0);
+    EXPECT_EQ(b->GetHp(), 0);
+    EXPECT_EQ(boss->GetHp(), 50);
+}
+
+TEST_F(CombatTest, TargetSearch) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    eng::Vec2 hero(240, 100);
+    EXPECT_EQ(All()->FineNearest(hero, true), 0u);
+    CEnemyNode* below = PutEnemy(2, {240, 90});
+    CEnemyNode* near = PutEnemy(2, {260, 300});
+    CEnemyNode* far = PutEnemy(2, {240, 700});
+    PutEnemy(2, {600, 120}); // off screen
+    EXPECT_EQ(All()->FineNearest(hero, false), below->getObjectId());
+    EXPECT_EQ(All()->FineNearest(hero, true), near->getObjectId());
+    EXPECT_EQ(All()->FineEnemyHave(far->getObjectId(), hero, true), eng::Vec2(240, 700));
+    EXPECT_EQ(All()->FineEnemyHave(below->getObjectId(), hero, true), eng::Vec2());
+    EXPECT_EQ(All()->FineEnemyHave(12345678u, hero, false), eng::Vec2());
+    // 1000 or more away is never chosen.
+    EXPECT_EQ(All()->FineNearest(eng::Vec2(240, 2000), false), 0u);
+}
+
+TEST_F(CombatTest, BombBlastSparesPartnersBehindAnInvulnerableHero) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    CNpcControl* squad = PeekNpcControl();
+    ASSERT_NE(squad, nullptr);
+    squad->AddNpc(0, {200, 100});
+    squad->AddNpc(1, {280, 100});
+    ASSERT_EQ(squad->GetNpcCount(), 2);
+    hero->setPosition(240, 100);
+    squad->GetNpc(0)->setPosition(200, 100);
+    squad->GetNpc(1)->setPosition(280, 100);
+    int hp0 = squad->GetNpc(0)->GetHp(), hp1 = squad->GetNpc(1)->GetHp();
+    // The hero out of reach: both partners are hit.
+    hero->setPosition(240, 500);
+    All()->EnemyAttackRange({240, 100}, 60, 10);
+    EXPECT_EQ(squad->GetNpc(0)->GetHp(), hp0 - 10);
+    EXPECT_EQ(squad->GetNpc(1)->GetHp(), hp1 - 10);
+    // A hero in reach who takes no damage (fallen here) spares them.
+    hero->setPosition(240, 100);
+    hero->BeAttack(hero->GetHp());
+    ASSERT_TRUE(hero->IsDead());
+    All()->PauseGame(false);
+    All()->EnemyAttackRange({240, 100}, 60, 10);
+    EXPECT_EQ(squad->GetNpc(0)->GetHp(), hp0 - 10);
+    All()->PauseGame(true);
+    hero->setPosition(240, 500);
+    All()->EnemyAttackRange({240, 100}, 60, 10);
+    EXPECT_EQ(squad->GetNpc(1)->GetHp(), hp1 - 10);
+}
