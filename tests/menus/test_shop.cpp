@@ -288,3 +288,36 @@ TEST_F(ShopTest, AHostileRecordShowsTheWrappedChoicesAndTheTopBadge) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheTutorialsUpgradeStepHoldsUntilTheHeroReachesLevelFive) {
+    ReachHangar([](CSaveData& s) {
+        s.cTeachStep = 6;
+        s.cRoleLevel[0] = 1;
+        s.nMoney = 100000;
+    });
+    ASSERT_TRUE(g_bTeach);
+    Tap(GetMenuMain(), "Button_shop");
+    ASSERT_TRUE(IsOpen(GetMenuShangDian()));
+    CMenuZhuJue* hero = GetMenuZhuJue();
+    // Flipping and swiping wait for later steps.
+    TapOn(hero, "Button_zuo");
+    Drag({300, kSwipeY}, {100, kSwipeY});
+    EXPECT_EQ(hero->GetChoose(), 0);
+    for (int level = 2; level <= 4; ++level) {
+        TapOn(hero, "Button_shengji");
+        EXPECT_EQ(GetSaveData()->cRoleLevel[0], level);
+        EXPECT_EQ(GetSaveData()->cTeachStep, 7);
+    }
+    frames(1);
+    // During the tutorial the toast is the picture one with the gains.
+    EXPECT_TRUE(GetNodeZelDialog()->IsShown());
+    EXPECT_EQ(GetNodeZelDialog()->GetKind(), CNodeZelDialog::kPicture);
+    TapOn(hero, "Button_shengji");
+    EXPECT_EQ(GetSaveData()->cRoleLevel[0], 5);
+    EXPECT_EQ(GetSaveData()->cTeachStep, 9);
+    EXPECT_EQ(GetSaveData()->nMoney, 100000 - 500 - 520 - 540 - 580);
+}
+
+} // namespace
