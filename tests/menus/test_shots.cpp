@@ -7,6 +7,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "menus/MenuMain.h"
 #include "menus/MenuShangDian.h"
+#include "menus/MenuWuQi.h"
 
 #include <cstdlib>
 #include <string>
@@ -55,6 +56,13 @@ TEST_F(MenuShots, EveryScreen) {
         GetMenuShangDian()->ChangePage(page);
         frames(40);
         Shot(std::string("shangdian_") + std::to_string(page));
+    }
+    // Every weapon's showcase, a second into its fire.
+    GetMenuShangDian()->ChangePage(1);
+    for (int gun = 1; gun < 7; ++gun) {
+        GetMenuWuQi()->ChangeChoose(true);
+        frames(70);
+        Shot(std::string("wuqi_") + std::to_string(gun));
     }
 
     // A new player: the tutorial over the hangar, then the first page of the map.
