@@ -227,7 +227,7 @@ void CGaUiJieSuan::SetScole(int partners, int partnerPoints, int score, int gold
         if (level <= kLastLevel - 1 && save->cLevelState[level] == 0) save->cLevelState[level] = 1;
         int rank = data->GetLevelByStar(save->UpdataStarAmount());
         if (save->nRank < rank) {
-            save->cSkillPoint = static_cast<uint8_t>(save->cSkillPoint + 1);
+            if (save->cSkillPoint < 255) save->cSkillPoint = static_cast<uint8_t>(save->cSkillPoint + 1);
             save->nRank += 1;
         }
     } else {
