@@ -36,7 +36,8 @@ TEST_F(MapTest, AFreshRecordGlowsOnLevelTwoAndShowsTheFirstPage) {
 
 TEST_F(MapTest, LocksAndStarsFollowTheRecord) {
     CMenuMap* map = OpenMap([](CSaveData& s) {
-        const uint8_t states[] = {4, 3, 2, 1, 0};
+        // A byte past 4 (a damaged record) reads as three stars.
+        const uint8_t states[] = {200, 3, 2, 1, 0};
         for (int i = 0; i < 5; ++i)
             s.cLevelState[i] = states[i];
         for (int i = 5; i < 32; ++i)

@@ -165,3 +165,33 @@ TEST_F(MenusTest, ALevelTappedOnTheMapRunsItsBattleAndTheWayBackLandsOnTheHangar
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in for the leaderboard: any panel the title bar is given for state 6.
+class BoardPanel : public CMenuBase {
+public:
+    static BoardPanel* create() {
+        auto* p = new BoardPanel();
+        p->autorelease();
+        return p;
+    }
+};
+
+TEST_F(MenusTest, TheLeaderboardStateOpensAndClosesThePanelItIsGiven) {
+    ReachHangar();
+    BoardPanel* board = BoardPanel::create();
+    board->CloseOn();
+    CMenuScene::GetRunning()->addChild(board);
+    GetMenuTitle()->SetPaiHang(board);
+    Tap(GetMenuMain(), "Button_paihang");
+    EXPECT_EQ(GetMenuTitle()->GetUiState(), CMenuTitle::kStatePaiHang);
+    EXPECT_TRUE(IsOpen(board));
+    EXPECT_TRUE(IsClosed(GetMenuMain()));
+    Back();
+    EXPECT_TRUE(IsClosed(board));
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    EXPECT_EQ(GetMenuTitle()->GetUiState(), CMenuTitle::kStateMain);
+}
+
+} // namespace
