@@ -1,6 +1,7 @@
 #include "MenusFixture.h"
 
 #include "data/GameText.h"
+#include "data/Globals.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "menus/MenuJiNeng.h"
@@ -126,6 +127,43 @@ TEST_F(SkillsTest, AHostileRecordGetsTheTopRankAndAGoldRewardThatSaturates) {
     TapWidget(panel->GetLearnButton());
     EXPECT_EQ(GetSaveData()->nMoney, INT_MAX);
     EXPECT_TRUE(GetSaveData()->SkillHave(12, 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SkillsTest, TheTutorialLearnsTheFirstTwoSkillsThenReturnsToTheHangar) {
+    ReachHangar([](CSaveData& s) {
+        s.cTeachStep = 18;
+        s.cSkillPoint = 2;
+        s.nRank = 1;
+    });
+    ASSERT_TRUE(g_bTeach);
+    Tap(GetMenuMain(), "Button_skill");
+    CMenuJiNeng* panel = GetMenuJiNeng();
+    ASSERT_TRUE(IsOpen(panel));
+    frames(10);
+    // Step 19 ends on any touch.
+    TapAt({240, 300});
+    EXPECT_EQ(GetSaveData()->cTeachStep, 20);
+    // Only the slot the step points at is taken; the learn button waits its turn.
+    TapWidget(panel->GetSlotFrame(1, 0));
+    EXPECT_EQ(panel->GetChooseRank(), 0);
+    TapWidget(panel->GetSlotFrame(0, 0));
+    EXPECT_EQ(GetSaveData()->cTeachStep, 21);
+    TapWidget(panel->GetLearnButton());
+    EXPECT_TRUE(GetSaveData()->SkillHave(0, 0));
+    EXPECT_EQ(GetSaveData()->cTeachStep, 22);
+    TapWidget(panel->GetSlotFrame(0, 1));
+    TapWidget(panel->GetLearnButton());
+    EXPECT_TRUE(GetSaveData()->SkillHave(0, 1));
+    EXPECT_EQ(GetSaveData()->cSkillPoint, 0);
+    EXPECT_EQ(GetSaveData()->cTeachStep, 24);
+    // Step 24 is the title bar's back.
+    Back();
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+    EXPECT_EQ(GetSaveData()->cTeachStep, 26);
 }
 
 } // namespace
