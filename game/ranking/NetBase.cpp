@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "engine/base/Log.h"
+#include "menus/MenuPaiHang.h"
 #include "ranking/NetWorker.h"
 #include "record/SaveData.h"
 #include "widgets/NodeZelDialog.h"
@@ -151,4 +152,5 @@ void CNetBase::SetOncePaoHang(int index, const sMunePaiHang& entry) {
 
 void CNetBase::ListChanged() {
     if (g_bInGame) return;
+    if (CMenuPaiHang* board = FindMenuPaiHang()) board->InitAll();
 }

@@ -8,6 +8,8 @@
 #include "menus/MenuMain.h"
 #include "menus/MenuMap.h"
 #include "menus/MenuMeiRi.h"
+#include "menus/MenuPaiHang.h"
+#include "menus/MenuPaiName.h"
 #include "menus/MenuShangDian.h"
 #include "menus/MenuSheZhi.h"
 #include "menus/MenuTitle.h"
@@ -30,7 +32,8 @@ void AddMenuPanels(CMenuScene* scene) {
     AddClosed(scene, GetMenuBangZhu(), 0);
     AddClosed(scene, GetMenuTitle(), 0);
     AddClosed(scene, GetMenuJiNeng(), 0);
-    // 6: leaderboard CMenuPaiHang, closed, z 0.
+    AddClosed(scene, GetMenuPaiHang(), 0);
+    GetMenuTitle()->SetPaiHang(GetMenuPaiHang());
     AddClosed(scene, GetMenuShangDian(), 0);
     scene->addChild(GetGaUiTeach(), 8);
     AddClosed(scene, GetMenuMap(), 0);
@@ -38,7 +41,7 @@ void AddMenuPanels(CMenuScene* scene) {
     AddClosed(scene, GetMenuSheZhi(), 0);
     AddClosed(scene, GetMenuMeiRi(), 0);
     AddClosed(scene, GetMenuGongGao(), 0);
-    // 14: naming panel CMenuPaiName, as created, z 0.
+    scene->addChild(GetMenuPaiName(), 0);
     scene->addChild(GetNodeZelDialog(), 9);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "menus/MenuPaiHang.h"
 #include "ranking/NetBase.h"
 #include "ranking/NetWorker.h"
 #include "record/SaveData.h"
@@ -104,6 +105,8 @@ void DesktopJavaSide::NameTaken(const std::string& name) {
     std::memset(rec->szName, 0, sizeof rec->szName);
     rec->SaveData();
     GetNodeZelDialog()->Show(CNodeZelDialog::kNameTakenMessage);
+    // On the leaderboard, without a name, opening it again brings up the naming panel.
+    if (CMenuPaiHang* board = FindMenuPaiHang(); board && board->isVisible()) board->OpenOn();
 }
 
 void DesktopJavaSide::MoreGames() {

@@ -15,6 +15,8 @@
 #include "menus/MenuMain.h"
 #include "menus/MenuMap.h"
 #include "menus/MenuMeiRi.h"
+#include "menus/MenuPaiHang.h"
+#include "menus/MenuPaiName.h"
 #include "menus/MenuShangDian.h"
 #include "menus/MenuSheZhi.h"
 #include "menus/MenuTitle.h"
@@ -74,9 +76,9 @@ TEST_F(MenuTest, ColdStartAddsThePanelsInOrderAndOpensTheAnnouncementLast) {
     for (auto& c : menu->getChildren())
         order.push_back(c.get());
     const std::vector<eng::Node*> expected = {
-        GetNetBase(),       GetMenuKaiShi(),  GetMenuBangZhu(),  GetMenuTitle(), GetMenuJiNeng(),
-        GetMenuShangDian(), GetGaUiTeach(),   GetMenuMap(),      GetMenuMain(),  GetMenuSheZhi(),
-        GetMenuMeiRi(),     GetMenuGongGao(), GetNodeZelDialog()};
+        GetNetBase(),     GetMenuKaiShi(),    GetMenuBangZhu(), GetMenuTitle(),   GetMenuJiNeng(),
+        GetMenuPaiHang(), GetMenuShangDian(), GetGaUiTeach(),   GetMenuMap(),     GetMenuMain(),
+        GetMenuSheZhi(),  GetMenuMeiRi(),     GetMenuGongGao(), GetMenuPaiName(), GetNodeZelDialog()};
     EXPECT_EQ(order, expected);
     for (size_t i = 0; i + 1 < expected.size(); ++i)
         EXPECT_EQ(expected[i]->getZOrder(), expected[i] == GetGaUiTeach() ? 8 : 0) << i;

@@ -1,0 +1,179 @@
+// The leaderboard and the naming panel in a real menu scene: naming before the
+// list, the forbidden-word check, the rows of a list, the way back.
+
+#include "../shell/MenuFixture.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
+#include "menus/MenuMain.h"
+#include "menus/MenuPaiHang.h"
+#include "menus/MenuPaiName.h"
+#include "menus/MenuTitle.h"
+#include "ranking/JavaSide.h"
+#include "ranking/NetBase.h"
+#include "shell/ShellRecordHooks.h"
+#include "widgets/NodeZelDialog.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// Records what the game hands to the platform side.
+struct RecordingSide : CJavaSide {
+    std::vector<std::string>* uploads;
+    explicit RecordingSide(std::vector<std::string>* u) : uploads(u) {}
+    void UploadRank(const std::string& name, int score, int face) override {
+        uploads->push_back(name + " " + std::to_string(score) + " " + std::to_string(face));
+    }
+};
+
+class PanelTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        if (IsSkipped()) return;
+        SetJavaSide(std::make_unique<RecordingSide>(&uploads));
+        SetRecordHooks(std::make_unique<CShellRecordHooks>());
+        LoadMenu(true); // back from a battle: the title bar and the hangar are open
+        rec = GetSaveData();
+        uploads.clear(); // the scene's own request at the end of loading
+    }
+    void TearDown() override {
+        SetJavaSide(nullptr);
+        SetRecordHooks(nullptr);
+        MenuFixture::TearDown();
+    }
+    void OpenBoard() {
+        GetMenuTitle()->OpenUiState(CMenuTitle::kStatePaiHang);
+        frames(1);
+    }
+    void Confirm(const std::string& name) {
+        GetMenuPaiName()->GetTextField()->setText(name);
+        Tap(GetMenuPaiName(), "Button_queding");
+    }
+    std::string Toast() {
+        frames(1); // a toast shows on the frame after it is asked for
+        return GetNodeZelDialog()->IsShown() ? GetNodeZelDialog()->GetLabel()->getString() : "";
+    }
+
+    std::vector<std::string> uploads;
+    CSaveData* rec = nullptr;
+};
+
+TEST_F(PanelTest, NamelessPlayerNamesThemselvesFirst) {
+    rec->nBestScore = 4321;
+    rec->cRoleChoose = 3;
+    OpenBoard();
+    EXPECT_EQ(GetMenuPaiHang()->getPosition().x, CMenuPaiHang::kAsideX);
+    EXPECT_TRUE(IsOpen(GetMenuPaiName()));
+    EXPECT_TRUE(GetMenuPaiName()->IsActive());
+
+    // An empty name stores nothing and the naming panel comes back.
+    Confirm("");
+    EXPECT_EQ(rec->szName[0], 0);
+    EXPECT_TRUE(IsOpen(GetMenuPaiName()));
+    EXPECT_TRUE(uploads.empty());
+
+    Confirm("小明Amy");
+    EXPECT_STREQ(rec->szName, "小明Amy");
+    EXPECT_TRUE(IsOpen(GetMenuPaiHang()));
+    EXPECT_FALSE(GetMenuPaiName()->IsActive());
+    EXPECT_EQ(GetMenuPaiName()->getPosition().x, CMenuPaiName::kAsideX);
+    EXPECT_EQ(uploads, std::vector<std::string>{"小明Amy 4321 3"});
+    DestroySaveData(); // it was saved
+    EXPECT_STREQ(GetSaveData()->szName, "小明Amy");
+    rec = GetSaveData();
+
+    // Back leads to the hangar.
+    Tap(GetMenuPaiHang(), "Button_kaishi");
+    EXPECT_TRUE(IsClosed(GetMenuPaiHang()));
+    EXPECT_TRUE(IsOpen(GetMenuMain()));
+}
+
+TEST_F(PanelTest, RefusedNamesGetTheToastAndStoreNothing) {
+    OpenBoard();
+    const char* refused[] = {"admin1",   // in json/mingan.txt
+                             "我是系统", // a Chinese word of the list
+                             "a\x01"
+                             "b",     // control byte
+                             "a\x7f", //
+                             "x{s[y", // the list's marks
+                             "x]e}y"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        Confirm(name);
+        EXPECT_EQ(rec->szName[0], 0);
+        EXPECT_EQ(Toast(), CNodeZelDialog::MessageText(CMenuPaiName::kRefusedMessage));
+        EXPECT_TRUE(IsOpen(GetMenuPaiName()));
+        GetNodeZelDialog()->CloseOn();
+        frames(1);
+    }
+    EXPECT_TRUE(uploads.empty());
+    // Past 31 bytes the name is cut on a character.
+    Confirm("名名名名名名名名名名名名"); // 36 bytes typed into a field that takes 31
+    EXPECT_EQ(std::strlen(rec->szName), 30u);
+}
+
+TEST_F(PanelTest, WordListReadAfreshAndMatchedByBytes) {
+    char tmpl[] = "/tmp/squadline-words-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/json");
+    std::ofstream(dir + "/json/mingan.txt") << "abc;x;";
+    eng::FileUtils::instance().setAssetRoot(dir);
+    CMenuPaiName* naming = GetMenuPaiName();
+    EXPECT_TRUE(naming->InitString("zabcz"));
+    EXPECT_TRUE(naming->InitString("xy"));
+    EXPECT_FALSE(naming->InitString("ab"));
+    std::ofstream(dir + "/json/mingan.txt") << "ab";
+    EXPECT_TRUE(naming->InitString("ab"));
+    eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(CMenuPaiName::OnceStringHave("abc", "", 3, 0));
+    EXPECT_FALSE(CMenuPaiName::OnceStringHave("ab", "abc", 2, 3));
+}
+
+TEST_F(PanelTest, KeyboardOpensOnATouchInTheNameArea) {
+    OpenBoard();
+    eng::ui::TextField* field = GetMenuPaiName()->GetTextField();
+    TapAt({60, 800 - 340}); // view (60, 340): inside x 52..304, y 329..429
+    EXPECT_EQ(director()->getTextInput().getAttached(), field);
+    field->detachWithIME();
+    TapAt({320, 800 - 340}); // right of the area
+    EXPECT_NE(director()->getTextInput().getAttached(), field);
+}
+
+TEST_F(PanelTest, ListBuildsRowsOnceWithPortraits) {
+    std::strcpy(rec->szName, "Amy");
+    std::string json = "[";
+    for (int i = 0; i < 5; ++i)
+        json += std::string(i ? "," : "") + "{\"num\":" + std::to_string(i + 1) +
+                ",\"face\":" + std::to_string(i == 4 ? 7 : i) + ",\"score\":" + std::to_string(900 - i) +
+                ",\"userName\":\"P" + std::to_string(i) + "\"}";
+    GetNetBase()->SetAllRanking(json + "]");
+    OpenBoard();
+    CMenuPaiHang* board = GetMenuPaiHang();
+    ASSERT_TRUE(board->IsBuilt());
+    ASSERT_EQ(board->GetRows().size(), 5u);
+    EXPECT_EQ(board->GetScroll()->getInnerContainerSize().height >= 450.0f, true);
+    const float heights[] = {407, 317, 227, 137, 47};
+    for (int i = 0; i < 5; ++i) {
+        eng::ui::Widget* row = board->GetRows()[i];
+        EXPECT_EQ(row->getPosition().x, 200.0f);
+        EXPECT_EQ(row->getPosition().y, heights[i]);
+        auto* rowFace =
+            dynamic_cast<eng::ui::ImageView*>(eng::ui::Helper::seekWidgetByName(row, "touxiang_icon"));
+        ASSERT_NE(rowFace, nullptr);
+        // Hero 4's portrait is frame 5; a face of 7 keeps the layout's picture.
+        EXPECT_EQ(rowFace->getTextureName(), "MU_Rank_Face_" + std::to_string(i == 4 ? 1 : i + 1) + ".png");
+    }
+    // A second list does not rebuild this panel.
+    GetNetBase()->SetAllRanking("[{\"num\":1,\"userName\":\"Zed\"}]");
+    EXPECT_EQ(board->GetRows().size(), 5u);
+    EXPECT_EQ(board->GetCount(), 5);
+}
+
+} // namespace
