@@ -235,6 +235,7 @@ void CGameAll::StartSprint() {
 void CGameAll::EndSprint() {
     m_bSprint = false;
     unschedule(&CGameAll::UpdataSprint);
+    ClearAllEnemy();
     m_fBuffTime[kBuffSprint - kBuffFirst] = 0.0f;
     eng::Director::getInstance()->getScheduler().setTimeScale(1.0f);
     if (CNpcControl* squad = PeekNpcControl()) squad->EndSprint(kSprintJump);
@@ -259,7 +260,12 @@ void CGameAll::UpdataSprint(float) {
     }
     g_fMapMoveSpeed = speed;
     GetGameMap()->SetSpeed(speed);
-    eng::Director::getInstance()->getScheduler().setTimeScale(speed / g_fMapBaseMoveSpeed);
+    eng::Director::getInstance()->getScheduler().setTimeScale(1.0f);
+    // The ordinary enemies take the new speed; the spawner sets the time scale to match.
+    if (CEnemyControl* spawner = PeekEnemyControl())
+        spawner->ChangeMapSpeed(speed);
+    else
+        eng::Director::getInstance()->getScheduler().setTimeScale(speed / g_fMapBaseMoveSpeed);
     ChangeItemSpeed();
 }
 

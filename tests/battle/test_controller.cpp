@@ -1,5 +1,6 @@
 #include "BattleFixture.h"
 
+#include "battle/BossNode.h"
 #include "battle/EffectOnceSprite.h"
 #include "battle/GameMap.h"
 #include "engine/anim/Armature.h"
@@ -322,4 +323,24 @@ TEST_F(ControllerTest, TeardownClearsTheHoldersAndANewBattleStartsFresh) {
     EXPECT_FALSE(All()->IsSprint());
     EXPECT_EQ(GetGameMap()->GetMapKind(), 3);
     EXPECT_EQ(All()->GetEffectLayer()->getChildrenCount(), 0u);
+}
+
+TEST_F(ControllerTest, SprintSpeedsTheEnemiesUpAndItsEndClearsThemButNotTheBoss) {
+    StartBattle(11, "arena");
+    CEnemyNode* grunt = PutEnemy(2, eng::Vec2(100, 700));
+    EnemyBorn row{};
+    row.monster = 10001;
+    row.star = row.end1 = row.end2 = eng::Vec2(240, 650);
+    auto* boss = CBossNode::BossNode(row, *GetGameData()->GetBossRow(10001));
+    GetEnemyControl()->GetEnemyLayer()->addChild(boss);
+    ASSERT_TRUE(All()->AddBuffer(1106));
+    Frames(36);
+    // At the sprint speed an enemy slides 150 points a second more (4 x in real time).
+    float y = grunt->getPositionY();
+    Frames(15);
+    EXPECT_NEAR(y - grunt->getPositionY(), 150.0f, 2.0f);
+    EXPECT_FLOAT_EQ(boss->getPositionY(), 650.0f);
+    All()->SetBuff(1106, false);
+    EXPECT_EQ(grunt->GetHp(), 0);
+    EXPECT_EQ(boss->GetHp(), boss->GetHpMax());
 }

@@ -96,9 +96,9 @@ TEST_F(SpawnerTest, BossHoldsTheScheduleThroughItsPhasesThenTheNextRowFollows) {
     CBossNode* boss = Boss();
     ASSERT_NE(boss, nullptr);
     EXPECT_FALSE(spawner->GetWarning()->isVisible());
-    // Nothing more fires while the boss lives.
+    // Nothing more fires while the boss lives; the sprint's end cleared the first row.
     Frames(600);
-    EXPECT_EQ(Enemies().size(), 2u);
+    EXPECT_EQ(Enemies().size(), 1u);
 
     // Phase 1: two turrets at the phase's attack.
     EXPECT_EQ(boss->GetTurretCount(), 2);
