@@ -1,6 +1,7 @@
 #include "engine/anim/Armature.h"
 
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureReader.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -9,36 +10,6 @@
 
 namespace eng {
 
-namespace {
-// Value of a curve at time t: first key before it, last key after it, linear between.
-bool sample(const ArmatureCurve& c, float t, float& out) {
-    if (c.empty()) return false;
-    if (t <= c.front().first) {
-        out = c.front().second;
-        return true;
-    }
-    if (t >= c.back().first) {
-        out = c.back().second;
-        return true;
-    }
-    auto it = std::upper_bound(c.begin(), c.end(), t, [](float v, const auto& k) { return v < k.first; });
-    const auto& b = *it;
-    const auto& a = *(it - 1);
-    float span = b.first - a.first;
-    out = span > 0 ? a.second + (b.second - a.second) * (t - a.first) / span : b.second;
-    return true;
-}
-
-bool sampleStep(const std::vector<std::pair<float, int>>& c, float t, int& out) {
-    if (c.empty()) return false;
-    out = c.front().second;
-    for (const auto& k : c) {
-        if (k.first > t) break;
-        out = k.second;
-    }
-    return true;
-}
-} // namespace
 
 Armature* Armature::create(const std::string& name) {
     Armature* a = createAutoreleased<Armature>();
@@ -96,14 +67,14 @@ void Armature::updatePose() {
         int display = b.display;
         if (const ArmatureTrackData* tr = track[i]) {
             float v;
-            if (sample(tr->x, t, v)) x += v;
-            if (sample(tr->y, t, v)) y += v;
-            if (sample(tr->rotation, t, v)) rot += v;
-            if (sample(tr->scaleX, t, v)) sx *= v;
-            if (sample(tr->scaleY, t, v)) sy *= v;
-            if (sample(tr->opacity, t, v)) op = std::clamp(v, 0.0f, 255.0f);
+            if (SampleArmatureCurve(tr->x, t, v)) x += v;
+            if (SampleArmatureCurve(tr->y, t, v)) y += v;
+            if (SampleArmatureCurve(tr->rotation, t, v)) rot += v;
+            if (SampleArmatureCurve(tr->scaleX, t, v)) sx *= v;
+            if (SampleArmatureCurve(tr->scaleY, t, v)) sy *= v;
+            if (SampleArmatureCurve(tr->opacity, t, v)) op = std::clamp(v, 0.0f, 255.0f);
             int d;
-            if (sampleStep(tr->display, t, d)) display = d;
+            if (SampleArmatureSteps(tr->display, t, d)) display = d;
         }
         if (m_forcedDisplay[i] != -2) display = m_forcedDisplay[i];
         Affine local = Affine::scaling(sx, sy).then(Affine::rotationCW(rot)).then(Affine::translation(x, y));

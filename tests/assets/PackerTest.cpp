@@ -9,7 +9,7 @@
 #include "tools/assetc/AssetCompiler.h"
 #include "tools/assetc/AtlasPlist.h"
 #include "tools/assetc/MaxRectsPacker.h"
-#include "tools/assetc/Plist.h"
+#include "engine/render/Plist.h"
 
 using testsupport::TempDir;
 
@@ -130,21 +130,22 @@ TEST(Packer, WrittenPlistIsWellFormedFormat2) {
     a.frames.push_back(f);
     std::string xml = AtlasPlist::write(a);
 
-    PlistValue root;
+    // Read back by the game's own reader.
+    eng::PlistValue root;
     std::string err;
-    ASSERT_TRUE(Plist::parse(xml, root, err)) << err;
-    const PlistValue* meta = root.find("metadata");
+    ASSERT_TRUE(eng::PlistValue::parse(xml, root, err)) << err;
+    const eng::PlistValue* meta = root.get("metadata");
     ASSERT_NE(meta, nullptr);
-    EXPECT_EQ(meta->find("format")->number, 2);
-    EXPECT_EQ(meta->find("textureFileName")->text, "T.png");
-    EXPECT_EQ(meta->find("size")->text, "{64,32}");
-    const PlistValue* frame = root.find("frames")->find("x<&>.png");
+    EXPECT_EQ(meta->getInt("format"), 2);
+    EXPECT_EQ(meta->getString("textureFileName"), "T.png");
+    EXPECT_EQ(meta->getString("size"), "{64,32}");
+    const eng::PlistValue* frame = root.get("frames")->get("x<&>.png");
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->find("frame")->text, "{{2,2},{10,5}}");
-    EXPECT_EQ(frame->find("offset")->text, "{-0.5,0.5}");
-    EXPECT_EQ(frame->find("sourceColorRect")->text, "{{1,0},{10,5}}");
-    EXPECT_EQ(frame->find("sourceSize")->text, "{13,6}");
-    EXPECT_EQ(frame->find("rotated")->type, PlistValue::Type::Bool);
+    EXPECT_EQ(frame->getString("frame"), "{{2,2},{10,5}}");
+    EXPECT_EQ(frame->getString("offset"), "{-0.5,0.5}");
+    EXPECT_EQ(frame->getString("sourceColorRect"), "{{1,0},{10,5}}");
+    EXPECT_EQ(frame->getString("sourceSize"), "{13,6}");
+    EXPECT_EQ(frame->get("rotated")->type(), eng::PlistValue::Type::Bool);
 
     // Broken documents are refused with a reason, never half read.
     eng::ScopedLogCapture quiet;

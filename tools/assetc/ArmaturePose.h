@@ -1,10 +1,12 @@
 #pragma once
-// Poses an armature of an ExportJson file (docs/formats/armature.md) at a time: bone
-// transforms composed parent to child, keys linear, display indices stepped.
+// Poses an armature of an ExportJson file (docs/formats/armature.md) at a time, read
+// and sampled by the engine core as the game does: bone transforms composed parent
+// to child, keys linear, display indices stepped.
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "engine/anim/ArmatureData.h"
 
 namespace assetkit {
 
@@ -34,8 +36,8 @@ public:
     std::vector<BonePose> pose(const std::string& armature, int anim, double t) const;
 
 private:
-    rapidjson::Document m_doc;
-    const rapidjson::Value* find(const std::string& armature) const;
+    std::vector<std::shared_ptr<eng::ArmatureData>> m_armatures;
+    const eng::ArmatureData* find(const std::string& armature) const;
 };
 
 } // namespace assetkit

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "tools/assetc/Plist.h"
+#include "engine/render/Plist.h"
 
 namespace assetkit {
 
@@ -31,6 +31,30 @@ std::string rectText(const PixelRect& r) {
            std::to_string(r.h) + "}}";
 }
 
+// XML text for the writer (the engine's reader turns the entities back).
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 PixelRect toRect(double x, double y, double w, double h) {
     return PixelRect{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
                      static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
@@ -49,7 +73,7 @@ std::string AtlasPlist::write(const AtlasData& atlas) {
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const AtlasFrame* f : sorted) {
-        o << "        <key>" << Plist::escape(f->name) << "</key>\n        <dict>\n";
+        o << "        <key>" << escape(f->name) << "</key>\n        <dict>\n";
         o << "            <key>frame</key>\n            <string>" << rectText(f->frame) << "</string>\n";
         o << "            <key>offset</key>\n            <string>{" << num(f->offsetX()) << ","
           << num(f->offsetY()) << "}</string>\n";
@@ -66,7 +90,7 @@ std::string AtlasPlist::write(const AtlasData& atlas) {
       << atlas.width << "," << atlas.height
       << "}</string>\n"
          "        <key>textureFileName</key>\n        <string>"
-      << Plist::escape(atlas.textureFileName) << "</string>\n    </dict>\n</dict>\n</plist>\n";
+      << escape(atlas.textureFileName) << "</string>\n    </dict>\n</dict>\n</plist>\n";
     return o.str();
 }
 
@@ -99,58 +123,59 @@ bool AtlasPlist::readFile(const std::string& path, AtlasData& out) {
 }
 
 bool AtlasPlist::read(const std::string& xml, const std::string& what, AtlasData& out) {
+    // The game's own plist reader, so the tools see what the game will see.
     out = AtlasData{};
-    PlistValue root;
+    eng::PlistValue root;
     std::string err;
-    if (!Plist::parse(xml, root, err)) {
+    if (!eng::PlistValue::parse(xml, root, err)) {
         eng::LogError("atlas %s: %s", what.c_str(), err.c_str());
         return false;
     }
-    const PlistValue* frames = root.find("frames");
-    if (root.type != PlistValue::Type::Dict || !frames || frames->type != PlistValue::Type::Dict) {
+    const eng::PlistValue* frames = root.get("frames");
+    if (!root.isDict() || !frames || !frames->isDict()) {
         eng::LogError("atlas %s: no frames dictionary", what.c_str());
         return false;
     }
-    if (const PlistValue* meta = root.find("metadata")) {
-        if (const PlistValue* t = meta->find("textureFileName")) out.textureFileName = t->text;
-        if (const PlistValue* s = meta->find("size")) {
-            double w = 0, h = 0;
-            if (Plist::parsePair(s->text, w, h)) {
-                out.width = static_cast<int>(w);
-                out.height = static_cast<int>(h);
-            }
+    if (const eng::PlistValue* meta = root.get("metadata")) {
+        out.textureFileName = meta->getString("textureFileName");
+        eng::Size size;
+        if (eng::PlistValue::parseSize(meta->getString("size"), size)) {
+            out.width = static_cast<int>(size.width);
+            out.height = static_cast<int>(size.height);
         }
     }
-    for (auto& [name, v] : frames->dict) {
+    auto first = [](const eng::PlistValue& v, const char* a, const char* b) {
+        const eng::PlistValue* x = v.get(a);
+        return x ? x : v.get(b);
+    };
+    for (const auto& [name, v] : frames->dict()) {
         AtlasFrame f;
         f.name = name;
-        const PlistValue* frame = v.find("frame");
-        if (!frame) frame = v.find("textureRect");
-        const PlistValue* rotated = v.find("rotated");
-        if (!rotated) rotated = v.find("textureRotated");
-        const PlistValue* size = v.find("sourceSize");
-        if (!size) size = v.find("spriteSourceSize");
-        const PlistValue* offset = v.find("offset");
-        if (!offset) offset = v.find("spriteOffset");
-        double x, y, w, h, sw, sh;
-        if (!frame || !Plist::parseRect(frame->text, x, y, w, h) || !size ||
-            !Plist::parsePair(size->text, sw, sh)) {
+        const eng::PlistValue* frame = first(v, "frame", "textureRect");
+        const eng::PlistValue* rotated = first(v, "rotated", "textureRotated");
+        const eng::PlistValue* size = first(v, "sourceSize", "spriteSourceSize");
+        const eng::PlistValue* offset = first(v, "offset", "spriteOffset");
+        eng::Rect r;
+        eng::Size source;
+        if (!frame || !eng::PlistValue::parseRect(frame->asString(), r) || !size ||
+            !eng::PlistValue::parseSize(size->asString(), source)) {
             eng::LogError("atlas %s: frame %s lacks frame or sourceSize", what.c_str(), name.c_str());
             return false;
         }
-        f.frame = toRect(x, y, w, h);
-        f.rotated = rotated && rotated->type == PlistValue::Type::Bool && rotated->boolean;
+        const double w = r.size.width, h = r.size.height, sw = source.width, sh = source.height;
+        f.frame = toRect(r.origin.x, r.origin.y, w, h);
+        f.rotated = rotated && rotated->type() == eng::PlistValue::Type::Bool && rotated->asBool();
         f.sourceW = static_cast<int>(std::lround(sw));
         f.sourceH = static_cast<int>(std::lround(sh));
-        double cx, cy, cw, ch;
-        if (const PlistValue* scr = v.find("sourceColorRect");
-            scr && Plist::parseRect(scr->text, cx, cy, cw, ch)) {
-            f.sourceColor = toRect(cx, cy, cw, ch);
+        eng::Rect color;
+        if (const eng::PlistValue* scr = v.get("sourceColorRect");
+            scr && eng::PlistValue::parseRect(scr->asString(), color)) {
+            f.sourceColor = toRect(color.origin.x, color.origin.y, color.size.width, color.size.height);
         } else {
             // Derive the trimmed rectangle from the offset (y up) when the file has none.
-            double ox = 0, oy = 0;
-            if (offset) Plist::parsePair(offset->text, ox, oy);
-            f.sourceColor = toRect(sw / 2.0 + ox - w / 2.0, sh / 2.0 - oy - h / 2.0, w, h);
+            eng::Vec2 o;
+            if (offset) eng::PlistValue::parseVec2(offset->asString(), o);
+            f.sourceColor = toRect(sw / 2.0 + o.x - w / 2.0, sh / 2.0 - o.y - h / 2.0, w, h);
         }
         out.frames.push_back(std::move(f));
     }

@@ -11,7 +11,7 @@
 
 #include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
-#include "tools/assetc/Plist.h"
+#include "engine/render/Plist.h"
 
 namespace fs = std::filesystem;
 
@@ -284,27 +284,25 @@ void Validator::checkParticle(const ManifestEntry& e, const std::string& rel) {
         problem(e, "missing particle " + rel);
         return;
     }
-    PlistValue root;
-    std::string err;
-    if (!Plist::parseFile(path(rel), root, err) || root.type != PlistValue::Type::Dict) {
+    // Read with the game's plist reader, numbers as the particle system takes them.
+    eng::PlistValue root;
+    std::string text, err = "unreadable";
+    if (!readWhole(path(rel), text) || !eng::PlistValue::parse(text, root, err) || !root.isDict()) {
         problem(e, "broken particle " + rel + " (" + err + ")");
         return;
     }
-    auto number = [&](const char* k, double def) {
-        const PlistValue* v = root.find(k);
-        return v && v->isNumber() ? v->number : def;
-    };
+    auto number = [&](const char* k, double def) { return root.getFloat(k, static_cast<float>(def)); };
     if (number("emitterType", 0) != 0)
         problem(e, "particle " + rel + ": only emitterType 0 (gravity) is supported");
     if (number("maxParticles", 0) <= 0) problem(e, "particle " + rel + ": maxParticles must be above 0");
     if (number("particleLifespan", 1) <= 0)
         problem(e, "particle " + rel + ": particleLifespan must be above 0");
-    const PlistValue* tex = root.find("textureFileName");
-    if (!tex || tex->text.empty()) {
+    const std::string tex = root.getString("textureFileName");
+    if (tex.empty()) {
         problem(e, "particle " + rel + " names no textureFileName");
         return;
     }
-    std::string texRel = (fs::path(rel).parent_path() / tex->text).generic_string();
+    std::string texRel = (fs::path(rel).parent_path() / tex).generic_string();
     int w = 0, h = 0;
     if (!pngSize(path(texRel), w, h)) problem(e, "missing particle texture " + texRel + " (of " + rel + ")");
 }
