@@ -3,7 +3,7 @@
 at several moments, the daily reward in its claimed states, crisp text in a window
 twice the design size, and enlarged posters of the characters.
 
-    python3 tools/artgen/review_shots.py --build build [--out build/review]
+    python3 tools/review/review_shots.py --build build [--out build/review]
 
 (also `cmake --build build --target review_shots`). Prints every file it writes; a
 shot the game fails to write is reported and makes the run fail.
@@ -18,6 +18,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Not an art generator: it runs the built game, so it lives outside tools/artgen/,
+# whose every script the asset build runs before anything is built.
+ARTGEN = os.path.join(os.path.dirname(HERE), "artgen")
 
 # Battle moments (frames at 60 per second) worth a look on each ground.
 BATTLE_FRAMES = (300, 900, 1800)
@@ -109,7 +112,7 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    res = subprocess.run([sys.executable, os.path.join(HERE, "characters.py"), "--poster",
+    res = subprocess.run([sys.executable, os.path.join(ARTGEN, "characters.py"), "--poster",
                           os.path.join(out, "posters")], stdout=subprocess.PIPE, text=True)
     if res.returncode == 0:
         made += [line for line in res.stdout.splitlines() if line.endswith(".png")]
