@@ -1,6 +1,9 @@
 #include "MenusFixture.h"
 
+#include "data/GameData.h"
 #include "data/Globals.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/LoadingBar.h"
 #include "menus/MenuJiNeng.h"
 #include "menus/MenuKaiShi.h"
 #include "menus/MenuMain.h"
@@ -24,6 +27,21 @@ TEST_F(MenusTest, BackFromABattleLandsOnTheHangarWithTheMoneyShown) {
     // The layout's "100" and "2" are replaced at the first refresh.
     EXPECT_EQ(LabelOf(Find(GetMenuTitle(), "jinbi_shuzi_0_0")), "1234");
     EXPECT_EQ(LabelOf(Find(GetMenuTitle(), "zuanshi_shuzi_0_0")), "0");
+
+    // A fresh squad: hero 0 at level 1 with weapon 0, rank 0 with none of its 3 stars.
+    CMenuMain* main = GetMenuMain();
+    const sPlayerBulletAtt& gun = GetGameData()->m_PlayerBullet[0];
+    EXPECT_EQ(LabelOf(Find(main, "AtlasLabel_gongji")), std::to_string(30 + 3 + gun.DamageAdd + gun.Damage));
+    EXPECT_EQ(LabelOf(Find(main, "AtlasLabel_shengming")), "220");
+    EXPECT_EQ(LabelOf(Find(main, "lv_shuzi")), "1");
+    EXPECT_EQ(LabelOf(Find(main, "junxian_1")), "军衔进阶还需:3");
+    EXPECT_EQ(dynamic_cast<eng::ui::LoadingBar*>(Find(main, "loading_bar_in"))->getPercent(), 0);
+    // The portrait stays while the hero does; the weapon picture is built anew.
+    eng::Sprite* portrait = main->GetPortrait();
+    const auto weapon = main->GetWeapon()->getObjectId();
+    main->ChangePortrait();
+    EXPECT_EQ(main->GetPortrait(), portrait);
+    EXPECT_NE(main->GetWeapon()->getObjectId(), weapon);
 }
 
 TEST_F(MenusTest, MoneyChangesRefreshTheLabelsOnceOnTheNextFrame) {
