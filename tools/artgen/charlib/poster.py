@@ -98,9 +98,9 @@ def write(files, out_dir, name, zoom=3.0, cols=5, ground="#5d6b48", picture=None
         for a in f.armatures:
             an = a.anims[anim_index] if anim_index is not None and anim_index < len(a.anims) else None
             items.append((f, a, an))
-    # guns, packs and rings reach past the nominal size: half as much again all round
+    # guns, flashes, packs and rings reach past the nominal size: much more again all round
     cell_w = max(a.size[0] for _f, a, _an in items) * scale * zoom * 1.5 + 20
-    cell_h = max(a.size[1] for _f, a, _an in items) * scale * zoom * 1.5 + 40
+    cell_h = max(a.size[1] for _f, a, _an in items) * scale * zoom * 1.9 + 40
     cols = min(cols, len(items))
     rows = int(math.ceil(len(items) / float(cols)))
     W, H = int(cell_w * cols), int(cell_h * rows)
@@ -108,14 +108,17 @@ def write(files, out_dir, name, zoom=3.0, cols=5, ground="#5d6b48", picture=None
     if picture:
         body.append('<image x="0" y="0" width="%d" height="%d" preserveAspectRatio="xMidYMid slice" '
                     'xlink:href="file://%s"/>' % (W, H, os.path.abspath(picture)))
+    labels = []
     for i, (f, a, an) in enumerate(items):
         cx = (i % cols) * cell_w + cell_w / 2
         cy = (i // cols) * cell_h + (cell_h - 24) / 2
         body.append('<g transform="translate(%.1f %.1f) scale(%.3f)">%s</g>'
                     % (cx, cy, zoom * scale, armature_group(f, a, an, t)))
-        body.append('<text x="%.1f" y="%.1f" font-size="13" font-family="sans-serif" text-anchor="middle" '
-                    'fill="#fff" stroke="#000" stroke-width="3" paint-order="stroke">%s</text>'
-                    % (cx, (i // cols + 1) * cell_h - 8, a.name))
+        # names go on last, over any art that reaches into the next cell
+        labels.append('<text x="%.1f" y="%.1f" font-size="13" font-family="sans-serif" text-anchor="middle" '
+                      'fill="#fff" stroke="#000" stroke-width="3" paint-order="stroke">%s</text>'
+                      % (cx, (i // cols + 1) * cell_h - 8, a.name))
+    body += labels
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
            'width="%d" height="%d">%s</svg>' % (W, H, "".join(body)))
     os.makedirs(out_dir, exist_ok=True)
