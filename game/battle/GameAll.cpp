@@ -12,6 +12,8 @@
 #include "squad/ItemNode.h"
 #include "squad/ItemSprite.h"
 #include "squad/NpcControl.h"
+#include "squad/PlaneBombNode.h"
+#include "squad/PlayerItemBomb.h"
 #include "squad/PlayerNode.h"
 #include "widgets/NodeZelDialog.h"
 
@@ -97,6 +99,7 @@ CGameAll::CGameAll() {
     addChild(hero, 2);
     hero->setPosition(240.0f, 100.0f);
     addChild(GetNpcControl(), 3);
+    addChild(GetPlayerItemBomb(), 10);
     m_vecItemScratch.reserve(256);
 
     schedule(&CGameAll::UpdataAttackAll, kAttackInterval);
@@ -266,6 +269,7 @@ void CGameAll::UpdataSprint(float) {
         spawner->ChangeMapSpeed(speed);
     else
         eng::Director::getInstance()->getScheduler().setTimeScale(speed / g_fMapBaseMoveSpeed);
+    if (CPlaneBombNode* barrage = CPlaneBombNode::PeekPlaneBombNode()) barrage->ChangeMoveSpeed();
     ChangeItemSpeed();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "squad/NpcControl.h"
 #include "squad/NpcNode.h"
+#include "squad/PlayerBulletSprite.h"
 #include "squad/PlayerNode.h"
 
 #include <cmath>
@@ -112,6 +113,20 @@ void CGameAll::EnemyBulletAttack() {
 
 void CGameAll::PlayerBulletAttack() {
     if (m_bPause) return;
+    if (!SortEnemies()) return;
+    // A bullet that hit in an earlier pass (it leaves on the next frame) hits nothing more.
+    m_vecBullet.clear();
+    eng::Affine world = m_pPlayerBulletLayer->nodeToWorldTransform();
+    for (const auto& child : m_pPlayerBulletLayer->getChildren()) {
+        auto* bullet = static_cast<CPlayerBulletSprite*>(child.get());
+        if (!bullet->IsAttacked()) m_vecBullet.push_back({bullet, world.apply(bullet->getPosition())});
+    }
+    for (const sBulletAt& at : m_vecBullet) {
+        auto* bullet = static_cast<CPlayerBulletSprite*>(at.bullet);
+        const sPlayerBulletAtt& att = bullet->GetBulletAtt();
+        int damage = static_cast<int>(static_cast<float>(att.Damage) * m_fAttackBei);
+        if (HitFirstEnemy(at.pos, att.Impact, damage)) bullet->AttackTo();
+    }
 }
 
 bool CGameAll::EnemyBeAttack(eng::Vec2 point, float radius, int damage) {

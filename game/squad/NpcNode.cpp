@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "record/SaveData.h"
 #include "squad/NpcControl.h"
+#include "squad/PlayerGunNode.h"
 
 #include <cmath>
 
@@ -80,6 +81,11 @@ bool CNpcNode::init(int kind) {
     addChild(m_pArmature, 5);
     m_pArmature->getAnimation()->playByIndex(0);
     m_pArmature->setScale(0.8f);
+
+    m_pGun = CPlayerGunNode::PlayerGunNode(row, false);
+    m_pGun->GameStart();
+    addChild(m_pGun);
+    m_pGun->setPosition(0.0f, 30.0f);
 
     if ((m_pHpBg = FrameSprite("GUHpNpcBg.png"))) {
         m_pHpBg->setPosition(0.0f, 52.0f);
@@ -165,15 +171,18 @@ void CNpcNode::StartSprint(float duration, eng::Vec2 slot, eng::Vec2 seat) {
 
 void CNpcNode::StartSprintJumpEnd() {
     setVisible(false);
+    if (m_pGun) m_pGun->setVisible(false);
 }
 
 void CNpcNode::EndSprint(float duration, eng::Vec2) {
     stopAllActions();
     setVisible(true);
+    if (m_pGun) m_pGun->setVisible(true);
     m_pArmature->stopAllActions();
     m_pArmature->runAction(eng::JumpBy::create(duration, eng::Vec2(), 50.0f, 1));
 }
 
 void CNpcNode::SetShow() {
     setVisible(true);
+    if (m_pGun) m_pGun->setVisible(true);
 }

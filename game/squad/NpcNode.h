@@ -10,6 +10,7 @@ class Armature;
 class ProgressTimer;
 class Sprite;
 } // namespace eng
+class CPlayerGunNode;
 
 class CNpcNode : public eng::Layer {
 public:
@@ -34,6 +35,7 @@ public:
     void UpdataDead(float dt);
 
     const sPlayerBulletAtt& GetGunAtt() const { return m_GunAtt; }
+    CPlayerGunNode* GetGun() const { return m_pGun; }
     int GetKind() const { return m_nKind; }
     int GetHp() const { return m_nHp; }
     int GetHpMax() const { return m_nHpMax; }
@@ -57,6 +59,7 @@ private:
     eng::Vec2 m_ptTarget;
     eng::Vec2 m_ptVelocity;
     eng::Armature* m_pArmature = nullptr;
+    CPlayerGunNode* m_pGun = nullptr;
     eng::Sprite* m_pShadow = nullptr;
     eng::Sprite* m_pHpBg = nullptr;
     eng::ProgressTimer* m_pHpBar = nullptr;

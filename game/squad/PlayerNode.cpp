@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "record/SaveData.h"
 #include "shell/LoadPic.h"
+#include "squad/PlayerGunNode.h"
 
 #include <cmath>
 
@@ -121,6 +122,16 @@ bool CPlayerNode::init() {
     m_nGunType = row.Type;
     m_GunAtt = row;
 
+    m_pGun = CPlayerGunNode::PlayerGunNode(row, true);
+    addChild(m_pGun, 4);
+    m_pGun->setPosition(0.0f, 30.0f);
+    if (m_nGunType == 6) {
+        m_pGun2 = CPlayerGunNode::PlayerGunNode(row, true);
+        addChild(m_pGun2, 4);
+        m_pGun2->setPosition(10.0f, 30.0f);
+        m_pGun->setPosition(-10.0f, 30.0f);
+    }
+
     RegisterArmature("act/che"); // the spawner registers it too; a second call is free
     m_pCar = eng::Armature::create("che");
     m_pCar->setScale(0.8f);
@@ -160,7 +171,9 @@ eng::Sprite* CPlayerNode::GetBuffSprite(int buff) const {
     return i < 0 ? nullptr : m_pBuff[i];
 }
 
-void CPlayerNode::GameStart() {}
+void CPlayerNode::GameStart() {
+    if (m_pGun) m_pGun->GameStart();
+}
 
 void CPlayerNode::SetStartMove() {
     m_ptStart = getPosition();
@@ -262,12 +275,16 @@ void CPlayerNode::StartSprint(float duration) {
 
 void CPlayerNode::StartSprintJumpEnd() {
     m_pArmature->setVisible(false);
+    if (m_pGun) m_pGun->setVisible(false);
+    if (m_pGun2) m_pGun2->setVisible(false);
 }
 
 void CPlayerNode::EndSprint(float duration) {
     m_pCar->stopAllActions();
     m_pCar->setVisible(false);
     m_pArmature->setVisible(true);
+    if (m_pGun) m_pGun->setVisible(true);
+    if (m_pGun2) m_pGun2->setVisible(true);
     m_pArmature->stopAllActions();
     m_pArmature->runAction(eng::JumpBy::create(duration, eng::Vec2(), 50.0f, 1));
 }

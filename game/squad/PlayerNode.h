@@ -11,6 +11,7 @@ namespace eng {
 class Armature;
 class Sprite;
 } // namespace eng
+class CPlayerGunNode;
 
 class CPlayerNode : public eng::Layer {
 public:
@@ -49,6 +50,8 @@ public:
     int GetMoveType() const { return m_nMoveType; }
     bool IsMove() const { return m_bMove; }
     const sPlayerBulletAtt& GetGunAtt() const { return m_GunAtt; }
+    CPlayerGunNode* GetGun() const { return m_pGun; }
+    CPlayerGunNode* GetGun2() const { return m_pGun2; }
     int GetGunType() const { return m_nGunType; }
     eng::Armature* GetArmature() const { return m_pArmature; }
     eng::Armature* GetCar() const { return m_pCar; }
@@ -72,6 +75,8 @@ private:
     eng::Vec2 m_ptStart;
     eng::Vec2 m_ptTarget;
     eng::Vec2 m_ptVelocity;
+    CPlayerGunNode* m_pGun = nullptr;
+    CPlayerGunNode* m_pGun2 = nullptr;
     int m_nGunType = 0;
     sPlayerBulletAtt m_GunAtt{}; // the weapon row with this fighter's damage
     eng::Armature* m_pCar = nullptr;

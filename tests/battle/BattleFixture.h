@@ -25,6 +25,7 @@
 #include "record/SaveData.h"
 #include "shell/GameScene.h"
 #include "shell/LoadPic.h"
+#include "squad/PlayerGunNode.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,15 @@ protected:
         g_bSprint = false;
         g_fMapMoveSpeed = 50.0f;
         SetBattleUi(&m_ui);
+        // The squad holds its fire unless a test is about the guns.
+        CPlayerGunNode::SetHoldFire(true);
         if (!std::filesystem::exists(std::string(SQUADLINE_ASSETS) + "/plist/Public.plist"))
             GTEST_SKIP() << "runtime asset tree not built";
     }
     void TearDown() override {
         Director()->reset();
         SetBattleUi(nullptr);
+        CPlayerGunNode::SetHoldFire(false);
         ClearLoadPic();
         DestroyGameData();
         DestroySaveData();
