@@ -4,6 +4,7 @@
 #include "../shell/MenuFixture.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
@@ -16,6 +17,7 @@
 #include "shell/ShellRecordHooks.h"
 #include "widgets/NodeZelDialog.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -174,6 +176,35 @@ TEST_F(PanelTest, ListBuildsRowsOnceWithPortraits) {
     GetNetBase()->SetAllRanking("[{\"num\":1,\"userName\":\"Zed\"}]");
     EXPECT_EQ(board->GetRows().size(), 5u);
     EXPECT_EQ(board->GetCount(), 5);
+}
+
+// Screenshots for review when SQUADLINE_SHOTS names a folder (skipped otherwise).
+TEST_F(PanelTest, Shots) {
+    const char* dir = std::getenv("SQUADLINE_SHOTS");
+    if (!dir) GTEST_SKIP() << "SQUADLINE_SHOTS is not set";
+    auto shot = [&](const std::string& name) {
+        auto r = eng::SdlRenderer::createOffscreen(480, 800);
+        ASSERT_NE(r, nullptr);
+        r->beginFrame();
+        r->clear({0, 0, 0, 255});
+        director()->getRunningScene()->visit(*r, eng::Affine::identity());
+        r->endFrame();
+        EXPECT_TRUE(r->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+    };
+    OpenBoard();
+    GetMenuPaiName()->GetTextField()->setText("小明");
+    frames(30);
+    shot("qiming");
+    Confirm("小明");
+    const char* names[] = {"铁拳", "Amy", "夜鹰突击", "小明", "Bob", "狙击手老王", "Zed", "雷霆"};
+    std::string json = "[";
+    for (int i = 0; i < 8; ++i)
+        json += std::string(i ? "," : "") + "{\"num\":" + std::to_string(i + 1) +
+                ",\"face\":" + std::to_string(i % 5) + ",\"score\":" + std::to_string(985000 - i * 73000) +
+                ",\"userName\":\"" + names[i] + "\"}";
+    GetNetBase()->SetAllRanking(json + "]");
+    frames(30);
+    shot("paihang");
 }
 
 } // namespace
