@@ -99,7 +99,38 @@ void SqliteStore::ReleaseReader(std::unique_ptr<Reader> r) {
     m_readers.push_back(std::move(r));
 }
 
+void SqliteStore::Checkpoints() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        eng::LogError("rank store %s: no checkpoint connection: %s", m_path.c_str(),
+                      db ? sqlite3_errmsg(db) : "");
+        if (db) sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock<std::mutex> lock(m_cpMutex);
+    for (;;) {
+        bool stop =
+            m_cpWake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_bStopCheckpoints; });
+        lock.unlock();
+        // Passive: copies what no reader still needs, never blocking the writer.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        if (stop) break;
+    }
+    sqlite3_close(db);
+}
+
 void SqliteStore::Close() {
+    if (m_checkpointer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_cpMutex);
+            m_bStopCheckpoints = true;
+        }
+        m_cpWake.notify_all();
+        m_checkpointer.join();
+    }
     {
         std::lock_guard<std::mutex> lock(m_readersMutex);
         m_readers.clear();
@@ -142,7 +173,7 @@ bool SqliteStore::Open(const std::string& path) {
     sqlite3_busy_timeout(m_db, 5000);
     // WAL with NORMAL sync: a commit survives the server being killed; only a
     // power cut can lose the last few.
-    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
               "CREATE TABLE IF NOT EXISTS players("
               " id INTEGER PRIMARY KEY AUTOINCREMENT, mac TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
               " face INTEGER NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL);"
@@ -174,6 +205,8 @@ bool SqliteStore::Open(const std::string& path) {
             Close();
             return false;
         }
+    m_bStopCheckpoints = false;
+    m_checkpointer = std::thread(&SqliteStore::Checkpoints, this);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The default store: one SQLite file in WAL mode, one server process per file.
 // Uploads go through one writing connection; lists read through a pool of
-// read-only connections, which WAL lets run beside the writer.
+// read-only connections, which WAL lets run beside the writer. The WAL is copied
+// back into the database by a thread of its own, so no upload waits for it.
 
 #include "RankStore.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -45,6 +48,11 @@ private:
     sqlite3_stmt* m_insertPlayer = nullptr;
     sqlite3_stmt* m_updateLatest = nullptr;
     sqlite3_stmt* m_updateBest = nullptr;
+    void Checkpoints();
+    std::thread m_checkpointer;
+    std::mutex m_cpMutex;
+    std::condition_variable m_cpWake;
+    bool m_bStopCheckpoints = false;
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<Reader>> m_readers;
     sqlite3_stmt* m_begin = nullptr;
