@@ -4,6 +4,7 @@
 #include "battle/BattleUiHooks.h"
 #include "battle/BossNode.h"
 #include "battle/EnemyNode.h"
+#include "squad/PlaneBombNode.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
 #include "data/Globals.h"
@@ -142,6 +143,10 @@ void CEnemyControl::AddEnemyTeam(int c) {
             eng::Vec2 offset = team->space * static_cast<float>(i);
             m_pEnemyLayer->addChild(CEnemyNode::EnemyNode(row, copy, offset, row.attack1));
         }
+    } else if (m != 0) {
+        // A row without a group sends a bomb plane when its enemy is one; nothing else spawns.
+        const EnemyAtt* enemy = data->GetEnemyAttRow(m);
+        if (enemy && enemy->resID == CEnemyNode::kPlane) CPlaneBombNode::GetPlaneBombNode();
     }
 }
 

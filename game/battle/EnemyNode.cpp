@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "squad/DropGoldNode.h"
+#include "squad/PlaneBombNode.h"
 #include "squad/ItemNode.h"
 
 #include <algorithm>
@@ -284,6 +285,7 @@ void CEnemyNode::EnemyDead(float) {
                 amount = m_EnemyAtt.score / 5;
             CDropGoldNode::DropGoldNode(amount, p, m_EnemyAtt.impact, 1);
         }
+        if (eng::GameRandom().uniform() < 0.05) CPlaneBombNode::GetPlaneBombNode();
     }
     if (cage) {
         IBattleUi* ui = GetBattleUi();

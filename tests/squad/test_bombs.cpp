@@ -118,3 +118,32 @@ TEST_F(BombTest, LeavingTheBattleTearsDownABarrageInFlight) {
     EXPECT_EQ(PeekPlayerItemBomb(), nullptr);
     EXPECT_EQ(PeekGameAll(), nullptr);
 }
+
+TEST_F(BombTest, APlaneRowCallsInABarrageAndSpawnsNothing) {
+    StartBattle(9, "arena"); // row 1: a bomb plane, no group
+    int guard = 0;
+    while (!CPlaneBombNode::PeekPlaneBombNode() && guard++ < 180)
+        Frames(1);
+    ASSERT_NE(CPlaneBombNode::PeekPlaneBombNode(), nullptr);
+    for (const auto& child : GetEnemyControl()->GetEnemyLayer()->getChildren())
+        EXPECT_NE(static_cast<CEnemyNode*>(child.get())->GetEnemyAtt().resID, 1002);
+}
+
+TEST_F(BombTest, AboutOneKillInTwentyCallsInABarrageNeverTwoAtOnce) {
+    StartRange();
+    int kills = 0;
+    while (!CPlaneBombNode::PeekPlaneBombNode() && kills < 300) {
+        CEnemyNode* grunt = PutEnemy(1, eng::Vec2(240, 600));
+        grunt->BeAttack(grunt->GetHp());
+        Frames(1);
+        ++kills;
+    }
+    EXPECT_LT(kills, 300);
+    CPlaneBombNode* barrage = CPlaneBombNode::PeekPlaneBombNode();
+    for (int i = 0; i < 60; ++i) {
+        CEnemyNode* grunt = PutEnemy(1, eng::Vec2(240, 600));
+        grunt->BeAttack(grunt->GetHp());
+        Frames(1);
+    }
+    EXPECT_EQ(CPlaneBombNode::PeekPlaneBombNode(), barrage);
+}
