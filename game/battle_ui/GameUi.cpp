@@ -19,6 +19,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 #include "record/SaveData.h"
+#include "squad/PlayerItemBomb.h"
 #include "squad/PlayerNode.h"
 
 #include <cstdio>
@@ -288,6 +289,7 @@ void CGameUi::UseItem(int button) {
         if (all) all->AddBuffer(CGameAll::kBuffShield);
         break;
     case kZhaDan:
+        if (CPlayerItemBomb* bomb = PeekPlayerItemBomb()) bomb->StartShow();
         if (all) all->AddBuffer(CGameAll::kBuffShield);
         break;
     default:

@@ -7,6 +7,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
 #include "shell/BattleLayers.h"
+#include "squad/PlayerItemBomb.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ TEST_F(HudTest, ItemButtonsSpendStockCoolDownAndSave) {
     EXPECT_EQ(GetSaveData()->nItem[1], 0);
 
     Tap(hud, "Button_zhadan");
+    ASSERT_NE(PeekPlayerItemBomb(), nullptr);
+    EXPECT_TRUE(PeekPlayerItemBomb()->IsShowing());
     EXPECT_EQ(Stored()->nItem[3], 0);
     EXPECT_EQ(Text(hud, "AtlasLabel_shuzi_2"), "0");
     EXPECT_FALSE(hud->IsItemReady(CGameUi::kZhaDan));
