@@ -89,3 +89,25 @@ TEST_F(SquadHudTest, FirstAidHealsTheSquadAndResultsCountPartners) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SquadHudTest, AShortLevelEndsInTheResultsThatSaveTheWin) {
+    Record()->cLevelState[0] = 4;
+    Record()->cLevelState[1] = 1;
+    Record()->SaveData();
+    Battle(2, 27, "arena");
+    Hero()->SetKeepAlive(true);
+    CGaUiJieSuan* results = Hud()->GetJieSuan();
+    for (int i = 0; i < 60 * 30 && !results->IsSettled(); ++i)
+        Frames(1);
+    ASSERT_TRUE(results->IsSettled());
+    EXPECT_TRUE(results->IsWin());
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_TRUE(All()->IsPause());
+    CSaveData* stored = Stored();
+    EXPECT_GE(stored->cLevelState[1], 2);
+    EXPECT_EQ(stored->cLevelState[2], 1);
+}
+
+} // namespace
