@@ -9,18 +9,18 @@
 namespace {
 std::atomic<bool> s_bStopping{false};
 
-size_t Collect(char* bytes, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    size_t n = size * count;
-    if (body->size() + n > CNetWorker::kMaxReply) return 0; // aborts the transfer
-    body->append(bytes, n);
-    return n;
-}
-
 int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return s_bStopping.load() ? 1 : 0; // the game is closing: give up at once
 }
 } // namespace
+
+size_t CNetWorker::HttpWriteString(char* bytes, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    size_t n = size * count;
+    if (body->size() + n > kMaxReply) return 0; // aborts the transfer
+    body->append(bytes, n);
+    return n;
+}
 
 CNetWorker& CNetWorker::instance() {
     static CNetWorker s_worker;
@@ -111,7 +111,7 @@ sNetReply CNetWorker::Fetch(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, HttpWriteString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);

@@ -33,6 +33,10 @@ public:
     void Get(const std::string& url, std::function<void(const sNetReply&)> done);
     // Runs one request on the calling thread (the worker uses it; so can tools).
     static sNetReply Fetch(const std::string& url);
+    // The body callback: gathers the chunks into the std::string at `user`, so a
+    // reply is parsed once, whole, when the transfer ends. Past kMaxReply it
+    // returns 0, which ends the transfer as failed.
+    static size_t HttpWriteString(char* bytes, size_t size, size_t count, void* user);
     // Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
     static std::string Escape(const std::string& text);
     // Requests queued or running.

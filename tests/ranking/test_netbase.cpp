@@ -249,6 +249,17 @@ TEST_F(NetBaseTest, PlatformCallsRunOnTheMainThread) {
     EXPECT_TRUE(director()->isEnded());
 }
 
+TEST(NetWorker, BodyChunksGatherUpToTheLimit) {
+    std::string body;
+    std::string chunk(1000, 'x');
+    size_t taken = 0;
+    while (CNetWorker::HttpWriteString(chunk.data(), 1, chunk.size(), &body) == chunk.size())
+        taken += chunk.size();
+    EXPECT_EQ(taken, body.size());
+    EXPECT_LE(body.size(), CNetWorker::kMaxReply);
+    EXPECT_GT(body.size() + chunk.size(), CNetWorker::kMaxReply);
+}
+
 TEST(NetWorker, EscapesEveryByteButTheUnreserved) {
     EXPECT_EQ(CNetWorker::Escape("aZ09-._~ &=+/%名"), "aZ09-._~%20%26%3D%2B%2F%25%E5%90%8D");
     EXPECT_EQ(CNetBase::UploadUrl("http://h:1", "m:1", "a b", 2, 70),
