@@ -11,6 +11,7 @@
 #include <jni.h>
 
 #include <cstring>
+#include <filesystem>
 
 extern "C" {
 JNIEXPORT void QuitGame(int value);
@@ -18,7 +19,12 @@ JNIEXPORT void showTipDialog(const char* title, const char* message);
 
 JNIEXPORT void JNICALL Java_JniHarness_setUp(JNIEnv* env, jclass, jstring assets, jstring dataDir) {
     eng::FileUtils::instance().setAssetRoot(jni::JniHelper::ToUtf8(env, assets, 4096));
-    eng::FileUtils::instance().setWritablePath(jni::JniHelper::ToUtf8(env, dataDir, 4096));
+    // A fresh data folder each run: the record starts new.
+    std::string data = jni::JniHelper::ToUtf8(env, dataDir, 4096);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::create_directories(data, ec);
+    eng::FileUtils::instance().setWritablePath(data);
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
 }
 
