@@ -1,19 +1,24 @@
 // The leaderboard and the naming panel in a real menu scene: naming before the
 // list, the forbidden-word check, the rows of a list, the way back.
 
+#include "../server/RankTestServer.h"
 #include "../shell/MenuFixture.h"
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "menus/MenuMain.h"
 #include "menus/MenuPaiHang.h"
 #include "menus/MenuPaiName.h"
 #include "menus/MenuTitle.h"
 #include "ranking/JavaSide.h"
+#include "platform/desktop/DesktopJavaSide.h"
 #include "ranking/NetBase.h"
+#include "ranking/NetWorker.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "shell/ShellRecordHooks.h"
 #include "widgets/NodeZelDialog.h"
 
@@ -176,6 +181,50 @@ TEST_F(PanelTest, ListBuildsRowsOnceWithPortraits) {
     GetNetBase()->SetAllRanking("[{\"num\":1,\"userName\":\"Zed\"}]");
     EXPECT_EQ(board->GetRows().size(), 5u);
     EXPECT_EQ(board->GetCount(), 5);
+}
+
+// The whole round on the desktop: a real server, the desktop's platform side, a
+// player who names themselves and finds themselves on the board, rewarded.
+TEST_F(PanelTest, NamedPlayerIsListedThroughTheServerWithTheReward) {
+    ranktest::TestServer server(ranktest::StoreKind::Sqlite);
+    ASSERT_TRUE(server.Ok());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(server
+                      .Get("type=2&mac=o" + std::to_string(i) + "&name=P" + std::to_string(i) +
+                           "&face=1&score=" + std::to_string(9000 - i * 3000))
+                      .status,
+                  200);
+    CNetBase::SetServerUrl(server.Url());
+    SetJavaSide(std::make_unique<host::DesktopJavaSide>());
+    auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            CNetWorker::instance().WaitIdle();
+            frames(1);
+            if (eng::MainThreadQueue::instance().pending() == 0 && CNetWorker::instance().Busy() == 0) break;
+        }
+    };
+    GetMac("desk-1");
+    frames(1);
+    rec->nBestScore = 5000; // between P1 (6000) and P2 (3000): position 3
+    rec->cRoleChoose = 4;
+    rec->nLastRank = 10;
+    rec->nMoney = 0;
+    OpenBoard();
+    Confirm("Amy");
+    settle();
+    CMenuPaiHang* board = GetMenuPaiHang();
+    EXPECT_TRUE(IsOpen(board));
+    ASSERT_TRUE(board->IsBuilt());
+    ASSERT_EQ(board->GetCount(), 4);
+    eng::ui::Widget* row = board->GetRows()[2];
+    auto* name = dynamic_cast<eng::ui::Text*>(eng::ui::Helper::seekWidgetByName(row, "text_mingzi"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), "Amy");
+    auto* face = dynamic_cast<eng::ui::ImageView*>(eng::ui::Helper::seekWidgetByName(row, "touxiang_icon"));
+    EXPECT_EQ(face->getTextureName(), "MU_Rank_Face_5.png");
+    EXPECT_EQ(rec->nLastRank, 3);
+    EXPECT_EQ(rec->nMoney, 7 * 50 + 97 * 1000 + 5000);
+    CNetBase::SetServerUrl("");
 }
 
 // Screenshots for review when SQUADLINE_SHOTS names a folder (skipped otherwise).
