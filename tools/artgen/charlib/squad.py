@@ -10,27 +10,29 @@ TEAM = "#4fd2ff"
 RIM = "#a8ecff"
 
 HEROES = [
-    # stem, armature, look
-    ("zhujue1", "zhu_meiguo", Look(uniform="#456b9e", trousers="#6f6a4c", accent="#d8452c", head="bandana",
-                                  hair="#4a3020", gear="#6b6446", weapon="rifle", build=1.05, pack="bedroll",
-                                  skin="#e0b088")),
-    ("zhujue2", "zhu_jirou", Look(uniform="#5b7046", trousers="#48533a", accent="#f08a24", head="bald",
-                                 skin="#b87a4c", arms="bare", gloves="#3a3a30", build=1.32, pack="bandolier",
-                                 gear="#4e5a3c", weapon="shotgun")),
-    ("zhujue3", "zhu_paoxiao", Look(uniform="#66786e", trousers="#4d5a52", accent="#f07a1a", head="mohawk",
-                                   hair="#f07a1a", skin="#d49a70", build=1.2, pads=True, gear="#56606a",
+    # stem, armature, look: headgear and colours follow the menu portraits (MU_Cha_n), so the
+    # hero picked is the one seen in battle; the bodies keep friend colours (blue, green, khaki,
+    # steel), never the foes' charcoal, so the squad reads on every ground
+    ("zhujue1", "zhu_meiguo", Look(uniform="#456b9e", trousers="#5e6240", accent="#d8b040", head="goggles",
+                                  headcol="#5e7040", hair="#4a3020", gear="#6b6446", weapon="rifle", build=1.05,
+                                  pack="bedroll", skin="#e0b088")),
+    ("zhujue2", "zhu_jirou", Look(uniform="#5b7046", trousers="#48533a", accent="#d83a2a", head="bandana",
+                                 hair="#1e1a16", skin="#b87a4c", arms="bare", gloves="#3a3a30", build=1.32,
+                                 pack="bandolier", gear="#4e5a3c", weapon="shotgun")),
+    ("zhujue3", "zhu_paoxiao", Look(uniform="#7e7048", trousers="#5e5638", accent="#e8c040", head="cap",
+                                   headcol="#5e6a3a", skin="#d49a70", build=1.2, pads=True, gear="#8a7a3a",
                                    pack="grenades", weapon="launcher")),
-    ("zhujue4", "zhu_meinv", Look(uniform="#2f8a8a", trousers="#2f5e66", accent="#f2c04a", head="ponytail",
-                                 hair="#b8452a", skin="#f0c49c", build=0.86, gear="#5a6a70", pack="none",
+    ("zhujue4", "zhu_meinv", Look(uniform="#3a5490", trousers="#283456", accent="#d0508e", head="ponytail",
+                                 hair="#3a2a22", skin="#f0c49c", build=0.86, gear="#4a5670", pack="none",
                                  weapon="smg")),
-    ("zhujue5", "zhu_jixie", Look(uniform="#5a7896", trousers="#44586e", accent="#ffc42e", head="visor",
-                                 headcol="#6f8aa6", skin="#8a96a4", gloves="#384656", build=1.22, pads=True,
-                                 gear="#3e4e60", pack="reactor", weapon="gatling")),
+    ("zhujue5", "zhu_jixie", Look(uniform="#76828e", trousers="#505a66", accent="#ff4a4a", head="visor",
+                                 headcol="#9aa6b2", skin="#8a96a4", gloves="#384656", build=1.22, pads=True,
+                                 gear="#4a5664", pack="reactor", weapon="gatling")),
 ]
 
 PARTNERS = [
     # stem, armature, look
-    ("fushou_huo", "fushou-huojian", Look(uniform="#557060", accent="#e8a23a", head="goggles", headcol="#5e7450",
+    ("fushou_huo", "fushou-huojian", Look(uniform="#557060", accent="#e8a23a", head="helmet", headcol="#5e7450",
                                          gear="#6a6a48", pack="rockets", weapon="rpg", flash="smoke")),
     ("fushou_juji", "fushou-juji", Look(uniform="#4e6a3e", accent="#d8b050", head="hood", headcol="#55703c",
                                        gear="#4a5e34", pack="ghillie", weapon="sniper")),
