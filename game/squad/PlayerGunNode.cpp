@@ -4,6 +4,8 @@
 #include "battle/GameAll.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/base/Log.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/Plist.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -17,6 +19,35 @@ namespace {
 
 constexpr float kRadToDeg = 180.0f / 3.1415927f;
 bool s_bHoldFire = false;
+constexpr const char* kFireFile = "Particle/penhuo1.plist";
+
+// The flame's emitter definition, read on first use; nullptr while it cannot be read.
+const eng::PlistValue* FireDefinition() {
+    static eng::PlistValue s_fire;
+    static bool s_bLoaded = false;
+    if (s_bLoaded) return &s_fire;
+    std::string text, error;
+    if (!eng::ReadAssetText(kFireFile, text)) return nullptr;
+    if (!eng::PlistValue::parse(text, s_fire, error) || !s_fire.isDict()) {
+        eng::LogError("flame: %s is malformed: %s", kFireFile, error.c_str());
+        s_fire = eng::PlistValue();
+        return nullptr;
+    }
+    s_bLoaded = true;
+    return &s_fire;
+}
+
+eng::ParticleSystem* CreateFire() {
+    const eng::PlistValue* definition = FireDefinition();
+    if (!definition) return nullptr;
+    auto* fire = new eng::ParticleSystem();
+    if (!fire->initWithDictionary(*definition, eng::DirectoryOf(kFireFile))) {
+        delete fire;
+        return nullptr;
+    }
+    fire->autorelease();
+    return fire;
+}
 
 // The cubic curve of the beam: leaves the gun straight up and bends onto d.
 eng::Vec2 EleCurve(eng::Vec2 d, float s) {
@@ -104,6 +135,10 @@ bool CPlayerGunNode::IsHoldFire() {
     return s_bHoldFire;
 }
 
+bool CPlayerGunNode::LoadFire() {
+    return CreateFire() != nullptr; // the emitter goes at the frame's end, its texture stays cached
+}
+
 void CPlayerGunNode::GameStart() {
     if (CGameVoice* voice = GetGameVoice()) voice->ShowPlayerAttack(m_BulletAtt.Type, true);
 }
@@ -111,7 +146,7 @@ void CPlayerGunNode::GameStart() {
 void CPlayerGunNode::InitFire() {
     m_sizeBeam = eng::Size(70.0f, 300.0f);
     m_fHalfWidth = m_sizeBeam.width * 0.5f;
-    m_pFire = eng::ParticleSystem::create("Particle/penhuo1.plist");
+    m_pFire = CreateFire();
     if (!m_pFire) {
         eng::LogWarning("bullet %d: no flame particles; the flame still burns", m_BulletAtt.id);
         return;

@@ -30,6 +30,9 @@ public:
     // Test switch: every gun holds its fire (scenario tests of other parts of the battle).
     static void SetHoldFire(bool hold);
     static bool IsHoldFire();
+    // Reads the flame's emitter once and warms its texture, so a flame partner freed
+    // mid-battle parses and decodes nothing. The hero calls it at scene load.
+    static bool LoadFire();
     // World position of the locked target, the zero point with none; keeps a
     // target while it stays above the gun.
     eng::Vec2 FindTarget();

@@ -122,6 +122,7 @@ bool CPlayerNode::init() {
     m_nGunType = row.Type;
     m_GunAtt = row;
 
+    CPlayerGunNode::LoadFire(); // for a flame partner freed later
     m_pGun = CPlayerGunNode::PlayerGunNode(row, true);
     addChild(m_pGun, 4);
     m_pGun->setPosition(0.0f, 30.0f);
