@@ -72,6 +72,7 @@ TEST_F(BombTest, BarrageHitsTheSquadNearItsMarkersOnce) {
     CPlayerNode* hero = StartRange(eng::Vec2(240, 100));
     CPlaneBombNode* barrage = CPlaneBombNode::GetPlaneBombNode();
     ASSERT_NE(barrage, nullptr);
+    eng::RefPtr<CPlaneBombNode> keep(barrage);
     EXPECT_EQ(CPlaneBombNode::GetPlaneBombNode(), barrage); // one at a time
     EXPECT_EQ(barrage->getParent(), GetEnemyControl());
     for (int i = 0; i < 5; ++i) {

@@ -94,6 +94,7 @@ TEST_F(GunTest, BulletDamageDoubleBuffSplashAndSpentAtOnce) {
         All()->SetBuff(1104, c.doubled);
         CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(Row(c.type));
         ASSERT_NE(b, nullptr);
+        eng::RefPtr<CPlayerBulletSprite> keep(b);
         b->setPosition(240, 395);
         b->InitAttribute(Row(c.type), 0);
         All()->PlayerBulletAttack();
