@@ -8,6 +8,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/JumpTo.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/RemoveSelf.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
@@ -114,7 +115,10 @@ void CItemSprite::SetMoveToPlayer() {
         m_bSpent = true;
         unschedule(&CItemSprite::UpdataFly);
         ApplyItem(heroPos);
-        removeFromParent(true);
+        // Gone from sight now, from the layer in the next action pass: hundreds arriving
+        // in one frame then leave together instead of one by one.
+        setVisible(false);
+        runAction(eng::RemoveSelf::create(true));
         return;
     }
     // One straight step of at most 50 points at 1500 points a second, then aim again.
