@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "engine/app/Director.h"
 #include "record/SaveData.h"
+#include "replay/Replay.h"
 #include "shell/BattleLayers.h"
 #include "shell/LoadPic.h"
 #include "shell/Loading.h"
@@ -36,6 +37,8 @@ CGameScene* CGameScene::GetRunning() {
 
 CGameScene::CGameScene() {
     g_bInGame = true;
+    // A replay re-seeds the game stream and starts counting frames here.
+    GetReplay()->OnBattleSceneCreated();
     // A fresh overlay (the previous scene removed its own). Neither picture set is
     // chosen, so the loading picture, added last, shows over the logo.
     addChild(GetLoading(), 99);

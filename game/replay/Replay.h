@@ -1,0 +1,88 @@
+#pragma once
+// A replay session over one battle. Every input source hands its events to
+// Inject(), which records them (when recording) and passes them to the
+// Director's queues; playback feeds the recorded events back at their frames
+// and, verifying, compares the state hash at every checkpoint.
+//
+// Frames count from the battle scene's creation: battle frame 1 is the first
+// step after it. Input handed over between steps belongs to the next step.
+
+#include "replay/ReplayFile.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CReplay {
+public:
+    static constexpr uint32_t kCheckpointFrames = 60;
+    enum class eMode { Off, Record, Play };
+
+    CReplay();
+    ~CReplay();
+    CReplay(const CReplay&) = delete;
+    CReplay& operator=(const CReplay&) = delete;
+
+    // Recording starts with the next battle scene; its states go to `path`.states
+    // too, so a failed verify can show the recorded side. False: cannot write.
+    bool StartRecord(const std::string& path);
+    // Reads and checks the replay; false with the reason in `error`.
+    bool StartPlay(const std::string& path, bool verify, std::string& error);
+    eMode GetMode() const { return m_eMode; }
+    // Playback: the header read (its level is where the host starts).
+    const sReplayHeader& GetHeader() const { return m_Header; }
+
+    // The battle scene is being created: the game stream is re-seeded, the
+    // record captured (recording) or restored (playback), frame counting starts.
+    void OnBattleSceneCreated();
+
+    // Every live source goes through here. During playback live input is
+    // dropped: the recording is the only input.
+    void Inject(const sReplayEvent& event);
+    // The host's background switch, recorded and replayed like input.
+    void SetBackgroundHandler(std::function<void(bool)> handler) { m_fnBackground = std::move(handler); }
+
+    // Playback has reached the recorded end of the battle.
+    bool IsPlaybackDone() const;
+    // Ends the session: a last checkpoint and the end mark (recording), the last
+    // comparison (verifying). Returns the exit code: 0, or 3 for a mismatch.
+    int Finish();
+    bool HasMismatch() const { return m_bMismatch; }
+    uint32_t GetMismatchFrame() const { return m_nMismatchFrame; }
+    // The battle frame of the last step run (0 before the battle scene).
+    uint32_t GetBattleFrame() const;
+    // Tests: back to Off without writing anything more.
+    void Reset();
+
+private:
+    void OnFrameStart();
+    void Checkpoint(uint32_t frame);
+    void Deliver(const sReplayEvent& event);
+    void Record(const sReplayEvent& event);
+    void StopRecording(uint32_t endFrame, bool finalHash);
+    void WriteStates(uint32_t frame);
+
+    eMode m_eMode = eMode::Off;
+    bool m_bVerify = false;
+    bool m_bArmed = false;   // the battle scene exists
+    bool m_bStopped = false; // the battle was left, or the session finished
+    uint64_t m_nBase = 0;    // Director frames at the battle scene's creation
+    int m_nHookId = 0;
+    std::function<void(bool)> m_fnBackground;
+
+    std::string m_szPath;
+    CReplayFile m_File;
+    FILE* m_pStates = nullptr;
+    sReplayHeader m_Header;
+    std::vector<sReplayEvent> m_vecEvents; // playback, in frame order
+    size_t m_nNext = 0;
+    std::map<uint32_t, uint64_t> m_mapHash;
+    uint32_t m_nEndFrame = 0;
+    bool m_bHasEnd = false;
+    uint32_t m_nLastCheckpoint = 0;
+    bool m_bMismatch = false;
+    uint32_t m_nMismatchFrame = 0;
+};
+
+CReplay* GetReplay();
