@@ -7,6 +7,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Scene.h"
+#include "replay/Replay.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -40,6 +41,7 @@ std::vector<std::string> MissingFromAssetTree(const std::string& dir) {
 DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
 
 DesktopHost::~DesktopHost() {
+    m_inputs.reset();
     // The scene goes before the application object, the renderer after both.
     eng::Director::getInstance()->end();
     eng::Director::getInstance()->reset();
@@ -94,6 +96,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
             return false;
         }
         m_sdlVideo = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            eng::LogError("no gamepads: %s", SDL_GetError());
     } else {
         SDL_Init(SDL_INIT_TIMER);
     }
@@ -155,6 +159,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         m_renderer->endFrame();
     });
 
+    m_inputs = std::make_unique<InputSources>([](const sReplayEvent& e) { GetReplay()->Inject(e); });
+    GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
         eng::LogError("the application did not start");
@@ -180,8 +186,17 @@ void DesktopHost::setBackground(bool background) {
         m_app->applicationWillEnterForeground();
 }
 
+void DesktopHost::Send(eReplayKind kind, int id, eng::Vec2 p) {
+    sReplayEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.x = p.x;
+    e.y = p.y;
+    GetReplay()->Inject(e);
+}
+
 void DesktopHost::handleEvent(const SDL_Event& e) {
-    eng::Director* d = eng::Director::getInstance();
+    if (m_inputs && m_inputs->HandleEvent(e, m_textInput.isOpen())) return;
     switch (e.type) {
     case SDL_QUIT:
         m_quit = true;
@@ -189,42 +204,48 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
             m_mouseDown = true;
-            d->injectTouchBegan(0, windowToDesign(e.button.x, e.button.y));
+            Send(eReplayKind::TouchBegan, 0, windowToDesign(e.button.x, e.button.y));
         }
         break;
     case SDL_MOUSEMOTION:
-        if (m_mouseDown) d->injectTouchMoved(0, windowToDesign(e.motion.x, e.motion.y));
+        if (m_mouseDown) Send(eReplayKind::TouchMoved, 0, windowToDesign(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
-            d->injectTouchEnded(0, windowToDesign(e.button.x, e.button.y));
+            Send(eReplayKind::TouchEnded, 0, windowToDesign(e.button.x, e.button.y));
         }
         break;
     case SDL_KEYDOWN:
         if (e.key.repeat) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) d->injectDeleteBackward();
+            if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen()) Send(eReplayKind::DeleteBackward);
             break;
         }
         if (e.key.keysym.sym == SDLK_BACKSPACE && m_textInput.isOpen())
-            d->injectDeleteBackward();
+            Send(eReplayKind::DeleteBackward);
         else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                  e.key.keysym.sym == SDLK_AC_BACK)
-            d->injectBackKey();
+            Send(eReplayKind::Back);
         break;
     case SDL_TEXTINPUT:
-        if (m_textInput.isOpen()) d->injectText(e.text.text);
+        if (m_textInput.isOpen()) {
+            sReplayEvent t;
+            t.kind = eReplayKind::Text;
+            t.text = e.text.text;
+            GetReplay()->Inject(t);
+        }
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            setBackground(true);
+            if (m_inputs) m_inputs->ReleaseAll();
+            if (!m_background) Send(eReplayKind::Background);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-            setBackground(false);
+            if (m_background) Send(eReplayKind::Foreground);
             break;
         default:
             break;
@@ -232,7 +253,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         // A finger lifted outside a window that lost focus still ends its touch.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_mouseDown) {
             m_mouseDown = false;
-            d->injectTouchCancelled(0, {});
+            Send(eReplayKind::TouchCancelled);
         }
         break;
     default:
@@ -242,6 +263,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 
 void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
+    if (m_inputs) m_inputs->Update(static_cast<float>(kStep));
     const bool shotHere =
         !m_opt.screenshot.empty() &&
         (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
@@ -260,7 +282,10 @@ void DesktopHost::stepOnce(bool draw) {
 
 int DesktopHost::run() {
     eng::Director* d = eng::Director::getInstance();
-    auto done = [&] { return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames); };
+    auto done = [&] {
+        return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
+               GetReplay()->IsPlaybackDone();
+    };
     bool shotFailed = false;
     auto checkShot = [&] {
         if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) shotFailed = true;
@@ -316,7 +341,8 @@ int DesktopHost::run() {
                       static_cast<long long>(m_opt.screenshotFrame), static_cast<long long>(m_frame));
         shotFailed = true;
     }
-    return shotFailed ? 1 : 0;
+    int replayCode = GetReplay()->Finish();
+    return shotFailed ? 1 : replayCode;
 }
 
 } // namespace host

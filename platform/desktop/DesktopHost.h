@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/render/SdlRenderer.h"
 #include "platform/desktop/HostOptions.h"
+#include "platform/desktop/InputSources.h"
 #include "platform/desktop/SdlTextInput.h"
 
 #include <SDL.h>
@@ -36,6 +37,8 @@ private:
     void handleEvent(const SDL_Event& e);
     void setBackground(bool background);
     eng::Vec2 windowToDesign(int x, int y) const;
+    // Live input goes through the replay session, which records it.
+    static void Send(eReplayKind kind, int id = 0, eng::Vec2 p = {});
     // One Director step; drawn only when `draw` is true.
     void stepOnce(bool draw);
     float defaultScale() const;
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<eng::SdlRenderer> m_renderer;
     std::unique_ptr<eng::Application> m_app;
     SdlTextInput m_textInput;
+    std::unique_ptr<InputSources> m_inputs;
     bool m_quit = false;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -46,8 +46,12 @@ std::string HostUsage(const char* program) {
            "  --level N               start battle N directly (0 endless, 1 to 32)\n"
            "                          (--showcase, --layout and --level exclude each other)\n"
            "  --rank-server URL       the leaderboard's ranking server, e.g. http://127.0.0.1:13401\n"
+           "  --record FILE           record the next battle (input, seed, record, state hashes)\n"
+           "  --input FILE            play a recorded battle back, in a scratch data folder\n"
+           "  --verify                with --input: check the state at every checkpoint; exit 3 on a mismatch\n"
            "\n"
-           "Mouse: your finger. Escape or Backspace: the back key.\n";
+           "Mouse: your finger. Arrows/WASD or the left stick: drag the hero. 1/2/3 or A/X/Y: the\n"
+           "items. P or Start: pause. Escape, Backspace, B or Back: the back key.\n";
 }
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -91,6 +95,16 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         } else if (arg == "--headless") {
             if (!noValue()) return false;
             out.headless = true;
+        } else if (arg == "--verify") {
+            if (!noValue()) return false;
+            out.verify = true;
+        } else if (arg == "--record" || arg == "--input") {
+            if (!needValue(v)) return false;
+            if (v.empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
+            (arg == "--record" ? out.record : out.input) = v;
         } else if (arg == "--showcase") {
             if (!noValue()) return false;
             out.showcase = true;
@@ -180,6 +194,23 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (!out.animation.empty() && out.layout.empty()) {
         error = "--animation goes with --layout";
+        return false;
+    }
+    if (out.verify && out.input.empty()) {
+        error = "--verify goes with --input";
+        return false;
+    }
+    if (!out.input.empty() && !out.record.empty()) {
+        error = "--input and --record exclude each other";
+        return false;
+    }
+    if (!out.input.empty() && (out.showcase || !out.layout.empty() || out.level >= 0)) {
+        error = "--input plays the level its replay names; drop --showcase, --layout and --level";
+        return false;
+    }
+    // The replay's record plays, and a battle saves its record: never over a player's store.
+    if (!out.input.empty() && !out.dataDir.empty()) {
+        error = "--input plays in a scratch data folder of its own; drop --data-dir";
         return false;
     }
     // Each picks what runs: together they would silently drop all but one.

@@ -25,6 +25,9 @@ struct HostOptions {
     std::string animation;        // with layout: play this layout animation
     int level = -1;               // enter this battle directly (0 endless, 1-32); -1: the menus
     std::string rankServer;       // ranking server base URL; "" = play offline
+    std::string record;           // write the next battle's replay here
+    std::string input;            // play this replay back (its level, record and seed)
+    bool verify = false;          // with input: compare the state hashes
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

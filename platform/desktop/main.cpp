@@ -5,11 +5,13 @@
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/LayoutPreview.h"
 #include "ranking/NetBase.h"
+#include "replay/Replay.h"
 #include "shell/ZelFunc.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #ifndef SQUADLINE_VERSION
 #define SQUADLINE_VERSION "0.0.0"
@@ -41,6 +43,23 @@ int main(int argc, char** argv) {
     // The game seeds itself from the clock at launch unless told otherwise.
     if (opt.hasSeed) CZelFunc::SetFixedSeed(opt.seed);
     CNetBase::SetServerUrl(opt.rankServer);
+    std::string scratch; // playback's own data folder, removed at the end
+    if (!opt.input.empty()) {
+        if (!GetReplay()->StartPlay(opt.input, opt.verify, error)) {
+            std::fprintf(stderr, "squadline: %s\n", error.c_str());
+            return 2;
+        }
+        opt.level = GetReplay()->GetHeader().level;
+        // The replay's own record plays; the player's store is never touched.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "squadline-replay-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) {
+            std::fprintf(stderr, "squadline: cannot make a scratch data folder for the replay\n");
+            return 1;
+        }
+        opt.dataDir = scratch = tmpl;
+    } else if (!opt.record.empty() && !GetReplay()->StartRecord(opt.record)) {
+        return 2;
+    }
     int code = 1;
     {
         host::DesktopHost desktop(opt);
@@ -52,6 +71,10 @@ int main(int argc, char** argv) {
         else
             app = CreateSquadlineApplication(opt.level);
         if (desktop.init(std::move(app))) code = desktop.run();
+    }
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
     }
     return code;
 }

@@ -1,0 +1,166 @@
+// Replays through the built program: a recorded battle verifies, a replay
+// changed on purpose fails at the checkpoint where it first differs, and one of
+// another version is refused before anything runs.
+
+#include "TestSupport.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HostRun {
+    int code = -1;
+    std::string output;
+};
+
+HostRun RunHost(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::string prog = SQUADLINE_HOST;
+        std::vector<char*> argv{prog.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    HostRun r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Rewrites a replay: its header through `edit`, then its events plus `extra`.
+void Rewrite(const std::string& from, const std::string& to, void (*edit)(sReplayHeader&),
+             const std::vector<sReplayEvent>& extra = {}) {
+    sReplayHeader h;
+    std::vector<sReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(CReplayFile::Read(from, h, events, error)) << error;
+    if (edit) edit(h);
+    std::vector<uint8_t> bytes = CReplayFile::EncodeHeader(h);
+    events.insert(events.end(), extra.begin(), extra.end());
+    for (const sReplayEvent& e : events) {
+        std::vector<uint8_t> b = CReplayFile::EncodeEvent(e);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    testsupport::WriteFile(to, std::string(bytes.begin(), bytes.end()));
+}
+
+sReplayEvent Touch(uint32_t frame, eReplayKind kind, float x, float y) {
+    sReplayEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new testsupport::TempDir();
+        s_record = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", s_dir->file("data"),
+                            "--seed", "5", "--level", "1", "--frames", "200", "--record", s_dir->file("run.rep")});
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static HostRun Verify(const std::string& file) {
+        return RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", file, "--verify"});
+    }
+    static inline testsupport::TempDir* s_dir = nullptr;
+    static inline HostRun s_record;
+};
+
+TEST_F(ReplayRunTest, ARecordedBattleVerifiesAndKeepsTheHeader) {
+    ASSERT_EQ(s_record.code, 0) << s_record.output;
+    sReplayHeader h;
+    std::vector<sReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(CReplayFile::Read(s_dir->file("run.rep"), h, events, error)) << error;
+    EXPECT_EQ(h.level, 1);
+    EXPECT_EQ(h.simulation, kSimulationVersion);
+    EXPECT_EQ(h.gameVersion, ReplayGameVersion());
+    // Checkpoints every 60 frames, a last one where the run stopped, then the end.
+    std::vector<uint32_t> marks;
+    for (const sReplayEvent& e : events)
+        if (e.kind == eReplayKind::Hash || e.kind == eReplayKind::End) marks.push_back(e.frame);
+    EXPECT_EQ(marks, (std::vector<uint32_t>{60, 120, 180, 200, 200}));
+
+    HostRun r = Verify(s_dir->file("run.rep"));
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("verified, 4 checkpoints over 200 frames match"), std::string::npos) << r.output;
+}
+
+TEST_F(ReplayRunTest, AChangedReplayFailsAtTheFirstDifferentCheckpoint) {
+    ASSERT_EQ(s_record.code, 0) << s_record.output;
+    // Another seed: the random stream differs from the first frame on.
+    Rewrite(s_dir->file("run.rep"), s_dir->file("seed.rep"), [](sReplayHeader& h) { h.seed ^= 1; });
+    std::filesystem::copy_file(s_dir->file("run.rep.states"), s_dir->file("seed.rep.states"));
+    HostRun r = Verify(s_dir->file("seed.rep"));
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find("diverges at frame 60"), std::string::npos) << r.output;
+    // Both sides of that checkpoint are written, object by object, to be diffed.
+    std::string mine = testsupport::ReadFile(s_dir->file("seed.rep.frame-60.replayed.txt"));
+    std::string theirs = testsupport::ReadFile(s_dir->file("seed.rep.frame-60.recorded.txt"));
+    EXPECT_NE(mine.find("game-random"), std::string::npos);
+    EXPECT_NE(theirs.find("frame=60"), std::string::npos);
+    EXPECT_NE(mine, theirs);
+
+    // A drag that was never played, after the second checkpoint: it fails at the third.
+    Rewrite(s_dir->file("run.rep"), s_dir->file("drag.rep"), nullptr,
+            {Touch(130, eReplayKind::TouchBegan, 240, 400), Touch(131, eReplayKind::TouchMoved, 300, 450),
+             Touch(140, eReplayKind::TouchMoved, 350, 500), Touch(150, eReplayKind::TouchEnded, 350, 500)});
+    r = Verify(s_dir->file("drag.rep"));
+    EXPECT_EQ(r.code, 3) << r.output;
+    EXPECT_NE(r.output.find("diverges at frame 180"), std::string::npos) << r.output;
+}
+
+TEST_F(ReplayRunTest, AnotherVersionOrADamagedFileIsRefused) {
+    ASSERT_EQ(s_record.code, 0) << s_record.output;
+    Rewrite(s_dir->file("run.rep"), s_dir->file("sim.rep"), [](sReplayHeader& h) { h.simulation += 1; });
+    Rewrite(s_dir->file("run.rep"), s_dir->file("game.rep"), [](sReplayHeader& h) { h.gameVersion = "0.0.1"; });
+    std::string bytes = testsupport::ReadFile(s_dir->file("run.rep"));
+    testsupport::WriteFile(s_dir->file("cut.rep"), bytes.substr(0, bytes.size() - 3));
+    std::string format = bytes;
+    format[8] = 9;
+    testsupport::WriteFile(s_dir->file("format.rep"), format);
+    const std::pair<const char*, const char*> kCases[] = {
+        {"sim.rep", "cannot play it"},
+        {"game.rep", "recorded by game version 0.0.1"},
+        {"format.rep", "has format 9"},
+        {"cut.rep", "is damaged at byte"},
+        {"missing.rep", "cannot read the replay"},
+    };
+    for (auto [file, message] : kCases) {
+        HostRun r = Verify(s_dir->file(file));
+        EXPECT_EQ(r.code, 2) << file << ": " << r.output;
+        EXPECT_NE(r.output.find(message), std::string::npos) << file << ": " << r.output;
+    }
+}
+
+} // namespace
