@@ -57,7 +57,8 @@ void Armature::updatePose() {
     const float t = m_animation->getCurrentTime();
     const size_t n = m_data->bones.size();
     // Tracks by bone for this animation.
-    std::vector<const ArmatureTrackData*> track(n, nullptr);
+    std::vector<const ArmatureTrackData*>& track = m_track;
+    track.assign(n, nullptr);
     if (anim)
         for (const ArmatureTrackData& tr : anim->tracks)
             if (tr.bone >= 0 && static_cast<size_t>(tr.bone) < n) track[tr.bone] = &tr;

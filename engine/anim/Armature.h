@@ -57,7 +57,8 @@ private:
     std::shared_ptr<const ArmatureData> m_data;
     std::unique_ptr<ArmatureAnimation> m_animation;
     std::vector<BoneState> m_bones;
-    std::vector<int> m_forcedDisplay; // -2 = follow the animation
+    std::vector<int> m_forcedDisplay;              // -2 = follow the animation
+    std::vector<const ArmatureTrackData*> m_track; // updatePose's tracks by bone, reused
     BlendMode m_blend = BlendMode::Alpha;
 };
 

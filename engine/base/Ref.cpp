@@ -50,12 +50,16 @@ void AutoreleasePool::add(Ref* obj) {
 void AutoreleasePool::drain() {
     // Destructors may autorelease further objects; keep draining until the
     // pool settles so nothing outlives the frame it was dropped in.
+    // A drain from a destructor leaves the objects to the running one.
+    if (m_inDrain) return;
+    m_inDrain = true;
     while (!m_objects.empty()) {
-        std::vector<Ref*> batch;
-        batch.swap(m_objects);
-        for (Ref* obj : batch)
+        m_draining.swap(m_objects);
+        for (Ref* obj : m_draining)
             obj->release();
+        m_draining.clear();
     }
+    m_inDrain = false;
 }
 
 bool AutoreleasePool::contains(const Ref* obj) const {

@@ -51,6 +51,9 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    // The round being released; kept so a steady frame reuses its storage.
+    std::vector<Ref*> m_draining;
+    bool m_inDrain = false;
 };
 
 // Intrusive smart pointer: retains on copy, releases on destruction.
