@@ -2,6 +2,7 @@
 
 #include "battle/EnemyBulletSprite.h"
 #include "engine/base/Random31.h"
+#include "squad/PlayerEffectSprite.h"
 
 #include <cmath>
 
@@ -39,5 +40,9 @@ void CEnemyBulletQueue::UpdataInterval(float) {
         p.y = std::trunc(p.y + (static_cast<float>(rnd.modulo(span)) - half) / 100.0f);
     }
     CEnemyBulletSprite::EnemyBulletSprite(m_Bullet, m_fDirection, p, 0);
+    // The muzzle flash sits on the turret's anchor.
+    if (CPlayerEffectSprite* flash =
+            CPlayerEffectSprite::PlayerEffectSprite(m_Bullet.PicEffect, turret->getAnchorPointInPoints()))
+        turret->addChild(flash);
     m_fDirection += m_Bullet.BulletAngle;
 }

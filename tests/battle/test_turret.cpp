@@ -6,6 +6,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "squad/NpcControl.h"
 #include "squad/NpcNode.h"
+#include "squad/PlayerEffectSprite.h"
 #include "squad/PlayerNode.h"
 
 #include <algorithm>
@@ -78,6 +79,10 @@ TEST_F(TurretTest, ParallelLinesAndFansSpreadAsTheRowSays) {
         Frames(29);
         EXPECT_TRUE(Bullets().empty());
         Frames(1);
+        int flashes = 0;
+        for (auto& child : t->getChildren())
+            if (dynamic_cast<CPlayerEffectSprite*>(child.get())) ++flashes;
+        EXPECT_EQ(flashes, static_cast<int>(c.x.size())); // one muzzle flash per line
         std::vector<float> xs, hs;
         for (CEnemyBulletSprite* b : Bullets()) {
             xs.push_back(std::round(b->getPositionX() - 240.0f));
