@@ -3,6 +3,9 @@
 #include "battle/BossNode.h"
 #include "battle/EnemyBulletSprite.h"
 #include "battle/EnemyTurret.h"
+#include "engine/anim/Armature.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "squad/NpcControl.h"
 #include "squad/NpcNode.h"
@@ -211,4 +214,29 @@ TEST_F(CombatTest, BombBlastSparesPartnersBehindAnInvulnerableHero) {
     hero->setPosition(240, 500);
     All()->EnemyAttackRange({240, 100}, 60, 10);
     EXPECT_EQ(squad->GetNpc(1)->GetHp(), hp1 - 10);
+}
+
+TEST_F(CombatTest, OddBossRowsAreSafe) {
+    eng::ScopedLogCapture log;
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    EnemyBorn row{};
+    row.star = row.end1 = row.end2 = eng::Vec2(240, 650);
+    // resID outside 1..7: the plain boss armature, with a warning.
+    row.monster = 10003;
+    CBossNode* odd = CBossNode::BossNode(row, *GetGameData()->GetBossRow(10003));
+    GetEnemyControl()->GetEnemyLayer()->addChild(odd);
+    EXPECT_EQ(odd->GetArmature()->getArmatureName(), "boss");
+    EXPECT_TRUE(log.contains("resID 9"));
+    // No phase with life: the bar shows 0 (not 0/0), the first hit kills, and the
+    // reward reads phase 0.
+    row.monster = 10004;
+    CBossNode* empty = CBossNode::BossNode(row, *GetGameData()->GetBossRow(10004));
+    GetEnemyControl()->GetEnemyLayer()->addChild(empty);
+    EXPECT_EQ(empty->GetBossAtt().PhaseAmount, 0);
+    EXPECT_FLOAT_EQ(empty->GetHpBar()->getPercentage(), 0.0f);
+    empty->BeAttack(1);
+    EXPECT_TRUE(empty->IsDeadSet());
+    Frames(1);
+    EXPECT_EQ(Enemies().size(), 1u);
+    EXPECT_EQ(All()->GetItemSpriteLayer()->getChildrenCount(), 1u); // the least drop, one star
 }
