@@ -31,6 +31,8 @@
 #include "shell/LoadPic.h"
 #include "squad/ItemSprite.h"
 #include "squad/NpcControl.h"
+#include "squad/NpcNode.h"
+#include "squad/PlayerGunNode.h"
 #include "squad/PlayerNode.h"
 
 #include <SDL.h>
@@ -367,7 +369,15 @@ void Steady() {
     for (int i = 0; i < 300; ++i)
         CEnemyBulletSprite::EnemyBulletSprite(
             b, 0.0f, eng::Vec2(static_cast<float>(i % 480), 400.0f + (i % 7) * 30.0f), 0);
-    StepFrames(120);
+    // Guns off: a shot creates a bullet and its flash, which is not a steady frame.
+    CPlayerNode* hero = PeekPlayerNode();
+    for (eng::Node* gun : {static_cast<eng::Node*>(hero->GetGun()), static_cast<eng::Node*>(hero->GetGun2())})
+        if (gun) gun->unscheduleAllSelectors();
+    CNpcControl* npcs = PeekNpcControl();
+    for (int i = 0; i < npcs->GetNpcCount(); ++i)
+        if (CNpcNode* npc = npcs->GetNpc(i))
+            if (npc->GetGun()) npc->GetGun()->unscheduleAllSelectors();
+    StepFrames(300);
     long n = AllocsOver(120);
     std::printf(
         "steady frame (20 walking enemies, 300 standing bullets, hero + 10 partners, nothing created):\n");
