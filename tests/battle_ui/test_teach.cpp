@@ -263,21 +263,44 @@ TEST_F(TeachTest, HintBoxAvoidsTheTargetAndTheInstructorFacesTheText) {
         int step;
         float boxY;
         bool mirrored;
-        float labelX;
     };
     // 0 (240, 98), 18 (412, 618), 26 (72, 617), 6 (97, 78), 21 (240, 35), 12 (334, 696).
-    const Case cases[] = {{0, 450, false, 141},
-                          {18, 150, true, 310},
-                          {26, 150, false, 141},
-                          {12, 150, true, 310},
-                          {21, 450, false, 141}};
+    const Case cases[] = {{0, 450, false}, {18, 150, true}, {26, 150, false}, {12, 150, true}, {21, 450, false}};
     for (const Case& c : cases) {
         t->SetShow(static_cast<char>(c.step));
         EXPECT_EQ(t->GetHintBox()->getPosition().y, c.boxY) << c.step;
         EXPECT_EQ(t->GetRole()->isFlipX(), c.mirrored) << c.step;
-        EXPECT_EQ(t->GetHintLabel()->getPosition().x, c.labelX) << c.step;
+        // The text sits on the side the instructor looks at.
+        EXPECT_EQ(t->GetHintLabel()->getPosition().x > t->GetRole()->getPosition().x, c.mirrored) << c.step;
         EXPECT_EQ(t->GetArrow()->getPosition(), t->GetTarget(static_cast<char>(c.step))) << c.step;
     }
+}
+
+TEST_F(TeachTest, EveryHintWrapsInsideTheBoxClearOfTheInstructor) {
+    CGaUiTeach* t = Build(0, false);
+    const float rim = 16.0f;
+    const float boxW = t->GetHintBox()->getContentSize().width;
+    const float boxH = t->GetHintBox()->getContentSize().height;
+    int shown = 0;
+    for (int step = 0; step < CGaUiTeach::kStepCount; ++step) {
+        t->SetShow(static_cast<char>(step));
+        eng::Label* hint = t->GetHintLabel();
+        if (hint->getString().empty()) continue;
+        ++shown;
+        const eng::Size area = hint->getDimensions();
+        const float left = hint->getPosition().x - area.width / 2;
+        const float right = hint->getPosition().x + area.width / 2;
+        const float roleX = t->GetRole()->getPosition().x;
+        const float roleHalf = t->GetRole()->getContentSize().width / 2;
+        EXPECT_GE(left, rim) << step;
+        EXPECT_LE(right, boxW - rim) << step;
+        EXPECT_GE(hint->getPosition().y - area.height / 2, rim) << step;
+        EXPECT_LE(hint->getPosition().y + area.height / 2, boxH - rim) << step;
+        EXPECT_TRUE(right <= roleX - roleHalf || left >= roleX + roleHalf) << step;
+        // Wrapped lines (at a line height of 1.3 x the size) stay inside the text area.
+        EXPECT_LE(hint->getLineCount() * hint->getFontSize() * 1.3f, area.height) << step;
+    }
+    EXPECT_EQ(shown, 21); // the twenty steps of the main sequence and the first-aid tip
 }
 
 } // namespace
