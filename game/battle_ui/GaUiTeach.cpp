@@ -125,8 +125,8 @@ CGaUiTeach::~CGaUiTeach() {
 }
 
 void CGaUiTeach::BuildLook() {
+    // Drawn at its real size: stretched, the soft edge of the hole turns blocky.
     m_pKong = eng::Sprite::create("Pic/Menu_Notouch_Kong.png");
-    m_pKong->setScale(10.0f);
     m_pKong->setOpacity(188);
     addChild(m_pKong);
 
