@@ -8,7 +8,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps deps-test deps-bench configure build run test bench format clean
+.PHONY: all deps deps-test deps-bench configure build run test bench replay-check format clean
 
 all: build
 
@@ -42,9 +42,13 @@ bench: deps deps-bench configure
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Replays recorded by the gcc build verify under a clang build and back.
+replay-check: deps deps-test build
+	JOBS=$(JOBS) bash tools/replay-check.sh $(BUILD)
+
 # Reformat our C++ sources with .clang-format.
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-clang
