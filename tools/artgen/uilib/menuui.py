@@ -372,16 +372,17 @@ def tab(on):
             f(y + 12), f(y + 2), f(y + 2), f(y + 2), f(y + 2), f(y + 12))
         d.path(p, fill=INK, stroke=INK, stroke_width=4)
         if on:
-            d.path(p, fill=d.lin([(0, KHAKI), (0.5, "#a8975f"), (1, "#56652f")]))
-            d.rect(16, y + 6, 118, 4, rx=2, fill="#fff", fill_opacity=0.5)
+            # olive like the page it opens, so the light caption reads on it
+            d.path(p, fill=d.lin([(0, "#8a9a4c"), (0.45, "#66763a"), (1, "#56652f")]))
+            d.rect(16, y + 6, 118, 4, rx=2, fill=GOLD[1], fill_opacity=0.85)
         else:
             d.path(p, fill=d.lin([(0, "#5c666f"), (1, "#2f353a")]))
             d.rect(16, y + 6, 118, 3, rx=1.5, fill="#fff", fill_opacity=0.2)
     return draw
 
 
-add_frame(A, "MU_Tab_On", 150, 60, "tab, selected (khaki, full height; caption dark)", tab(True))
-add_frame(A, "MU_Tab_Off", 150, 60, "tab, not selected (steel, 8 lower; caption light)", tab(False))
+add_frame(A, "MU_Tab_On", 150, 60, "tab, selected (olive like its page, gold edge, full height)", tab(True))
+add_frame(A, "MU_Tab_Off", 150, 60, "tab, not selected (steel, 8 lower); both take a light caption with a dark outline", tab(False))
 
 
 # ---- hangar -------------------------------------------------------------------------------
