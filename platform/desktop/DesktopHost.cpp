@@ -119,6 +119,17 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         return false;
     }
     eng::FileUtils::instance().setWritablePath(dataDir);
+    // SDL's own mapping database, plus the player's additions for pads it does not know.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        std::string db = (std::filesystem::path(dataDir) / "gamecontrollerdb.txt").string();
+        if (std::filesystem::exists(db, ec)) {
+            int added = SDL_GameControllerAddMappingsFromFile(db.c_str());
+            if (added < 0)
+                eng::LogError("gamepad mappings in '%s' could not be read: %s", db.c_str(), SDL_GetError());
+            else
+                eng::Log("gamepad mappings: %d from %s", added, db.c_str());
+        }
+    }
 
     eng::AudioEngine::instance().init(m_opt.headless ? eng::AudioEngine::Mode::Silent
                                                      : eng::AudioEngine::Mode::Device);
