@@ -98,6 +98,10 @@ void NodeFields(StateSink& s, const eng::Node& n) {
     s.Int("visible", n.isVisible());
     s.Int("tag", n.getTag());
     s.Int("children", static_cast<int64_t>(n.getChildren().size()));
+    // Its clocks: paused or running, and how many actions still move it.
+    eng::Director* d = eng::Director::getInstance();
+    s.Int("paused", d->getScheduler().isTargetPaused(&n));
+    s.Int("actions", static_cast<int64_t>(d->getActionManager().getNumberOfRunningActionsInTarget(&n)));
 }
 
 void Layer(StateSink& s, const char* name, const eng::Node* layer) {
