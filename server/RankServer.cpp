@@ -4,12 +4,18 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace rank {
 
 namespace {
+constexpr int kListenBacklog = 1024;
+
 void AppendJsonString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
@@ -108,6 +114,14 @@ bool RankServer::Bind(const std::string& host, int port, int threads) {
     m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(1000);
     m_http->set_payload_max_length(4096);
+    // The library listens with a backlog of 5: a burst of players connecting at
+    // once overflows it, and each dropped SYN costs a second. The listening
+    // socket is noted as it is made and its backlog raised once bound.
+    int listenFd = -1;
+    m_http->set_socket_options([&listenFd](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenFd = static_cast<int>(sock);
+    });
     m_http->Get("/varkoth", [this](const httplib::Request& req, httplib::Response& res) {
         // The raw query: httplib's own decoding would hide repeated keys and bad escapes.
         std::string_view target = req.target;
@@ -124,6 +138,9 @@ bool RankServer::Bind(const std::string& host, int port, int threads) {
     } else {
         m_nPort = m_http->bind_to_port(host, port) ? port : 0;
     }
+    m_http->set_socket_options(httplib::default_socket_options);
+    if (m_nPort != 0 && listenFd >= 0 && ::listen(listenFd, kListenBacklog) != 0)
+        eng::LogError("squadline-rank: backlog stays short: %s", std::strerror(errno));
     if (m_nPort == 0) {
         eng::LogError("squadline-rank: cannot listen on %s:%d", host.c_str(), port);
         m_http.reset();
