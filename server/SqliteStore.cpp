@@ -7,6 +7,13 @@
 namespace rank {
 
 namespace {
+// Uploads committed together at most, and waiting at most: a full queue holds
+// further submitters back instead of growing.
+constexpr size_t kBatchMax = 256;
+constexpr size_t kQueueMax = 1024;
+// Batches one upload's thread commits in a row before handing over.
+constexpr int kLeadBatches = 4;
+
 // Resets a statement when the scope ends, whatever path leaves it.
 struct StmtReset {
     sqlite3_stmt* s;
@@ -25,78 +32,12 @@ std::string ColumnText(sqlite3_stmt* s, int i) {
     int n = sqlite3_column_bytes(s, i);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
-
-RankEntry ReadEntry(sqlite3_stmt* s) {
-    RankEntry e;
-    e.userId = sqlite3_column_int(s, 0);
-    e.mac = ColumnText(s, 1);
-    e.userName = ColumnText(s, 2);
-    e.face = sqlite3_column_int(s, 3);
-    e.score = sqlite3_column_int(s, 4);
-    return e;
-}
 } // namespace
-
-// One read-only connection and its statements.
-struct SqliteStore::Reader {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* end = nullptr;
-    sqlite3_stmt* top = nullptr;
-    sqlite3_stmt* own = nullptr;
-    sqlite3_stmt* ahead = nullptr;
-    ~Reader() {
-        for (sqlite3_stmt* s : {begin, end, top, own, ahead})
-            sqlite3_finalize(s);
-        if (db) sqlite3_close(db);
-    }
-    bool Open(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
-            eng::LogError("rank store %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : "cannot open");
-            return false;
-        }
-        sqlite3_busy_timeout(db, 5000);
-        auto prep = [&](const char* sql, sqlite3_stmt*& out) {
-            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) == SQLITE_OK)
-                return true;
-            eng::LogError("rank store %s: %s", path.c_str(), sqlite3_errmsg(db));
-            return false;
-        };
-        // Each count walks one range of the ranking index.
-        return prep("BEGIN", begin) && prep("COMMIT", end) &&
-               prep("SELECT id, mac, name, face, score FROM players ORDER BY score DESC, seq ASC LIMIT ?1",
-                    top) &&
-               prep("SELECT id, mac, name, face, score, seq FROM players WHERE mac = ?1", own) &&
-               prep("SELECT (SELECT count(*) FROM players WHERE score > ?1) +"
-                    " (SELECT count(*) FROM players WHERE score = ?1 AND seq < ?2)",
-                    ahead);
-    }
-};
 
 SqliteStore::SqliteStore() = default;
 
 SqliteStore::~SqliteStore() {
     Close();
-}
-
-std::unique_ptr<SqliteStore::Reader> SqliteStore::AcquireReader() {
-    {
-        std::lock_guard<std::mutex> lock(m_readersMutex);
-        if (!m_readers.empty()) {
-            std::unique_ptr<Reader> r = std::move(m_readers.back());
-            m_readers.pop_back();
-            return r;
-        }
-    }
-    auto r = std::make_unique<Reader>();
-    if (!r->Open(m_path)) return nullptr;
-    return r;
-}
-
-void SqliteStore::ReleaseReader(std::unique_ptr<Reader> r) {
-    std::lock_guard<std::mutex> lock(m_readersMutex);
-    m_readers.push_back(std::move(r));
 }
 
 void SqliteStore::Checkpoints() {
@@ -123,6 +64,13 @@ void SqliteStore::Checkpoints() {
 }
 
 void SqliteStore::Close() {
+    {
+        // Uploads already queued are still committed by their own threads.
+        std::unique_lock<std::mutex> lock(m_queueMutex);
+        m_bWritable = false;
+        m_roomWake.notify_all();
+        m_roomWake.wait(lock, [this] { return m_queue.empty() && !m_bCommitting; });
+    }
     if (m_checkpointer.joinable()) {
         {
             std::lock_guard<std::mutex> lock(m_cpMutex);
@@ -131,10 +79,6 @@ void SqliteStore::Close() {
         m_cpWake.notify_all();
         m_checkpointer.join();
     }
-    {
-        std::lock_guard<std::mutex> lock(m_readersMutex);
-        m_readers.clear();
-    }
     for (sqlite3_stmt** s : {&m_nameOwner, &m_claimName, &m_findPlayer, &m_insertPlayer, &m_updateLatest,
                              &m_updateBest, &m_begin, &m_commit, &m_rollback}) {
         sqlite3_finalize(*s);
@@ -142,6 +86,10 @@ void SqliteStore::Close() {
     }
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
+    std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
+    m_bOpen = false;
+    m_ladder.clear();
+    m_players.clear();
 }
 
 bool SqliteStore::Exec(const char* sql) {
@@ -161,9 +109,38 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
     return s;
 }
 
+bool SqliteStore::LoadLadder() {
+    sqlite3_stmt* all = Prepare("SELECT mac, id, name, face, score, seq FROM players");
+    if (!all) return false;
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        Player p;
+        p.id = sqlite3_column_int(all, 1);
+        p.name = ColumnText(all, 2);
+        p.face = sqlite3_column_int(all, 3);
+        p.score = sqlite3_column_int(all, 4);
+        p.seq = sqlite3_column_int64(all, 5);
+        if (p.seq > m_nSeq) m_nSeq = p.seq;
+        auto [it, fresh] = m_players.emplace(ColumnText(all, 0), std::move(p));
+        // The table's keys keep macs unique and seqs too; a file edited by hand
+        // may not, and the mirror must never hold one player twice.
+        if (!fresh || !m_ladder.insert({Key{it->second.score, it->second.seq}, &*it}).second) {
+            eng::LogError("rank store %s: player %s listed twice, kept once", m_path.c_str(), it->first.c_str());
+            if (fresh) m_players.erase(it);
+        }
+    }
+    sqlite3_finalize(all);
+    if (rc != SQLITE_DONE) {
+        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
 bool SqliteStore::Open(const std::string& path) {
     Close();
     m_path = path;
+    m_nSeq = 0;
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         eng::LogError("rank store %s: %s", path.c_str(), m_db ? sqlite3_errmsg(m_db) : "cannot open");
@@ -182,17 +159,13 @@ bool SqliteStore::Open(const std::string& path) {
         Close();
         return false;
     }
-    sqlite3_stmt* maxSeq = Prepare("SELECT coalesce(max(seq), 0) FROM players");
-    if (!maxSeq || sqlite3_step(maxSeq) != SQLITE_ROW) {
-        sqlite3_finalize(maxSeq);
+    if (!LoadLadder()) {
         Close();
         return false;
     }
-    m_nSeq = sqlite3_column_int64(maxSeq, 0);
-    sqlite3_finalize(maxSeq);
     m_nameOwner = Prepare("SELECT mac FROM names WHERE name = ?1");
     m_claimName = Prepare("INSERT INTO names(name, mac) VALUES(?1, ?2)");
-    m_findPlayer = Prepare("SELECT score FROM players WHERE mac = ?1");
+    m_findPlayer = Prepare("SELECT id, score, seq FROM players WHERE mac = ?1");
     m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq) VALUES(?1, ?2, ?3, ?4, ?5)");
     m_updateLatest = Prepare("UPDATE players SET name = ?2, face = ?3 WHERE mac = ?1");
     m_updateBest = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5 WHERE mac = ?1");
@@ -205,6 +178,14 @@ bool SqliteStore::Open(const std::string& path) {
             Close();
             return false;
         }
+    {
+        std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
+        m_bOpen = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_bWritable = true;
+    }
     m_bStopCheckpoints = false;
     m_checkpointer = std::thread(&SqliteStore::Checkpoints, this);
     return true;
@@ -214,15 +195,16 @@ std::string SqliteStore::Describe() const {
     return "SQLite " + m_path;
 }
 
-bool SqliteStore::SubmitLocked(const std::string& mac, const std::string& name, int face, int score,
-                               SubmitStatus& status) {
+bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
+    const std::string& mac = *u.mac;
+    const std::string& name = *u.name;
     {
         StmtReset r{m_nameOwner};
         BindText(m_nameOwner, 1, name);
         int rc = sqlite3_step(m_nameOwner);
         if (rc == SQLITE_ROW) {
             if (ColumnText(m_nameOwner, 0) != mac) {
-                status = SubmitStatus::NameTaken;
+                u.status = SubmitStatus::NameTaken;
                 return true;
             }
         } else if (rc == SQLITE_DONE) {
@@ -234,105 +216,168 @@ bool SqliteStore::SubmitLocked(const std::string& mac, const std::string& name, 
             return false;
         }
     }
+    Change ch{mac, Player{}, true};
+    ch.player.name = name;
+    ch.player.face = u.face;
     StmtReset r{m_findPlayer};
     BindText(m_findPlayer, 1, mac);
     int rc = sqlite3_step(m_findPlayer);
     sqlite3_stmt* write = nullptr;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
         write = m_insertPlayer;
-    else if (rc == SQLITE_ROW)
-        write = sqlite3_column_int64(m_findPlayer, 0) < score ? m_updateBest : m_updateLatest;
-    else
+    } else if (rc == SQLITE_ROW) {
+        ch.player.id = sqlite3_column_int(m_findPlayer, 0);
+        ch.player.score = sqlite3_column_int(m_findPlayer, 1);
+        ch.player.seq = sqlite3_column_int64(m_findPlayer, 2);
+        ch.newBest = ch.player.score < u.score;
+        write = ch.newBest ? m_updateBest : m_updateLatest;
+    } else {
         return false;
+    }
     StmtReset w{write};
     int64_t seq = m_nSeq + 1;
     BindText(write, 1, mac);
     BindText(write, 2, name);
-    sqlite3_bind_int(write, 3, face);
-    if (write != m_updateLatest) {
-        sqlite3_bind_int(write, 4, score);
+    sqlite3_bind_int(write, 3, u.face);
+    if (ch.newBest) {
+        sqlite3_bind_int(write, 4, u.score);
         sqlite3_bind_int64(write, 5, seq);
     }
     if (sqlite3_step(write) != SQLITE_DONE) return false;
-    if (write != m_updateLatest) m_nSeq = seq;
-    status = SubmitStatus::Stored;
+    if (ch.newBest) {
+        m_nSeq = seq;
+        ch.player.score = u.score;
+        ch.player.seq = seq;
+    }
+    if (write == m_insertPlayer) ch.player.id = static_cast<int>(sqlite3_last_insert_rowid(m_db));
+    u.status = SubmitStatus::Stored;
+    changes.push_back(std::move(ch));
     return true;
 }
 
-SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_db) return SubmitStatus::Failed;
+bool SqliteStore::Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes) {
+    changes.clear();
+    int64_t seqBefore = m_nSeq;
+    bool ok;
     {
         StmtReset b{m_begin};
-        if (sqlite3_step(m_begin) != SQLITE_DONE) {
-            eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
-            return SubmitStatus::Failed;
-        }
+        ok = sqlite3_step(m_begin) == SQLITE_DONE;
     }
-    SubmitStatus status = SubmitStatus::Failed;
-    int64_t seqBefore = m_nSeq;
-    bool ok = SubmitLocked(mac, name, face, score, status);
+    bool begun = ok;
+    for (size_t i = 0; ok && i < batch.size(); ++i)
+        ok = SubmitLocked(*batch[i], changes);
     if (ok) {
         StmtReset c{m_commit};
         ok = sqlite3_step(m_commit) == SQLITE_DONE;
     }
-    if (!ok) {
-        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
+    if (ok) return true;
+    eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
+    if (begun && !sqlite3_get_autocommit(m_db)) {
         StmtReset rb{m_rollback};
         sqlite3_step(m_rollback);
-        m_nSeq = seqBefore;
-        return SubmitStatus::Failed;
     }
-    return status;
+    m_nSeq = seqBefore;
+    changes.clear();
+    for (Upload* u : batch)
+        u->status = SubmitStatus::Failed;
+    return false;
+}
+
+void SqliteStore::Apply(const std::vector<Change>& changes) {
+    std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
+    for (const Change& ch : changes) {
+        auto [it, fresh] = m_players.try_emplace(ch.mac);
+        Player& p = it->second;
+        if (!fresh && ch.newBest) m_ladder.erase(Key{p.score, p.seq});
+        p = ch.player;
+        if (fresh || ch.newBest) m_ladder.insert({Key{p.score, p.seq}, &*it});
+    }
+}
+
+void SqliteStore::CommitUntilDone(Upload& u, std::unique_lock<std::mutex>& lock) {
+    std::vector<Upload*> batch;
+    std::vector<Change> changes;
+    while (!u.done) {
+        if (m_bCommitting) {
+            u.wake.wait(lock);
+            continue;
+        }
+        // The writing connection is free: commit all that waits, this one among it.
+        // A few more batches may follow straight on: handing the connection to a
+        // sleeping thread costs more than one commit when the machine is busy.
+        m_bCommitting = true;
+        for (int led = 1;; ++led) {
+            batch.clear();
+            while (!m_queue.empty() && batch.size() < kBatchMax) {
+                batch.push_back(m_queue.front());
+                m_queue.pop_front();
+            }
+            lock.unlock();
+            m_roomWake.notify_all();
+            if (Commit(batch, changes)) {
+                Apply(changes);
+            } else if (batch.size() > 1) {
+                // One upload the file refuses must not fail the others with it.
+                for (Upload* b : batch)
+                    if (Commit({b}, changes)) Apply(changes);
+            }
+            lock.lock();
+            for (Upload* b : batch) {
+                b->done = true;
+                if (b != &u) b->wake.notify_one();
+            }
+            if (u.done && (m_queue.empty() || led >= kLeadBatches)) break;
+        }
+        m_bCommitting = false;
+        // The next one waiting takes the connection over.
+        if (!m_queue.empty())
+            m_queue.front()->wake.notify_one();
+        else if (!m_bWritable)
+            m_roomWake.notify_all();
+    }
+}
+
+SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score) {
+    Upload u;
+    u.mac = &mac;
+    u.name = &name;
+    u.face = face;
+    u.score = score;
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    m_roomWake.wait(lock, [this] { return !m_bWritable || m_queue.size() < kQueueMax; });
+    if (!m_bWritable) return SubmitStatus::Failed;
+    m_queue.push_back(&u);
+    // Acknowledged only once its transaction is committed (or refused).
+    CommitUntilDone(u, lock);
+    return u.status;
 }
 
 bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out) {
     out.clear();
-    if (!m_db) return false;
-    std::unique_ptr<Reader> r = AcquireReader();
-    if (!r) return false;
-    // One read transaction: the top and the caller's own entry from one snapshot.
-    bool ok = sqlite3_step(r->begin) == SQLITE_DONE;
-    sqlite3_reset(r->begin);
-    ok = ok && ListLocked(*r, mac, top, out);
-    if (!ok) {
-        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(r->db));
-        out.clear();
-    }
-    sqlite3_step(r->end);
-    sqlite3_reset(r->end);
-    ReleaseReader(std::move(r));
-    return ok;
-}
-
-bool SqliteStore::ListLocked(Reader& r, const std::string& mac, int top, std::vector<RankEntry>& out) {
+    std::shared_lock<std::shared_mutex> lock(m_ladderMutex);
+    if (!m_bOpen) return false;
+    auto fill = [&out](const Players::value_type& pv, int num) {
+        const Player& p = pv.second;
+        RankEntry e;
+        e.num = num;
+        e.face = p.face;
+        e.score = p.score;
+        e.userId = p.id;
+        e.userName = p.name;
+        e.mac = pv.first;
+        out.push_back(std::move(e));
+    };
     bool ownListed = false;
-    {
-        StmtReset reset{r.top};
-        sqlite3_bind_int(r.top, 1, top);
-        int rc;
-        while ((rc = sqlite3_step(r.top)) == SQLITE_ROW) {
-            RankEntry e = ReadEntry(r.top);
-            e.num = static_cast<int>(out.size()) + 1;
-            if (e.mac == mac) ownListed = true;
-            out.push_back(std::move(e));
-        }
-        if (rc != SQLITE_DONE) return false;
+    int num = 0;
+    for (auto it = m_ladder.begin(); it != m_ladder.end() && num < top; ++it) {
+        fill(*it->second, ++num);
+        ownListed = ownListed || it->second->first == mac;
     }
     if (ownListed) return true;
-    StmtReset reset{r.own};
-    BindText(r.own, 1, mac);
-    int rc = sqlite3_step(r.own);
-    if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) return false;
-    RankEntry own = ReadEntry(r.own);
-    int64_t seq = sqlite3_column_int64(r.own, 5);
-    StmtReset a{r.ahead};
-    sqlite3_bind_int(r.ahead, 1, own.score);
-    sqlite3_bind_int64(r.ahead, 2, seq);
-    if (sqlite3_step(r.ahead) != SQLITE_ROW) return false;
-    own.num = static_cast<int>(sqlite3_column_int64(r.ahead, 0)) + 1;
-    out.push_back(std::move(own));
+    auto own = m_players.find(mac);
+    if (own == m_players.end()) return true;
+    const Player& p = own->second;
+    fill(*own, static_cast<int>(m_ladder.order_of_key(Key{p.score, p.seq})) + 1);
     return true;
 }
 

@@ -1,15 +1,23 @@
 #pragma once
 // The default store: one SQLite file in WAL mode, one server process per file.
-// Uploads go through one writing connection; lists read through a pool of
-// read-only connections, which WAL lets run beside the writer. The WAL is copied
-// back into the database by a thread of its own, so no upload waits for it.
+// The file is the truth; the whole ladder is mirrored in memory (loaded at Open,
+// updated after each commit), so a list reads no file and finds the caller's
+// position in O(log n). Uploads queue for the one writing connection: whichever
+// upload finds it free commits everything queued in one transaction, and each
+// upload is acknowledged only after its commit. The WAL is copied back into the
+// database by a thread of its own.
 
 #include "RankStore.h"
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <condition_variable>
-#include <memory>
+#include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -28,36 +36,80 @@ public:
     std::string Describe() const override;
 
 private:
-    struct Reader;
-    std::unique_ptr<Reader> AcquireReader();
-    void ReleaseReader(std::unique_ptr<Reader> r);
+    struct Player {
+        int id = 0;
+        int face = 0;
+        int score = 0;
+        int64_t seq = 0;
+        std::string name;
+    };
+    // Ranking order: higher score first, equal scores by who reached them first.
+    struct Key {
+        int score;
+        int64_t seq;
+        bool operator<(const Key& o) const { return score != o.score ? score > o.score : seq < o.seq; }
+    };
+    using Players = std::unordered_map<std::string, Player>;
+    using Ladder = __gnu_pbds::tree<Key, const Players::value_type*, std::less<Key>, __gnu_pbds::rb_tree_tag,
+                                    __gnu_pbds::tree_order_statistics_node_update>;
+    // One upload waiting for the writer.
+    struct Upload {
+        const std::string* mac;
+        const std::string* name;
+        int face, score;
+        SubmitStatus status = SubmitStatus::Failed;
+        bool done = false;
+        std::condition_variable wake;
+    };
+    // What a committed upload does to the mirror.
+    struct Change {
+        std::string mac;
+        Player player;
+        bool newBest; // score and seq changed (or a new player)
+    };
+
     bool Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
+    bool LoadLadder();
     void Close();
-    bool ListLocked(Reader& r, const std::string& mac, int top, std::vector<RankEntry>& out);
-    bool SubmitLocked(const std::string& mac, const std::string& name, int face, int score,
-                      SubmitStatus& status);
+    // Commits batches from the queue until `u` is done (or hands over to the
+    // next one waiting); m_queueMutex is held on entry and on return.
+    void CommitUntilDone(Upload& u, std::unique_lock<std::mutex>& lock);
+    void Checkpoints();
+    // One transaction for all of `batch`; false (nothing kept) when it failed.
+    bool Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes);
+    bool SubmitLocked(Upload& u, std::vector<Change>& changes);
+    void Apply(const std::vector<Change>& changes);
 
-    std::mutex m_mutex;
     std::string m_path;
     sqlite3* m_db = nullptr;
-    int64_t m_nSeq = 0; // last submission order handed out
+    int64_t m_nSeq = 0; // last submission order handed out (by whoever commits)
     sqlite3_stmt* m_nameOwner = nullptr;
     sqlite3_stmt* m_claimName = nullptr;
     sqlite3_stmt* m_findPlayer = nullptr;
     sqlite3_stmt* m_insertPlayer = nullptr;
     sqlite3_stmt* m_updateLatest = nullptr;
     sqlite3_stmt* m_updateBest = nullptr;
-    void Checkpoints();
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
+
+    // The mirror: lists share it, a commit takes it alone to apply its changes.
+    mutable std::shared_mutex m_ladderMutex;
+    Players m_players;
+    Ladder m_ladder;
+    bool m_bOpen = false;
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_roomWake; // the queue has room, or the store went idle
+    std::deque<Upload*> m_queue;
+    bool m_bCommitting = false; // someone holds the writing connection
+    bool m_bWritable = false;   // uploads are taken (cleared when closing)
+
     std::thread m_checkpointer;
     std::mutex m_cpMutex;
     std::condition_variable m_cpWake;
     bool m_bStopCheckpoints = false;
-    std::mutex m_readersMutex;
-    std::vector<std::unique_ptr<Reader>> m_readers;
-    sqlite3_stmt* m_begin = nullptr;
-    sqlite3_stmt* m_commit = nullptr;
-    sqlite3_stmt* m_rollback = nullptr;
 };
 
 } // namespace rank

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,68 @@ TEST(SqliteStore, ReopenKeepsScoresAndTheOrderOfTies) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].userName, "Amy"); // reached 700 before the restart
     EXPECT_EQ(list[1].userName, "Bob");
+    std::filesystem::remove_all(dir);
+}
+
+// Uploads from many threads commit in shared transactions: each answer must be
+// what it would have been alone, and the ladder listed must be the file's.
+TEST(SqliteStore, ConcurrentUploadsAnswerRightAndMatchTheFile) {
+    std::string dir = ranktest::ScratchDir("rankdb");
+    constexpr int kThreads = 8, kEach = 60, kDevices = 24;
+    std::vector<std::vector<int>> best(kThreads, std::vector<int>(kDevices, -1));
+    std::string live;
+    {
+        rank::SqliteStore s;
+        ASSERT_TRUE(s.Open(dir + "/r.db"));
+        // Device d may use name "n<d>" only; "shared" goes to whoever is first.
+        std::vector<std::thread> threads;
+        std::vector<int> wrong(kThreads, 0);
+        std::atomic<int> sharedOwners{0};
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    int d = (t * 7 + i) % kDevices;
+                    int score = (i * 37 + t * 11) % 500;
+                    std::string mac = "m" + std::to_string(d);
+                    if (i % 10 == 0) {
+                        if (s.Submit("claim" + std::to_string(t), "shared", 0, 1) == rank::SubmitStatus::Stored &&
+                            i == 0)
+                            ++sharedOwners;
+                        continue;
+                    }
+                    if (s.Submit(mac, "n" + std::to_string(d), d % 5, score) != rank::SubmitStatus::Stored)
+                        ++wrong[t];
+                    best[t][d] = std::max(best[t][d], score);
+                    std::vector<rank::RankEntry> own;
+                    bool listed = s.List(mac, 3, own);
+                    auto it = std::find_if(own.begin(), own.end(), [&](auto& e) { return e.mac == mac; });
+                    if (!listed || it == own.end() || it->score < score) ++wrong[t];
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(wrong[t], 0) << "thread " << t;
+        EXPECT_EQ(sharedOwners.load(), 1);
+        live = Everything(s);
+    }
+    rank::SqliteStore s;
+    ASSERT_TRUE(s.Open(dir + "/r.db"));
+    EXPECT_EQ(Everything(s), live);
+    std::vector<rank::RankEntry> all;
+    ASSERT_TRUE(s.List("nobody", 1000, all));
+    ASSERT_EQ(all.size(), static_cast<size_t>(kDevices + 1)); // and the one "shared" owner
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].num, static_cast<int>(i) + 1);
+        if (i > 0) {
+            EXPECT_GE(all[i - 1].score, all[i].score);
+        }
+        if (all[i].userName == "shared") continue;
+        int d = std::atoi(all[i].mac.c_str() + 1), want = -1;
+        for (int t = 0; t < kThreads; ++t)
+            want = std::max(want, best[t][d]);
+        EXPECT_EQ(all[i].score, want) << all[i].mac;
+    }
     std::filesystem::remove_all(dir);
 }
 
