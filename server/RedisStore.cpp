@@ -15,65 +15,110 @@ namespace {
 //   rank     sorted set: member = 15-digit order + ":" + mac, score = -best,
 //            so ZRANGE gives higher scores first and equal scores by order.
 //   names    hash: name -> the mac that first used it
-//   devices  hash: mac -> JSON {id, face, score, member, name}
+//   devices  hash: mac -> "id,face,best,order,name" (flat, so a list reads it
+//            without decoding; records written as JSON {id, face, score,
+//            member, name} by earlier servers are still read, and rewritten
+//            flat on the device's next upload)
 //   counters hash: seq (submission order), uid (user numbers)
 const char* const kKeys[] = {"{squadline}:rank", "{squadline}:names", "{squadline}:devices",
                              "{squadline}:counters"};
 
-const std::string kSubmitScript = R"lua(
+// Shared by both scripts: a device record as id, face, best, order.
+#define SQUADLINE_READ_DEVICE                                                                             \
+    "local function device(raw)\n"                                                                        \
+    "  if string.byte(raw, 1) == 123 then\n"                                                              \
+    "    local d = cjson.decode(raw)\n"                                                                   \
+    "    return d.id, d.face, d.score, tonumber(string.sub(d.member, 1, 15)), d.name\n"                  \
+    "  end\n"                                                                                             \
+    "  local id, face, best, seq, name = string.match(raw, '^(%d+),(%d+),(%d+),(%d+),(.*)$')\n"          \
+    "  if not id then return redis.error_reply('bad device record') end\n"                               \
+    "  return tonumber(id), tonumber(face), tonumber(best), tonumber(seq), name\n"                        \
+    "end\n"
+
+const std::string kSubmitScript = SQUADLINE_READ_DEVICE R"lua(
 local mac, name, face, score = ARGV[1], ARGV[2], tonumber(ARGV[3]), tonumber(ARGV[4])
 local owner = redis.call('HGET', KEYS[2], name)
 if owner and owner ~= mac then return 0 end
-if not owner then redis.call('HSET', KEYS[2], name, mac) end
 local raw = redis.call('HGET', KEYS[3], mac)
-local d
+local id, best, seq
 if raw then
-  d = cjson.decode(raw)
-  d.name = name
-  d.face = face
-  if score > d.score then
-    redis.call('ZREM', KEYS[1], d.member)
-    d = {id = d.id, face = face, name = name, score = score}
+  local oldFace
+  id, oldFace, best, seq = device(raw)
+  if type(id) == 'table' then return id end
+  if score > best then
+    redis.call('ZREM', KEYS[1], string.format('%015d:', seq) .. mac)
+    best, seq = score, nil
   end
 else
-  d = {id = redis.call('HINCRBY', KEYS[4], 'uid', 1), face = face, name = name, score = score}
+  id, best = redis.call('HINCRBY', KEYS[4], 'uid', 1), score
 end
-if not d.member then
-  local seq = redis.call('HINCRBY', KEYS[4], 'seq', 1)
-  d.member = string.format('%015d:', seq) .. mac
-  redis.call('ZADD', KEYS[1], -d.score, d.member)
+if not owner then redis.call('HSET', KEYS[2], name, mac) end
+if not seq then
+  seq = redis.call('HINCRBY', KEYS[4], 'seq', 1)
+  redis.call('ZADD', KEYS[1], -best, string.format('%015d:', seq) .. mac)
 end
-redis.call('HSET', KEYS[3], mac, cjson.encode(d))
+redis.call('HSET', KEYS[3], mac, string.format('%d,%d,%d,%d,', id, face, best, seq) .. name)
 return 1
 )lua";
 
-// Flat reply: for each entry position, id, face, score, name, mac.
-const std::string kListScript = R"lua(
+// Flat reply: for each entry position, mac and its record, flat; Redis does no
+// more than look them up, the server reads them.
+const std::string kListScript = SQUADLINE_READ_DEVICE R"lua(
 local top = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[2]) - 1)
 local out = {}
 local own = false
-local function add(pos, mac)
-  local raw = redis.call('HGET', KEYS[3], mac)
+local function add(pos, mac, raw)
   if not raw then return end
-  local d = cjson.decode(raw)
-  for _, v in ipairs({pos, d.id, d.face, d.score}) do out[#out + 1] = tostring(v) end
-  out[#out + 1] = d.name
+  if string.byte(raw, 1) == 123 then
+    local id, face, best, seq, name = device(raw)
+    raw = string.format('%d,%d,%d,%d,', id, face, best, seq) .. name
+  end
+  out[#out + 1] = tostring(pos)
   out[#out + 1] = mac
+  out[#out + 1] = raw
 end
-for i, m in ipairs(top) do
-  local mac = string.sub(m, 17)
-  if mac == ARGV[1] then own = true end
-  add(i, mac)
+if #top > 0 then
+  local macs = {}
+  for i, m in ipairs(top) do
+    macs[i] = string.sub(m, 17)
+    if macs[i] == ARGV[1] then own = true end
+  end
+  local raws = redis.call('HMGET', KEYS[3], unpack(macs))
+  for i, mac in ipairs(macs) do add(i, mac, raws[i]) end
 end
 if not own then
   local raw = redis.call('HGET', KEYS[3], ARGV[1])
   if raw then
-    local r = redis.call('ZRANK', KEYS[1], cjson.decode(raw).member)
-    if r then add(r + 1, ARGV[1]) end
+    local id, face, best, seq = device(raw)
+    if type(id) == 'table' then return id end
+    local r = redis.call('ZRANK', KEYS[1], string.format('%015d:', seq) .. ARGV[1])
+    if r then add(r + 1, ARGV[1], raw) end
   end
 end
 return out
 )lua";
+
+#undef SQUADLINE_READ_DEVICE
+
+// "id,face,best,order,name" into the entry; false when it is not that.
+bool ReadDevice(const char* p, size_t n, RankEntry& e) {
+    const char* end = p + n;
+    long long v[4];
+    for (long long& x : v) {
+        const char* at = p;
+        x = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - at < 18)
+            x = x * 10 + (*p++ - '0');
+        if (p == at || p == end || *p != ',') return false;
+        ++p;
+    }
+    if (v[0] > INT32_MAX || v[1] > INT32_MAX || v[2] > INT32_MAX) return false;
+    e.userId = static_cast<int>(v[0]);
+    e.face = static_cast<int>(v[1]);
+    e.score = static_cast<int>(v[2]);
+    e.userName.assign(p, static_cast<size_t>(end - p));
+    return true;
+}
 
 bool ToInt(const redisReply* r, int& out) {
     if (!r || r->type != REDIS_REPLY_STRING) return false;
@@ -211,15 +256,14 @@ bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& o
     redisContext* c = Acquire();
     if (!c) return false;
     redisReply* r = Eval(c, kListScript, m_listSha, {mac, std::to_string(top)});
-    bool ok = r && r->type == REDIS_REPLY_ARRAY && r->elements % 6 == 0;
-    for (size_t i = 0; ok && i < r->elements; i += 6) {
+    bool ok = r && r->type == REDIS_REPLY_ARRAY && r->elements % 3 == 0;
+    for (size_t i = 0; ok && i < r->elements; i += 3) {
         RankEntry e;
         redisReply** f = r->element + i;
-        ok = ToInt(f[0], e.num) && ToInt(f[1], e.userId) && ToInt(f[2], e.face) && ToInt(f[3], e.score) &&
-             f[4]->type == REDIS_REPLY_STRING && f[5]->type == REDIS_REPLY_STRING;
+        ok = ToInt(f[0], e.num) && f[1]->type == REDIS_REPLY_STRING && f[2]->type == REDIS_REPLY_STRING &&
+             ReadDevice(f[2]->str, f[2]->len, e);
         if (!ok) break;
-        e.userName.assign(f[4]->str, f[4]->len);
-        e.mac.assign(f[5]->str, f[5]->len);
+        e.mac.assign(f[1]->str, f[1]->len);
         out.push_back(std::move(e));
     }
     if (r && !ok) eng::LogError("rank store: Redis list reply has an unexpected shape");

@@ -271,6 +271,40 @@ TEST(SqliteStore, ConcurrentUploadsAnswerRightAndMatchTheFile) {
     std::filesystem::remove_all(dir);
 }
 
+// Players stored by servers that kept each device as JSON are still listed, and
+// their next upload rewrites them in the flat layout.
+TEST(RedisStore, ReadsDevicesInTheEarlierJsonLayout) {
+    ranktest::RedisProcess redis;
+    ASSERT_TRUE(redis.Up());
+    {
+        timeval tv{2, 0};
+        redisContext* c = redisConnectWithTimeout("127.0.0.1", std::atoi(redis.Address().c_str() + 10), tv);
+        ASSERT_TRUE(c && !c->err);
+        for (const char* cmd :
+             {"HSET {squadline}:names Old old", "ZADD {squadline}:rank -500 000000000000003:old",
+              "HSET {squadline}:counters seq 3 uid 7"})
+            freeReplyObject(redisCommand(c, cmd));
+        freeReplyObject(redisCommand(c, "HSET {squadline}:devices old %s",
+                                     R"({"id":7,"face":2,"score":500,"member":"000000000000003:old","name":"Old"})"));
+        redisFree(c);
+    }
+    rank::RedisStore s;
+    ASSERT_TRUE(s.Open(redis.Address()));
+    std::vector<rank::RankEntry> list;
+    ASSERT_TRUE(s.List("old", 20, list));
+    EXPECT_EQ(rank::FormatJsonList(list), R"([{"num":1,"face":2,"score":500,"userId":7,"userName":"Old"}])");
+    ASSERT_EQ(s.Submit("new", "New", 1, 600), rank::SubmitStatus::Stored);
+    EXPECT_EQ(s.Submit("new", "Old", 1, 600), rank::SubmitStatus::NameTaken);
+    ASSERT_EQ(s.Submit("old", "Old", 3, 400), rank::SubmitStatus::Stored); // not its best: face only
+    ASSERT_TRUE(s.List("old", 1, list));
+    EXPECT_EQ(rank::FormatJsonList(list), R"([{"num":1,"face":1,"score":600,"userId":8,"userName":"New"},)"
+                                          R"({"num":2,"face":3,"score":500,"userId":7,"userName":"Old"}])");
+    ASSERT_EQ(s.Submit("old", "Old", 4, 900), rank::SubmitStatus::Stored);
+    ASSERT_TRUE(s.List("new", 20, list));
+    EXPECT_EQ(rank::FormatJsonList(list), R"([{"num":1,"face":4,"score":900,"userId":7,"userName":"Old"},)"
+                                          R"({"num":2,"face":1,"score":600,"userId":8,"userName":"New"}])");
+}
+
 TEST(RankRequest, WordListReadsLikeTheGame) {
     rank::WordList w;
     w.SetText("abc;x;");
