@@ -32,6 +32,7 @@
 #include "squad/ItemSprite.h"
 #include "squad/NpcControl.h"
 #include "squad/NpcNode.h"
+#include "squad/PlayerBulletSprite.h"
 #include "squad/PlayerGunNode.h"
 #include "squad/PlayerNode.h"
 
@@ -328,12 +329,34 @@ void BusyFrame() {
 }
 
 // --- the sprint -----------------------------------------------------------------------
+// A hero with the flamethrower (weapon 4) and ten flame partners (kind 3): eleven
+// emitters, each burning its box on every pass.
+constexpr int kFlameGun = 4;
+constexpr int kFlamePartner = 3;
+
+int CountFlames() {
+    int n = 0;
+    if (CPlayerNode* hero = PeekPlayerNode())
+        for (CPlayerGunNode* gun : {hero->GetGun(), hero->GetGun2()})
+            if (gun && gun->GetFire()) ++n;
+    CNpcControl* npcs = PeekNpcControl();
+    for (int i = 0; npcs && i < npcs->GetNpcCount(); ++i)
+        if (CNpcNode* npc = npcs->GetNpc(i))
+            if (npc->GetGun() && npc->GetGun()->GetFire()) ++n;
+    return n;
+}
+
 void Sprint() {
+    CSaveData* save = GetSaveData();
+    const uint8_t gunWas = save->cGunChoose;
+    save->cGunChoose = kFlameGun;
     StartBattle(2);
+    save->cGunChoose = gunWas; // the hero is built; the other cases keep their weapon
     CGameAll* all = PeekGameAll();
     CPlayerNode* hero = PeekPlayerNode();
     hero->setPosition(240.0f, 120.0f);
-    AddSquad(10);
+    for (int i = 0; i < 10; ++i)
+        GetNpcControl()->AddNpc(kFlamePartner, eng::Vec2(240.0f, 100.0f));
     all->AddBuffer(CGameAll::kBuffSprint);
     StepFrames(40); // the jump, then time scale 4
     int crate = FindEnemyRow(false);
@@ -344,12 +367,25 @@ void Sprint() {
                                 eng::Vec2(static_cast<float>(i % 480), 300.0f + static_cast<float>(i % 400)));
     for (int i = 0; i < 500; ++i)
         CEffectOnceSprite::EffectOnceSprite(5, eng::Vec2(static_cast<float>(i % 480), 500.0f), 1.0f);
-    std::printf("sprint (time scale %.1f): %zu enemies, %zu pickups flying to the hero, %zu effects\n",
+    // 200 of the pistol's bullets fanned over the lower field, slowed to live 10 s of
+    // game time so every one is still flying (and tested) through the timed frames.
+    sPlayerBulletAtt shot = GetGameData()->m_PlayerBullet[0];
+    shot.Speed = 100;
+    for (int i = 0; i < 200; ++i)
+        if (CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(shot)) {
+            b->setPosition(static_cast<float>(12 + (i * 37) % 456),
+                           130.0f + static_cast<float>((i * 13) % 160));
+            b->InitAttribute(shot, 0.02f * static_cast<float>(i % 11 - 5));
+        }
+    std::printf("sprint (time scale %.1f): %zu enemies, %zu player bullets, %d flame emitters, %zu pickups "
+                "flying to the hero, %zu effects\n",
                 Dir()->getScheduler().getTimeScale(), GetEnemyControl()->GetEnemyLayer()->getChildrenCount(),
+                all->GetPlayerBulletLayer()->getChildrenCount(), CountFlames(),
                 all->GetItemSpriteLayer()->getChildrenCount(), all->GetEffectLayer()->getChildrenCount());
     Frames f = StepFrames(20);
-    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)\n",
-                Percentile(f.ms, 0.5), Percentile(f.ms, 0.99));
+    std::printf(
+        "  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)  %zu bullets still live\n",
+        Percentile(f.ms, 0.5), Percentile(f.ms, 0.99), all->GetPlayerBulletLayer()->getChildrenCount());
     all->ClearAllEnemy();
     auto a = Clock::now();
     Dir()->step();
