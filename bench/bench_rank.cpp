@@ -102,9 +102,10 @@ void Report(const char* store, const char* phase, const RunResult& r) {
         if (lat.empty()) continue;
         size_t n = lat.size();
         double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99), top = Percentile(lat, 1.0);
-        std::printf("%-7s %-8s %-7s %6zu req in %.3f s  %8.0f req/s  p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms\n",
-                    store, phase, kind ? "uploads" : "lists", n, r.seconds, static_cast<double>(n) / r.seconds,
-                    p50 / 1000, p99 / 1000, top / 1000);
+        std::printf(
+            "%-7s %-8s %-7s %6zu req in %.3f s  %8.0f req/s  p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms\n",
+            store, phase, kind ? "uploads" : "lists", n, r.seconds, static_cast<double>(n) / r.seconds,
+            p50 / 1000, p99 / 1000, top / 1000);
     }
     std::printf("%-7s %-8s errors: %d\n", store, phase, r.errors);
 }

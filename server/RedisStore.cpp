@@ -24,15 +24,15 @@ const char* const kKeys[] = {"{squadline}:rank", "{squadline}:names", "{squadlin
                              "{squadline}:counters"};
 
 // Shared by both scripts: a device record as id, face, best, order.
-#define SQUADLINE_READ_DEVICE                                                                             \
-    "local function device(raw)\n"                                                                        \
-    "  if string.byte(raw, 1) == 123 then\n"                                                              \
-    "    local d = cjson.decode(raw)\n"                                                                   \
-    "    return d.id, d.face, d.score, tonumber(string.sub(d.member, 1, 15)), d.name\n"                  \
-    "  end\n"                                                                                             \
-    "  local id, face, best, seq, name = string.match(raw, '^(%d+),(%d+),(%d+),(%d+),(.*)$')\n"          \
-    "  if not id then return redis.error_reply('bad device record') end\n"                               \
-    "  return tonumber(id), tonumber(face), tonumber(best), tonumber(seq), name\n"                        \
+#define SQUADLINE_READ_DEVICE                                                                                \
+    "local function device(raw)\n"                                                                           \
+    "  if string.byte(raw, 1) == 123 then\n"                                                                 \
+    "    local d = cjson.decode(raw)\n"                                                                      \
+    "    return d.id, d.face, d.score, tonumber(string.sub(d.member, 1, 15)), d.name\n"                      \
+    "  end\n"                                                                                                \
+    "  local id, face, best, seq, name = string.match(raw, '^(%d+),(%d+),(%d+),(%d+),(.*)$')\n"              \
+    "  if not id then return redis.error_reply('bad device record') end\n"                                   \
+    "  return tonumber(id), tonumber(face), tonumber(best), tonumber(seq), name\n"                           \
     "end\n"
 
 const std::string kSubmitScript = SQUADLINE_READ_DEVICE R"lua(

@@ -40,15 +40,7 @@ SqliteStore::~SqliteStore() {
     Close();
 }
 
-void SqliteStore::Checkpoints() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        eng::LogError("rank store %s: no checkpoint connection: %s", m_path.c_str(),
-                      db ? sqlite3_errmsg(db) : "");
-        if (db) sqlite3_close(db);
-        return;
-    }
+void SqliteStore::Checkpoints(sqlite3* db) {
     sqlite3_busy_timeout(db, 1000);
     std::unique_lock<std::mutex> lock(m_cpMutex);
     for (;;) {
@@ -125,7 +117,8 @@ bool SqliteStore::LoadLadder() {
         // The table's keys keep macs unique and seqs too; a file edited by hand
         // may not, and the mirror must never hold one player twice.
         if (!fresh || !m_ladder.insert({Key{it->second.score, it->second.seq}, &*it}).second) {
-            eng::LogError("rank store %s: player %s listed twice, kept once", m_path.c_str(), it->first.c_str());
+            eng::LogError("rank store %s: player %s listed twice, kept once", m_path.c_str(),
+                          it->first.c_str());
             if (fresh) m_players.erase(it);
         }
     }
@@ -186,8 +179,17 @@ bool SqliteStore::Open(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_bWritable = true;
     }
+    // Its connection is opened here, while the file is known to be there.
+    sqlite3* cp = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &cp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        eng::LogError("rank store %s: no checkpoint connection: %s", m_path.c_str(),
+                      cp ? sqlite3_errmsg(cp) : "");
+        if (cp) sqlite3_close(cp);
+        return true; // uploads still work; the WAL only grows
+    }
     m_bStopCheckpoints = false;
-    m_checkpointer = std::thread(&SqliteStore::Checkpoints, this);
+    m_checkpointer = std::thread(&SqliteStore::Checkpoints, this, cp);
     return true;
 }
 

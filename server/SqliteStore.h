@@ -75,7 +75,7 @@ private:
     // Commits batches from the queue until `u` is done (or hands over to the
     // next one waiting); m_queueMutex is held on entry and on return.
     void CommitUntilDone(Upload& u, std::unique_lock<std::mutex>& lock);
-    void Checkpoints();
+    void Checkpoints(sqlite3* db);
     // One transaction for all of `batch`; false (nothing kept) when it failed.
     bool Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes);
     bool SubmitLocked(Upload& u, std::vector<Change>& changes);

@@ -230,7 +230,8 @@ TEST(SqliteStore, ConcurrentUploadsAnswerRightAndMatchTheFile) {
                     int score = (i * 37 + t * 11) % 500;
                     std::string mac = "m" + std::to_string(d);
                     if (i % 10 == 0) {
-                        if (s.Submit("claim" + std::to_string(t), "shared", 0, 1) == rank::SubmitStatus::Stored &&
+                        if (s.Submit("claim" + std::to_string(t), "shared", 0, 1) ==
+                                rank::SubmitStatus::Stored &&
                             i == 0)
                             ++sharedOwners;
                         continue;
@@ -284,8 +285,9 @@ TEST(RedisStore, ReadsDevicesInTheEarlierJsonLayout) {
              {"HSET {squadline}:names Old old", "ZADD {squadline}:rank -500 000000000000003:old",
               "HSET {squadline}:counters seq 3 uid 7"})
             freeReplyObject(redisCommand(c, cmd));
-        freeReplyObject(redisCommand(c, "HSET {squadline}:devices old %s",
-                                     R"({"id":7,"face":2,"score":500,"member":"000000000000003:old","name":"Old"})"));
+        freeReplyObject(
+            redisCommand(c, "HSET {squadline}:devices old %s",
+                         R"({"id":7,"face":2,"score":500,"member":"000000000000003:old","name":"Old"})"));
         redisFree(c);
     }
     rank::RedisStore s;
