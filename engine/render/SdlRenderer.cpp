@@ -1,5 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Texture2D.h"
 
@@ -88,10 +90,12 @@ int SdlRenderer::outputHeight() const {
 }
 
 SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
+    auto found = m_uploads.find(texture->getObjectId());
+    if (found != m_uploads.end() && found->second.texture && found->second.version == texture->version())
+        return found->second.texture;
     SDL_Surface* s = texture->surface();
     if (!s) return nullptr;
     Upload& up = m_uploads[texture->getObjectId()];
-    if (up.texture && up.version == texture->version()) return up.texture;
     if (up.texture) SDL_DestroyTexture(up.texture);
     up.texture = SDL_CreateTextureFromSurface(m_renderer, s);
     up.version = texture->version();
@@ -101,6 +105,9 @@ SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    // The renderer holds its own copy now; a host with one renderer for its whole
+    // run need not keep the decoded pixels too.
+    if (!Texture2D::keepsPixelsAfterUpload()) texture->releasePixels();
     return up.texture;
 }
 
@@ -128,6 +135,73 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         SDL_RenderSetClipRect(m_renderer, nullptr);
         m_clipOn = false;
     }
+    if (!t) {
+        drawGeometry(nullptr, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    // Axis-aligned pictures (grounds, backdrops, panels, most sprites) go through the
+    // copy path: a scaled blit costs a fraction of rasterising two textured
+    // triangles, most of all on the software renderer. The rest, in order, stays
+    // geometry.
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    int runStart = 0; // first index not yet drawn
+    for (int i = 0; i + 6 <= indexCount; i += 6) {
+        SDL_Rect src;
+        SDL_FRect dst;
+        int flip = 0;
+        Uint8 r, g, b, a;
+        if (!copyable(vertices, vertexCount, indices + i, tw, th, src, dst, flip, r, g, b, a)) continue;
+        if (i > runStart) drawGeometry(t, vertices, vertexCount, indices + runStart, i - runStart);
+        SDL_SetTextureColorMod(t, r, g, b);
+        SDL_SetTextureAlphaMod(t, a);
+        SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        runStart = i + 6;
+    }
+    if (runStart < indexCount) drawGeometry(t, vertices, vertexCount, indices + runStart, indexCount - runStart);
+}
+
+bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,
+                           SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
+    // The pattern drawQuad writes: (q, q+1, q+2), (q, q+2, q+3).
+    const int q = idx[0];
+    if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q || idx[4] != q + 2 ||
+        idx[5] != q + 3)
+        return false;
+    const SDL_Vertex &p0 = v[q], &p1 = v[q + 1], &p2 = v[q + 2], &p3 = v[q + 3];
+    auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    if (!same(p0.color, p1.color) || !same(p0.color, p2.color) || !same(p0.color, p3.color)) return false;
+    // Edges 0-1 and 3-2 horizontal, 1-2 and 0-3 vertical, on screen and in the texture.
+    if (p0.position.y != p1.position.y || p3.position.y != p2.position.y || p1.position.x != p2.position.x ||
+        p0.position.x != p3.position.x)
+        return false;
+    if (p0.tex_coord.y != p1.tex_coord.y || p3.tex_coord.y != p2.tex_coord.y ||
+        p1.tex_coord.x != p2.tex_coord.x || p0.tex_coord.x != p3.tex_coord.x)
+        return false;
+    const float x0 = p0.position.x, x1 = p1.position.x, y0 = p0.position.y, y1 = p3.position.y;
+    if (x0 == x1 || y0 == y1) return false;
+    float u0 = p0.tex_coord.x * tw, u1 = p1.tex_coord.x * tw, v0 = p0.tex_coord.y * th, v1 = p3.tex_coord.y * th;
+    // A mirrored screen edge and a mirrored texture edge cancel out.
+    if ((x1 < x0) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((y1 < y0) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+    // Only whole texels: a blit cannot start inside one (pieces of split quads).
+    auto whole = [](float f) { return std::fabs(f - std::round(f)) < 0.01f; };
+    if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1)) return false;
+    src = {static_cast<int>(std::lround(std::min(u0, u1))), static_cast<int>(std::lround(std::min(v0, v1))),
+           static_cast<int>(std::lround(std::fabs(u1 - u0))), static_cast<int>(std::lround(std::fabs(v1 - v0)))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    r = p0.color.r;
+    g = p0.color.g;
+    b = p0.color.b;
+    a = p0.color.a;
+    return true;
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount) {
     if (SDL_RenderGeometry(m_renderer, t, vertices, vertexCount, indices, indexCount) != 0) {
         static bool reported = false;
         if (!reported) LogError("SDL_RenderGeometry failed: %s", SDL_GetError());

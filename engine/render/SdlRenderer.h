@@ -37,6 +37,12 @@ protected:
     void textureDestroyed(uint32_t textureId) override;
 
 private:
+    // A quad of the batch (six indices from `idx`) that a blit can draw exactly:
+    // axis-aligned on screen and in the texture, one colour, whole texels.
+    static bool copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th, SDL_Rect& src,
+                         SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a);
+    void drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
     SdlRenderer() = default;
     SDL_Texture* upload(Texture2D* texture);
 

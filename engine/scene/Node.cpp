@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include <memory>
+
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
@@ -442,19 +444,30 @@ Rect Node::getBoundingBox() const {
 
 // --- drawing --------------------------------------------------------------------
 
+namespace {
+// One list per depth of the walk, kept between frames, so holding the children
+// costs no allocation once the tree has been walked at its size.
+std::vector<std::unique_ptr<std::vector<RefPtr<Node>>>> s_visitLists;
+size_t s_visitDepth = 0;
+} // namespace
+
 void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     if (!m_visible) return;
     Affine world = nodeToParentTransform().then(parentWorld);
     beginVisit(renderer, world);
     sortAllChildren();
     // A child's draw may remove nodes: hold the list for the walk.
-    std::vector<RefPtr<Node>> children = m_children;
+    if (s_visitDepth == s_visitLists.size()) s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
+    std::vector<RefPtr<Node>>& children = *s_visitLists[s_visitDepth++];
+    children.assign(m_children.begin(), m_children.end());
     size_t i = 0;
     for (; i < children.size() && children[i]->m_zOrder < 0; ++i)
         children[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < children.size(); ++i)
         children[i]->visit(renderer, world);
+    children.clear();
+    --s_visitDepth;
     endVisit(renderer, world);
 }
 

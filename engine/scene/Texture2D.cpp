@@ -70,6 +70,23 @@ bool Texture2D::replaceSurface(SDL_Surface* surface) {
     return true;
 }
 
+namespace {
+bool s_keepPixels = true;
+}
+
+void Texture2D::setKeepPixelsAfterUpload(bool keep) {
+    s_keepPixels = keep;
+}
+
+bool Texture2D::keepsPixelsAfterUpload() {
+    return s_keepPixels;
+}
+
+void Texture2D::releasePixels() {
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+}
+
 Color4B Texture2D::pixelAt(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;

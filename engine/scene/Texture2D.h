@@ -33,10 +33,18 @@ public:
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& p) { m_path = p; }
 
+    // The decoded pixels; nullptr once released (the sizes stay).
     SDL_Surface* surface() const { return m_surface; }
+    void releasePixels();
+    // Whether uploads leave the pixels in memory (default yes: tests draw one
+    // texture through several renderers). A host with a single renderer turns it
+    // off to halve what pictures cost.
+    static void setKeepPixelsAfterUpload(bool keep);
+    static bool keepsPixelsAfterUpload();
     uint32_t version() const { return m_version; }
 
-    // Pixel read for tests and hit checks; transparent black outside.
+    // Pixel read for tests and hit checks; transparent black outside, or once the
+    // pixels are released.
     Color4B pixelAt(int x, int y) const;
 
 private:

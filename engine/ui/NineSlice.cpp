@@ -1,4 +1,7 @@
 #include "engine/ui/NineSlice.h"
+#include <cstdint>
+#include <unordered_map>
+#include <cstring>
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrame.h"
@@ -90,9 +93,75 @@ std::vector<SliceQuad> NineSlice::build(const SpriteFrame& frame, const CapInset
     return out;
 }
 
+namespace {
+
+// What the quads of build() depend on, by value: a frame freed and another made at
+// its address never finds the old quads.
+struct SliceKey {
+    const void* texture;
+    float rect[4], offset[2], original[2], insets[4], size[2], crop[4];
+    bool rotated, hasCrop;
+    bool operator==(const SliceKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+struct SliceKeyHash {
+    size_t operator()(const SliceKey& k) const {
+        // FNV-1a over the key's bytes (zero-filled, so padding is stable).
+        const auto* p = reinterpret_cast<const unsigned char*>(&k);
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof k; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
+SliceKey keyOf(const SpriteFrame& frame, const CapInsets& insets, Size size, const Rect* crop) {
+    SliceKey k;
+    std::memset(&k, 0, sizeof k);
+    k.texture = frame.getTexture();
+    const Rect& r = frame.getRect();
+    k.rect[0] = r.origin.x;
+    k.rect[1] = r.origin.y;
+    k.rect[2] = r.size.width;
+    k.rect[3] = r.size.height;
+    k.offset[0] = frame.getOffset().x;
+    k.offset[1] = frame.getOffset().y;
+    k.original[0] = frame.getOriginalSize().width;
+    k.original[1] = frame.getOriginalSize().height;
+    k.insets[0] = insets.left;
+    k.insets[1] = insets.top;
+    k.insets[2] = insets.right;
+    k.insets[3] = insets.bottom;
+    k.size[0] = size.width;
+    k.size[1] = size.height;
+    k.rotated = frame.isRotated();
+    k.hasCrop = crop != nullptr;
+    if (crop) {
+        k.crop[0] = crop->origin.x;
+        k.crop[1] = crop->origin.y;
+        k.crop[2] = crop->size.width;
+        k.crop[3] = crop->size.height;
+    }
+    return k;
+}
+
+// Widgets draw the same slices frame after frame: keep them until something about
+// the widget changes (a new size, frame or crop is a new key). Bounded, so widgets
+// that change every frame (a filling bar) cannot grow it without end.
+constexpr size_t kSliceCacheMax = 512;
+std::unordered_map<SliceKey, std::vector<SliceQuad>, SliceKeyHash> s_sliceCache;
+
+} // namespace
+
 void NineSlice::draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
                      const CapInsets& insets, Size size, Color4B color, const Rect* crop) {
-    drawQuads(renderer, world, frame, build(frame, insets, size, crop), {}, color);
+    const SliceKey key = keyOf(frame, insets, size, crop);
+    auto it = s_sliceCache.find(key);
+    if (it == s_sliceCache.end()) {
+        if (s_sliceCache.size() >= kSliceCacheMax) s_sliceCache.clear();
+        it = s_sliceCache.emplace(key, build(frame, insets, size, crop)).first;
+    }
+    drawQuads(renderer, world, frame, it->second, {}, color);
 }
 
 void NineSlice::drawQuads(Renderer& renderer, const Affine& world, const SpriteFrame& frame,

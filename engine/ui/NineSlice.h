@@ -36,7 +36,8 @@ public:
     // With zero insets the frame is simply stretched.
     static std::vector<SliceQuad> build(const SpriteFrame& frame, const CapInsets& insets, Size size,
                                         const Rect* crop = nullptr);
-    // Draws the quads of build() through `world` (the node's world transform).
+    // Draws the quads of build() through `world` (the node's world transform). The
+    // quads are kept between frames until the frame, insets, size or crop change.
     static void draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
                      const CapInsets& insets, Size size, Color4B color, const Rect* crop = nullptr);
     // Draws already built quads, moved by `offset` in the destination space.

@@ -7,6 +7,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture2D.h"
 #include "replay/Replay.h"
 
 #include <SDL_image.h>
@@ -157,6 +158,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         SDL_StopTextInput(); // on only while a text field asks for it
     }
     if (!m_renderer) return false;
+    // One renderer for the whole run: pictures need not stay decoded beside it.
+    eng::Texture2D::setKeepPixelsAfterUpload(false);
 
     eng::Director* d = eng::Director::getInstance();
     d->setDesignResolutionSize(kDesignW, kDesignH);
@@ -303,9 +306,10 @@ int DesktopHost::run() {
     };
 
     if (m_opt.headless) {
-        // As fast as it goes; only the frame a screenshot asks for is drawn.
+        // As fast as it goes; only the frame a screenshot asks for is drawn, unless
+        // every frame is to be (what a window would cost, for measuring).
         while (!done()) {
-            stepOnce(false);
+            stepOnce(m_opt.drawAll);
             checkShot();
         }
     } else {

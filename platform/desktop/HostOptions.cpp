@@ -38,6 +38,7 @@ std::string HostUsage(const char* program) {
            "  --assets DIR            runtime asset tree (default: the build's assets/)\n"
            "  --data-dir DIR          where the player's store lives (default: the user data folder)\n"
            "  --headless              no window and no sound; draws off-screen\n"
+           "  --draw-all              with --headless: draw every frame, not only those captured\n"
            "  --frames N              run N frames, then exit\n"
            "  --seed N                fixed random seed (default: the clock)\n"
            "  --screenshot FILE[@N]   save frame N (default: the last) as a PNG; one per run\n"
@@ -105,6 +106,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             (arg == "--record" ? out.record : out.input) = v;
+        } else if (arg == "--draw-all") {
+            if (!noValue()) return false;
+            out.drawAll = true;
         } else if (arg == "--showcase") {
             if (!noValue()) return false;
             out.showcase = true;
@@ -211,6 +215,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     // The replay's record plays, and a battle saves its record: never over a player's store.
     if (!out.input.empty() && !out.dataDir.empty()) {
         error = "--input plays in a scratch data folder of its own; drop --data-dir";
+        return false;
+    }
+    if (out.drawAll && !out.headless) {
+        error = "--draw-all goes with --headless (a window draws every frame anyway)";
         return false;
     }
     // Each picks what runs: together they would silently drop all but one.

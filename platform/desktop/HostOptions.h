@@ -15,6 +15,7 @@ struct HostOptions {
     std::string assets;  // runtime asset tree
     std::string dataDir; // "" = the platform's preferences folder
     bool headless = false;
+    bool drawAll = false; // headless: draw every frame, not only captured ones (benchmarks, dumps)
     int64_t frames = -1; // -1: run until the window closes
     bool hasSeed = false;
     uint32_t seed = 0;
