@@ -8,6 +8,10 @@
 namespace eng {
 
 namespace {
+bool s_blitAxisAligned = true;
+}
+
+namespace {
 SDL_BlendMode toSdl(BlendMode b) {
     switch (b) {
     case BlendMode::Additive:
@@ -143,6 +147,10 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
     // copy path: a scaled blit costs a fraction of rasterising two textured
     // triangles, most of all on the software renderer. The rest, in order, stays
     // geometry.
+    if (!s_blitAxisAligned) {
+        drawGeometry(t, vertices, vertexCount, indices, indexCount);
+        return;
+    }
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     int runStart = 0; // first index not yet drawn
@@ -161,6 +169,10 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         runStart = i + 6;
     }
     if (runStart < indexCount) drawGeometry(t, vertices, vertexCount, indices + runStart, indexCount - runStart);
+}
+
+void SdlRenderer::setBlitAxisAligned(bool on) {
+    s_blitAxisAligned = on;
 }
 
 bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,

@@ -28,6 +28,9 @@ public:
     const char* backendName() const;
     // Textures currently uploaded.
     size_t uploadedTextures() const { return m_uploads.size(); }
+    // Whether axis-aligned quads are blitted (default) or rasterised like the rest;
+    // off only to measure the difference.
+    static void setBlitAxisAligned(bool on);
 
 protected:
     void submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,

@@ -68,4 +68,11 @@ void TextureCache::removeAllTextures() {
     m_textures.clear();
 }
 
+size_t TextureCache::pixelBytes() const {
+    size_t total = 0;
+    for (const auto& [key, tex] : m_textures)
+        if (tex) total += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+    return total;
+}
+
 } // namespace eng

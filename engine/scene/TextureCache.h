@@ -27,6 +27,9 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     size_t count() const { return m_textures.size(); }
+    // What the cached pictures take as RGBA pixels (width x height x 4 each), whether
+    // or not their decoded copy is still held.
+    size_t pixelBytes() const;
 
     // "a/b.pvr.ccz" -> "a/b.png"; other names unchanged.
     static std::string resolveName(const std::string& name);

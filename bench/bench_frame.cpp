@@ -1,0 +1,136 @@
+// A drawn menu frame of the real game at 480 x 800 on SDL's software renderer:
+// time per frame with our copy path and with every batch sent as raw
+// SDL_RenderGeometry (the same quads), heap allocations in a steady drawn frame,
+// and resident memory against the textures' own size. Each figure is printed
+// beside its goal.
+
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
+#include "shell/MenuScene.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// Every heap allocation of the process is counted.
+void* operator new(size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+double residentMiB() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+const char* verdict(bool ok) {
+    return ok ? "met" : "NOT met";
+}
+
+} // namespace
+
+int main() {
+    const std::string assets = SQUADLINE_ASSETS;
+    if (!std::filesystem::exists(assets + "/plist/Public.plist")) {
+        std::printf("bench_frame: no built asset tree at %s\n", assets.c_str());
+        return 0;
+    }
+    const std::string data = "/tmp/bench_frame_" + std::to_string(getpid());
+    std::filesystem::create_directories(data);
+    auto& fu = eng::FileUtils::instance();
+    fu.setAssetRoot(assets);
+    fu.setWritablePath(data);
+    eng::KeyValueStore::setApplicationName("bench");
+    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    eng::FontCache::instance().setDefaultFont("fonts/wqy-microhei.ttc");
+    // As the host runs: one renderer, pixels dropped once uploaded.
+    eng::Texture2D::setKeepPixelsAfterUpload(false);
+
+    auto renderer = eng::SdlRenderer::createOffscreen(480, 800);
+    if (!renderer) return 1;
+    eng::Director* d = eng::Director::getInstance();
+    d->setDesignResolutionSize(480, 800);
+    d->setDrawHook([&](eng::Scene* scene) {
+        renderer->beginFrame();
+        renderer->clear({0, 0, 0, 255});
+        if (scene) scene->visit(*renderer, eng::Affine::identity());
+        renderer->endFrame();
+    });
+    d->runWithScene(CMenuScene::GetMenuScene());
+    for (int i = 0; i < 120; ++i) // staged loading, the panels' entrance
+        d->step();
+
+    auto timeFrames = [&](int n) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            d->step();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
+    };
+    timeFrames(30);
+    const double ours = timeFrames(120);
+    eng::SdlRenderer::setBlitAxisAligned(false);
+    const double raw = timeFrames(120);
+    eng::SdlRenderer::setBlitAxisAligned(true);
+
+    timeFrames(10);
+    const long before = g_allocations.load();
+    constexpr int kSteady = 60;
+    timeFrames(kSteady);
+    const double allocs = static_cast<double>(g_allocations.load() - before) / kSteady;
+
+    const double textures = eng::TextureCache::instance().pixelBytes() / (1024.0 * 1024.0);
+    const double rss = residentMiB();
+
+    std::printf("bench_frame: the menu scene, drawn every frame, 480 x 800, SDL software renderer\n");
+    std::printf("  drawn frame      ours %7.2f ms   raw SDL_RenderGeometry %7.2f ms   goal <= 6 ms: %s\n", ours,
+                raw, verdict(ours <= 6.0));
+    std::printf("  heap allocations per steady drawn frame %.1f   goal 0: %s\n", allocs, verdict(allocs == 0));
+    std::printf("  resident %.1f MiB for %.1f MiB of textures   goal <= textures + 30 MiB: %s\n", rss, textures,
+                verdict(rss <= textures + 30));
+
+    d->end();
+    d->step();
+    d->reset();
+    std::filesystem::remove_all(data);
+    return 0;
+}
