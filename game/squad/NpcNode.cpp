@@ -1,4 +1,5 @@
 #include "squad/NpcNode.h"
+#include "squad/StepMove.h"
 
 #include "battle/GameAll.h"
 #include "data/GameData.h"
@@ -108,21 +109,13 @@ bool CNpcNode::init(int kind) {
 
 void CNpcNode::SetMoveTo(eng::Vec2 target) {
     m_ptTarget = target;
-    const eng::Vec2 p = getPosition();
-    const float angle = std::atan2(target.x - p.x, target.y - p.y);
-    m_ptVelocity = eng::Vec2(std::sin(angle) * m_fStep, std::cos(angle) * m_fStep);
+    m_ptVelocity = StepVelocity(getPosition(), target, m_fStep);
     m_bMove = true;
 }
 
 void CNpcNode::UpdataMove(float) {
     if (!m_bMove) return;
-    const eng::Vec2 p = getPosition();
-    if (p.distance(m_ptTarget) < m_fStep) {
-        setPosition(m_ptTarget);
-        m_bMove = false;
-    } else {
-        setPosition(p + m_ptVelocity);
-    }
+    m_bMove = StepToward(*this, m_ptTarget, m_ptVelocity, m_fStep);
 }
 
 bool CNpcNode::BeAttack(int damage) {

@@ -1,4 +1,5 @@
 #include "squad/PlayerNode.h"
+#include "squad/StepMove.h"
 
 #include "battle/BattleUiHooks.h"
 #include "battle/GameAll.h"
@@ -195,21 +196,13 @@ void CPlayerNode::TouchMoveBy(eng::Vec2 offset) {
     else if (wanted.y > maxY)
         wanted.y = maxY;
     m_ptTarget = wanted;
-    const eng::Vec2 p = getPosition();
-    const float angle = std::atan2(m_ptTarget.x - p.x, m_ptTarget.y - p.y);
-    m_ptVelocity = eng::Vec2(std::sin(angle) * m_fStep, std::cos(angle) * m_fStep);
+    m_ptVelocity = StepVelocity(getPosition(), m_ptTarget, m_fStep);
     m_bMove = true;
 }
 
 void CPlayerNode::UpdataMove(float) {
     if (!m_bMove) return;
-    const eng::Vec2 p = getPosition();
-    if (p.distance(m_ptTarget) < m_fStep) {
-        setPosition(m_ptTarget);
-        m_bMove = false;
-    } else {
-        setPosition(p + m_ptVelocity);
-    }
+    m_bMove = StepToward(*this, m_ptTarget, m_ptVelocity, m_fStep);
 }
 
 bool CPlayerNode::BeAttack(int damage) {
