@@ -221,6 +221,23 @@ size_t Scheduler::timerCount() const {
     return n;
 }
 
+void Scheduler::visitTimers(const Node* target, const std::function<void(const TimerState&)>& visit) const {
+    const TargetEntry* entry = findEntry(target);
+    if (!entry) return;
+    for (const auto& t : entry->timers) {
+        if (t->dead) continue;
+        TimerState state;
+        state.elapsed = t->elapsed;
+        state.interval = t->interval;
+        state.delay = t->delay;
+        state.repeat = t->repeat;
+        state.timesRun = t->timesRun;
+        state.inDelay = t->inDelay;
+        state.key = t->callback ? &t->key : nullptr;
+        visit(state);
+    }
+}
+
 void Scheduler::dropTarget(RefPtr<Node>& target) {
     // Released at the end of the frame, never inside whatever unscheduled it.
     if (Node* n = target.get()) {

@@ -110,6 +110,19 @@ public:
     // Live timers over all targets (tests, benchmarks).
     size_t timerCount() const;
 
+    // What one live timer has counted, read-only (state hashes and dumps).
+    struct TimerState {
+        double elapsed = 0;
+        float interval = 0;
+        float delay = 0;
+        unsigned repeat = 0;
+        unsigned timesRun = 0;
+        bool inDelay = false;
+        const std::string* key = nullptr; // keyed callbacks; null for member functions
+    };
+    // Calls `visit` for each live timer of `target`, in order of scheduling.
+    void visitTimers(const Node* target, const std::function<void(const TimerState&)>& visit) const;
+
 private:
     struct Timer;
     struct TargetEntry;

@@ -306,3 +306,30 @@ TEST_F(SchedulerTest, UpdatePriorityOrderAndKeyedTimers) {
     n->unschedule("pulse");
     EXPECT_FALSE(n->isScheduled("pulse"));
 }
+
+TEST_F(SchedulerTest, VisitTimersShowsLiveTimersInSchedulingOrder) {
+    Ticker* t = addTicker();
+    t->schedule(&Ticker::tick, 0.1f, 2, 0.05f);
+    t->schedule([](float) {}, "pulse", 0.25f);
+    t->schedule(&Ticker::other, 0.5f);
+    steps(4); // tick: delay done at frame 3, one frame into its interval
+    t->unschedule(&Ticker::other);
+
+    std::vector<Scheduler::TimerState> seen;
+    Director::getInstance()->getScheduler().visitTimers(t, [&](const Scheduler::TimerState& s) { seen.push_back(s); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0].elapsed, 1.0 / 60, 1e-6);
+    EXPECT_FLOAT_EQ(seen[0].interval, 0.1f);
+    EXPECT_EQ(seen[0].repeat, 2u);
+    EXPECT_EQ(seen[0].timesRun, 1u);
+    EXPECT_FALSE(seen[0].inDelay);
+    EXPECT_EQ(seen[0].key, nullptr);
+    ASSERT_NE(seen[1].key, nullptr);
+    EXPECT_EQ(*seen[1].key, "pulse");
+    EXPECT_NEAR(seen[1].elapsed, 4.0 / 60, 1e-6);
+    EXPECT_EQ(seen[1].repeat, kRepeatForever);
+
+    int calls = 0;
+    Director::getInstance()->getScheduler().visitTimers(scene, [&](const Scheduler::TimerState&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
