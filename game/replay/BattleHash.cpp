@@ -49,6 +49,16 @@ public:
             Append(name, buf);
         }
     }
+    void Double(const char* name, double f) {
+        uint64_t bits;
+        std::memcpy(&bits, &f, 8);
+        Mix(&bits, 8);
+        if (m_bText) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.17g", f);
+            Append(name, buf);
+        }
+    }
     uint64_t HashValue() const { return m_nHash; }
     std::string Text() { return m_szOut + '\n'; }
 
@@ -89,6 +99,21 @@ const char* KindName(const eng::Node& n) {
     return name;
 }
 
+// Every live timer of the node, in scheduling order: what it has counted decides
+// when its pass next runs, so two runs that agree on positions can still drift.
+// One line each, after the fields of the object they belong to.
+void Timers(StateSink& s, const eng::Node& n) {
+    eng::Director::getInstance()->getScheduler().visitTimers(&n, [&](const eng::Scheduler::TimerState& t) {
+        s.Object(t.key ? t.key->c_str() : "timer");
+        s.Double("elapsed", t.elapsed);
+        s.Float("interval", t.interval);
+        s.Float("delay", t.delay);
+        s.Int("repeat", t.repeat == eng::kRepeatForever ? -1 : static_cast<int64_t>(t.repeat));
+        s.Int("runs", t.timesRun);
+        s.Int("indelay", t.inDelay);
+    });
+}
+
 void NodeFields(StateSink& s, const eng::Node& n) {
     s.Object(KindName(n));
     eng::Vec2 p = n.getPosition();
@@ -111,6 +136,7 @@ void Layer(StateSink& s, const char* name, const eng::Node* layer) {
         return;
     }
     s.Int("count", static_cast<int64_t>(layer->getChildren().size()));
+    Timers(s, *layer);
     for (const auto& child : layer->getChildren()) {
         const eng::Node& n = *child;
         NodeFields(s, n);
@@ -128,6 +154,7 @@ void Layer(StateSink& s, const char* name, const eng::Node* layer) {
             s.Int("vanish", e->IsVanish());
             s.Int("leg", e->GetLeg());
         }
+        Timers(s, n);
     }
 }
 
@@ -155,6 +182,7 @@ void Walk(StateSink& s, uint32_t frame) {
             s.Int("ready", ui->IsItemReady(i));
             s.Float("cool", ui->GetItemCool(i));
         }
+        Timers(s, *ui);
     }
     if (CPlayerNode* hero = PeekPlayerNode()) {
         s.Object("hero");
@@ -162,16 +190,19 @@ void Walk(StateSink& s, uint32_t frame) {
         s.Int("hp", hero->GetHp());
         s.Int("hpmax", hero->GetHpMax());
         s.Int("move", hero->GetMoveType());
+        Timers(s, *hero);
     }
     if (CNpcControl* npcs = PeekNpcControl()) {
         s.Object("partners");
         s.Int("count", npcs->GetNpcCount());
+        Timers(s, *npcs);
         for (int i = 0; i < npcs->GetNpcCount(); ++i) {
             CNpcNode* npc = npcs->GetNpc(i);
             if (!npc) continue;
             NodeFields(s, *npc);
             s.Int("kind", npc->GetKind());
             s.Int("hp", npc->GetHp());
+            Timers(s, *npc);
         }
     }
     if (CGameAll* all = PeekGameAll()) {
@@ -181,6 +212,7 @@ void Walk(StateSink& s, uint32_t frame) {
         s.Float("attack", all->GetAttackBei());
         for (int buff = CGameAll::kBuffDouble; buff <= CGameAll::kBuffShield; ++buff)
             s.Float("buff", all->GetBuffTime(buff));
+        Timers(s, *all);
         Layer(s, "enemy-bullets", all->GetEnemyBulletLayer());
         Layer(s, "player-bullets", all->GetPlayerBulletLayer());
         Layer(s, "items", all->GetItemLayer());
@@ -195,6 +227,7 @@ void Walk(StateSink& s, uint32_t frame) {
         s.Int("boss", spawner->IsBoss());
         s.Float("attack", spawner->GetAttackBei());
         s.Float("life", spawner->GetLifeBei());
+        Timers(s, *spawner);
         Layer(s, "enemies", spawner->GetEnemyLayer());
     }
 }

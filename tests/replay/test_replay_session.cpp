@@ -12,6 +12,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "record/SaveData.h"
+#include "replay/BattleHash.h"
 #include "replay/Replay.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadPic.h"
@@ -113,3 +114,25 @@ TEST_F(ReplaySessionTest, ADragAndATripToTheBackgroundPlayBackTheSame) {
 }
 
 } // namespace
+
+TEST_F(ReplaySessionTest, TimersOfBattleObjectsArePartOfTheState) {
+    Launch(2);
+    testsupport::StepFrames(70);
+    CPlayerNode* hero = PeekPlayerNode();
+    ASSERT_NE(hero, nullptr);
+    const uint32_t frame = 70;
+    uint64_t before = CBattleHash::Hash(frame);
+    EXPECT_EQ(CBattleHash::Hash(frame), before) << "hashing changes nothing";
+
+    // A timer that positions and lives do not show: the hash and the dump see it.
+    hero->schedule([](float) {}, "probe", 0.5f);
+    uint64_t withProbe = CBattleHash::Hash(frame);
+    EXPECT_NE(withProbe, before);
+    std::string dump = CBattleHash::Dump(frame);
+    EXPECT_NE(dump.find("probe elapsed=0 interval=0.5"), std::string::npos) << dump;
+    // Only its interval changed: still another state.
+    hero->schedule([](float) {}, "probe", 0.25f);
+    EXPECT_NE(CBattleHash::Hash(frame), withProbe);
+    hero->unschedule("probe");
+    EXPECT_EQ(CBattleHash::Hash(frame), before);
+}
