@@ -8,7 +8,7 @@ else
 BUILD ?= build
 endif
 
-.PHONY: all deps deps-test deps-bench configure build run test bench replay-check format clean
+.PHONY: all deps deps-test deps-bench deps-curve configure build run test bench replay-check replays curve format clean
 
 all: build
 
@@ -19,6 +19,8 @@ deps-test:
 	@bash tools/install-deps.sh test
 deps-bench:
 	@bash tools/install-deps.sh bench
+deps-curve:
+	@bash tools/install-deps.sh curve
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -45,6 +47,16 @@ bench: deps deps-bench configure
 # Replays recorded by the gcc build verify under a clang build and back.
 replay-check: deps deps-test build
 	JOBS=$(JOBS) bash tools/replay-check.sh $(BUILD)
+
+# Records the committed replay corpus (replays/) again: needed whenever
+# kSimulationVersion or the game version changes.
+replays: build
+	bash replays/record.sh $(BUILD)
+
+# The autoplayer over every level and a campaign: table and chart in $(BUILD)/curve/.
+# CURVE_ARGS passes options, e.g. CURVE_ARGS="--seeds 200 --check".
+curve: deps-curve build
+	python3 tools/curve/curve.py --build $(BUILD) --jobs $(JOBS) $(CURVE_ARGS)
 
 # Reformat our C++ sources with .clang-format.
 format:

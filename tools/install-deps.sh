@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a goal needs, when any is missing. As root it calls
 # apt-get; otherwise it prints the one command to run.
-#   tools/install-deps.sh [run|test|bench]
+#   tools/install-deps.sh [run|test|bench|curve]
 #     run    building and playing (the game, the asset build, the hosts)
 #     test   run + GoogleTest and clang with its sanitizer runtimes (fuzzing)
 #     bench  run + Google Benchmark
+#     curve  run + matplotlib (the difficulty curve's chart)
 set -eu
 GOAL=${1:-run}
 PACKAGES=(
@@ -18,7 +19,8 @@ case "$GOAL" in
   run) ;;
   test) PACKAGES+=(libgtest-dev libgmock-dev clang) ;;
   bench) PACKAGES+=(libbenchmark-dev) ;;
-  *) echo "install-deps: unknown goal '$GOAL' (run, test or bench)" >&2; exit 2 ;;
+  curve) PACKAGES+=(python3-matplotlib) ;;
+  *) echo "install-deps: unknown goal '$GOAL' (run, test, bench or curve)" >&2; exit 2 ;;
 esac
 
 missing_of() {

@@ -36,4 +36,19 @@ for run in "${runs[@]}"; do
     fi
   done
 done
+# The committed corpus, recorded by a gcc build, verifies under clang too (from a
+# copy, so a mismatch writes its state dumps outside the source tree).
+for rep in replays/*.rep; do
+  [ -e "$rep" ] || continue
+  cp "$rep" "$work/corpus.rep"
+  [ -e "$rep.states" ] && cp "$rep.states" "$work/corpus.rep.states"
+  if "$clang_dir/squadline" --headless --assets "$assets" --input "$work/corpus.rep" --verify >"$work/log" 2>&1; then
+    echo "replay-check: $rep verifies under $clang_dir"
+  else
+    cat "$work/log"
+    echo "replay-check: $rep does NOT verify under $clang_dir (stale? run make replays)"
+    fail=1
+  fi
+  rm -f "$work/corpus.rep" "$work/corpus.rep.states"
+done
 exit $fail

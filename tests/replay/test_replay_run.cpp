@@ -1,6 +1,7 @@
 // Replays through the built program: a recorded battle verifies, a replay
-// changed on purpose fails at the checkpoint where it first differs, and one of
-// another version is refused before anything runs.
+// changed on purpose fails at the checkpoint where it first differs, one of
+// another version is refused before anything runs, and the committed corpus
+// (replays/) still plays bit for bit.
 
 #include "TestSupport.h"
 #include "replay/ReplayFile.h"
@@ -11,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,49 @@ TEST_F(ReplayRunTest, AnotherVersionOrADamagedFileIsRefused) {
         HostRun r = Verify(s_dir->file(file));
         EXPECT_EQ(r.code, 2) << file << ": " << r.output;
         EXPECT_NE(r.output.find(message), std::string::npos) << file << ": " << r.output;
+    }
+}
+
+// The corpus is whatever replays/ holds, and at least what its list names.
+TEST(ReplayCorpus, EveryCommittedReplayVerifies) {
+    const std::filesystem::path dir = std::filesystem::path(SQUADLINE_SOURCE_DIR) / "replays";
+    std::vector<std::string> names;
+    std::ifstream list(dir / "corpus.txt");
+    ASSERT_TRUE(list) << "replays/corpus.txt is missing";
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name && name[0] != '#') names.push_back(name);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".rep") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    ASSERT_FALSE(names.empty());
+
+    testsupport::TempDir work;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path rep = dir / (name + ".rep");
+        ASSERT_TRUE(std::filesystem::exists(rep)) << "replays/corpus.txt lists " << name
+                                                  << " but replays/ has no such file: run `make replays`";
+        sReplayHeader h;
+        std::vector<sReplayEvent> events;
+        std::string error;
+        if (!CReplayFile::Read(rep.string(), h, events, error)) {
+            ADD_FAILURE() << error << "\nThe committed replays are stale (simulation version "
+                          << kSimulationVersion << ", game " << ReplayGameVersion()
+                          << "): run `make replays` to record them again and commit replays/.";
+            continue;
+        }
+        // Played from a copy, so a mismatch writes its state dumps outside the source tree.
+        const std::string copy = work.file(name + ".rep");
+        std::filesystem::copy_file(rep, copy);
+        const std::filesystem::path states = dir / (name + ".rep.states");
+        if (std::filesystem::exists(states)) std::filesystem::copy_file(states, copy + ".states");
+        HostRun r = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", copy, "--verify"});
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("replay: verified"), std::string::npos) << r.output;
     }
 }
 
