@@ -222,6 +222,26 @@ def parse_range(text):
     return float(a), float(b or a)
 
 
+# What the autoplayer's results must stay inside (tools/curve --check); the schedules
+# do not depend on it. Win rates are 0..1, stars 0..3.
+TARGET_LIMITS = {"strong": 1.0, "weak": 1.0, "stars": 3.0, "weak_stars": 3.0}
+
+
+def parse_target(tokens, where):
+    target = {}
+    for key, text in parse_opts(tokens).items():
+        if key not in TARGET_LIMITS:
+            raise DesignError("%s: unknown target '%s' (known: %s)" % (where, key, ", ".join(sorted(TARGET_LIMITS))))
+        try:
+            lo, hi = parse_range(text)
+        except ValueError:
+            raise DesignError("%s: target %s=%s is not a range A-B" % (where, key, text))
+        if not 0 <= lo <= hi <= TARGET_LIMITS[key]:
+            raise DesignError("%s: target %s=%s must lie within 0-%g, low end first" % (where, key, text, TARGET_LIMITS[key]))
+        target[key] = (lo, hi)
+    return target
+
+
 def parse_design(path):
     blocks = []
     cur = None
@@ -261,6 +281,8 @@ def parse_design(path):
                 cur[head] = tok[1:]
             elif head in ("boss", "cage_group"):
                 cur[head] = tok[1]
+            elif head == "target":
+                cur["target"] = parse_target(tok[1:], "%s:%d" % (path, lineno))
             else:
                 raise DesignError("%s:%d: unknown keyword '%s'" % (path, lineno, head))
     if cur is not None:

@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Difficulty curve: the autoplayer over every level, the endless mode and a campaign.
+
+Runs the headless game with --autoplay on levels 1..32 and the endless mode (0) for
+K seeds, strong and weak, each run from a new record, in parallel over the cores,
+plus one campaign. Writes to the output folder (default build/curve/):
+
+    runs.jsonl      every run's line as the game printed it
+    campaign.jsonl  the campaign's lines
+    curve.md        the table (per level and setting: win rate, stars, score / full
+                    score, length, deaths, what the deaths came from) and the campaign
+    curve.csv       the same table as CSV
+    curve.png       the chart (matplotlib)
+
+--check fails (exit 1) when a level leaves the target band that levels.txt states for
+it ("target strong=A-B weak=A-B stars=A-B weak_stars=A-B"), when a boss level is not
+harder than both its neighbours, when a win rate drops by more than --max-step between
+two neighbouring levels without a boss, or when the campaign does not win level 32.
+
+    curve.py [--build build] [--seeds 20] [--jobs N] [--check]
+    curve.py --from build/curve/runs.jsonl --campaign-from build/curve/campaign.jsonl --check
+"""
+
+import argparse
+import concurrent.futures
+import csv
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "levelgen"))
+import levelgen  # noqa: E402  (one parser for the design and its targets)
+
+FPS = 60.0
+LEVELS = list(range(1, 33)) + [0]
+SETTINGS = ("strong", "weak")
+CAUSES = ("bullet", "laser", "contact", "other")
+REQUIRED = ("level", "won", "stars", "score", "full_score", "frames", "deaths")
+
+
+def level_name(level):
+    return "endless" if level == 0 else str(level)
+
+
+def parse_run_line(text):
+    """The last JSON object line of a run's output that looks like a result, or None."""
+    found = None
+    for line in text.splitlines():
+        line = line.strip()
+        if not line.startswith("{"):
+            continue
+        try:
+            obj = json.loads(line)
+        except ValueError:
+            continue
+        if isinstance(obj, dict) and all(k in obj for k in REQUIRED):
+            found = obj
+    return found
+
+
+def run_game(cmd, timeout):
+    try:
+        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                           stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return None, "timed out after %ds" % timeout
+    except OSError as e:
+        return None, str(e)
+    out = p.stdout.decode("utf-8", "replace")
+    if p.returncode != 0:
+        tail = p.stderr.decode("utf-8", "replace").strip().splitlines()[-3:]
+        return out, "exit %d: %s" % (p.returncode, " | ".join(tail))
+    return out, None
+
+
+def host_base(a):
+    return [a.host, "--headless", "--assets", a.assets]
+
+
+def one_run(a, level, setting, seed):
+    data = tempfile.mkdtemp(prefix="curve-")
+    try:
+        cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--level", str(level),
+                              "--autoplay=" + setting]
+        if level == 0:
+            cmd += ["--frames", str(a.endless_frames)]
+        out, err = run_game(cmd, a.timeout)
+        line = parse_run_line(out or "")
+        if line is None:
+            return {"level": level, "setting": setting, "seed": seed,
+                    "error": err or "no result line in the output"}
+        line.setdefault("setting", setting)
+        line.setdefault("seed", seed)
+        return line
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def run_sweep(a):
+    jobs = [(lv, st, seed) for lv in a.levels for st in a.settings for seed in range(1, a.seeds + 1)]
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        futures = [pool.submit(one_run, a, lv, st, seed) for (lv, st, seed) in jobs]
+        for i, f in enumerate(concurrent.futures.as_completed(futures), 1):
+            results.append(f.result())
+            if i % 50 == 0 or i == len(futures):
+                print("curve: %d/%d runs" % (i, len(futures)), file=sys.stderr)
+    results.sort(key=lambda r: (LEVELS.index(r["level"]) if r["level"] in LEVELS else 99,
+                                str(r.get("setting")), r.get("seed", 0)))
+    return results
+
+
+def run_campaign(a):
+    data = tempfile.mkdtemp(prefix="curve-campaign-")
+    try:
+        cmd = host_base(a) + ["--data-dir", data, "--seed", str(a.campaign_seed), "--campaign=strong"]
+        out, err = run_game(cmd, a.timeout * 40)
+        lines = []
+        for line in (out or "").splitlines():
+            line = line.strip()
+            if line.startswith("{"):
+                try:
+                    lines.append(json.loads(line))
+                except ValueError:
+                    pass
+        if err:
+            lines.append({"error": err})
+        return lines
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def mean(values):
+    values = list(values)
+    return sum(values) / len(values) if values else float("nan")
+
+
+def summarise(results):
+    """{(level, setting): row} over the runs that produced a result."""
+    groups = {}
+    for r in results:
+        groups.setdefault((r.get("level"), r.get("setting")), []).append(r)
+    table = {}
+    for key, runs in groups.items():
+        ok = [r for r in runs if "error" not in r]
+        row = {"level": key[0], "setting": key[1], "runs": len(ok), "errors": len(runs) - len(ok)}
+        if ok:
+            row["win_rate"] = mean(1.0 if r["won"] else 0.0 for r in ok)
+            row["stars"] = mean(r["stars"] for r in ok)
+            row["score_ratio"] = mean(r["score"] / r["full_score"] if r["full_score"] > 0 else 0.0 for r in ok)
+            row["score"] = mean(r["score"] for r in ok)
+            row["seconds"] = mean(r["frames"] / FPS for r in ok)
+            row["deaths"] = mean(r["deaths"] for r in ok)
+            row["items"] = mean(r.get("items_used", 0) for r in ok)
+            row["partners"] = mean(r.get("partners", 0) for r in ok)
+            for c in CAUSES:
+                row["cause_" + c] = sum(r.get("death_causes", {}).get(c, 0) for r in ok)
+        table[key] = row
+    return table
+
+
+# ---- targets and checks ----
+
+TARGET_KEYS = {"strong": ("strong", "win_rate"), "weak": ("weak", "win_rate"),
+               "stars": ("strong", "stars"), "weak_stars": ("weak", "stars")}
+
+
+def load_design(path):
+    blocks = levelgen.parse_design(path)
+    design = {}
+    for b in blocks:
+        level = b["number"] if b["kind"] == "level" else 0
+        design[level] = {"boss": "boss" in b or b["kind"] == "endless", "target": b.get("target", {})}
+    return design
+
+
+def ease(table, level):
+    """0 (never won, no stars) .. 1 (always won with three stars), over both settings."""
+    parts = []
+    for st in SETTINGS:
+        row = table.get((level, st))
+        if row and row["runs"]:
+            parts.append((row["win_rate"] + row["stars"] / 3.0) / 2.0)
+    return mean(parts) if parts else None
+
+
+def check(table, design, campaign, max_step, levels=LEVELS, settings=SETTINGS):
+    problems = []
+    levels = [lv for lv in levels if lv != 0]
+    for level in levels:
+        for st in settings:
+            row = table.get((level, st))
+            if row is None or not row["runs"]:
+                problems.append("level %d %s: no results" % (level, st))
+            elif row["errors"]:
+                problems.append("level %d %s: %d runs failed" % (level, st, row["errors"]))
+        for key, (lo, hi) in sorted(design.get(level, {}).get("target", {}).items()):
+            st, field = TARGET_KEYS[key]
+            row = table.get((level, st))
+            if not row or not row["runs"]:
+                continue
+            v = row[field]
+            if not lo - 1e-9 <= v <= hi + 1e-9:
+                problems.append("level %d: %s %s %.2f is outside its target %g-%g" % (level, st, field, v, lo, hi))
+    for level in levels:
+        if not design.get(level, {}).get("boss"):
+            continue
+        e = ease(table, level)
+        for n in (level - 1, level + 1):
+            en = ease(table, n) if n in levels else None
+            if e is None or en is None:
+                continue
+            if not (e < en or (e == 0 and en == 0)):
+                problems.append("boss level %d (ease %.2f) is not harder than level %d (ease %.2f)" % (level, e, n, en))
+    for level in levels:
+        n = level + 1
+        if n not in levels or design.get(level, {}).get("boss") or design.get(n, {}).get("boss"):
+            continue
+        for st in settings:
+            a, b = table.get((level, st)), table.get((n, st))
+            if a and b and a["runs"] and b["runs"] and a["win_rate"] - b["win_rate"] > max_step + 1e-9:
+                problems.append("cliff: %s win rate falls from %.2f (level %d) to %.2f (level %d)"
+                                % (st, a["win_rate"], level, b["win_rate"], n))
+    if campaign is not None:
+        won = [c for c in campaign if c.get("level") == 32 and c.get("won")]
+        if not won:
+            reached = max([c.get("level", 0) for c in campaign if c.get("won")] or [0])
+            problems.append("campaign: level 32 not won (last level won: %d)" % reached)
+    return problems
+
+
+# ---- output ----
+
+def fmt(v, digits=2):
+    if isinstance(v, float):
+        return "-" if math.isnan(v) else "%.*f" % (digits, v)
+    return str(v)
+
+
+COLUMNS = [("level", "level"), ("setting", "setting"), ("runs", "runs"), ("win_rate", "win rate"),
+           ("stars", "stars"), ("score_ratio", "score / full"), ("seconds", "length s"), ("deaths", "deaths"),
+           ("items", "items"), ("partners", "partners")] + [("cause_" + c, c) for c in CAUSES]
+
+
+def ordered_rows(table):
+    keys = sorted(table, key=lambda k: (LEVELS.index(k[0]) if k[0] in LEVELS else 99, str(k[1])))
+    return [table[k] for k in keys]
+
+
+def write_csv(path, table):
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        w = csv.writer(f)
+        w.writerow([key for key, _ in COLUMNS] + ["errors"])
+        for row in ordered_rows(table):
+            w.writerow([level_name(row["level"]) if key == "level" else fmt(row.get(key, float("nan")), 4)
+                        for key, _ in COLUMNS] + [row["errors"]])
+
+
+def write_markdown(path, table, campaign, problems, seeds):
+    out = ["# Difficulty curve", "",
+           "%d seeds per level and setting, each run from a new record; length in seconds "
+           "of battle; deaths per run; the cause columns count every death over all runs." % seeds, ""]
+    out.append("| " + " | ".join(title for _, title in COLUMNS) + " |")
+    out.append("|" + "---|" * len(COLUMNS))
+    for row in ordered_rows(table):
+        cells = []
+        for key, _ in COLUMNS:
+            v = row.get(key, float("nan"))
+            cells.append(level_name(v) if key == "level" else fmt(v))
+        if row["errors"]:
+            cells[2] += " (%d failed)" % row["errors"]
+        out.append("| " + " | ".join(cells) + " |")
+    if campaign is not None:
+        out += ["", "## Campaign (strong)", "", "| level | attempt | won | stars | score | gold | spent |",
+                "|---|---|---|---|---|---|---|"]
+        for c in campaign:
+            if "attempt" in c:
+                out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+                    level_name(c.get("level", "?")), c.get("attempt", ""), "yes" if c.get("won") else "no",
+                    c.get("stars", ""), c.get("score", ""), c.get("gold", ""), c.get("spent", "")))
+        rest = [c for c in campaign if "attempt" not in c]
+        for c in rest:
+            out.append("")
+            out.append("Summary: `%s`" % json.dumps(c, sort_keys=True))
+    out += ["", "## Check", ""]
+    out += ["- " + p for p in problems] if problems else ["Every level is inside its target band."]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def write_chart(path, table, design):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    levels = list(range(1, 33))
+    fig, (ax1, ax2) = plt.subplots(2, 1, figsize=(11, 7.5), sharex=True)
+    for st, colour in (("strong", "tab:blue"), ("weak", "tab:orange")):
+        wins = [table.get((lv, st), {}).get("win_rate", float("nan")) for lv in levels]
+        stars = [table.get((lv, st), {}).get("stars", float("nan")) for lv in levels]
+        ax1.plot(levels, wins, marker="o", color=colour, label=st)
+        ax2.plot(levels, stars, marker="o", color=colour, label=st)
+    for lv in levels:
+        d = design.get(lv, {})
+        if d.get("boss"):
+            for ax in (ax1, ax2):
+                ax.axvspan(lv - 0.4, lv + 0.4, color="0.9", zorder=0)
+        for key, ax, colour in (("strong", ax1, "tab:blue"), ("weak", ax1, "tab:orange"),
+                                ("stars", ax2, "tab:blue"), ("weak_stars", ax2, "tab:orange")):
+            if key in d.get("target", {}):
+                lo, hi = d["target"][key]
+                ax.plot([lv, lv], [lo, hi], color=colour, alpha=0.3, linewidth=6, solid_capstyle="butt")
+    ax1.set_ylabel("win rate")
+    ax1.set_ylim(-0.05, 1.05)
+    ax2.set_ylabel("mean stars")
+    ax2.set_ylim(-0.1, 3.1)
+    ax2.set_xlabel("level (grey: boss; bars: target bands)")
+    ax2.set_xticks(levels)
+    ax1.legend(loc="lower left")
+    ax1.grid(alpha=0.3)
+    ax2.grid(alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(path, dpi=100)
+    plt.close(fig)
+
+
+def read_jsonl(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def write_jsonl(path, rows):
+    with open(path, "w", encoding="utf-8") as f:
+        for r in rows:
+            f.write(json.dumps(r, sort_keys=True) + "\n")
+
+
+def parse_levels(text):
+    levels = []
+    for part in text.split(","):
+        part = part.strip()
+        if part == "endless":
+            levels.append(0)
+        elif "-" in part:
+            lo, hi = part.split("-", 1)
+            levels += list(range(int(lo), int(hi) + 1))
+        else:
+            levels.append(int(part))
+    for lv in levels:
+        if lv not in LEVELS:
+            raise argparse.ArgumentTypeError("no level %d" % lv)
+    return levels
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build folder (squadline, assets/)")
+    ap.add_argument("--host", help="the game program (default: BUILD/squadline)")
+    ap.add_argument("--assets", help="the asset tree (default: BUILD/assets)")
+    ap.add_argument("--design", default=os.path.join(ROOT, "tools", "levelgen", "levels.txt"))
+    ap.add_argument("--out", help="output folder (default: BUILD/curve)")
+    ap.add_argument("--seeds", type=int, default=20, help="seeds per level and setting (200 for a full report)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--levels", type=parse_levels, default=LEVELS, help="e.g. 1-8,endless (default: all)")
+    ap.add_argument("--settings", default="strong,weak")
+    ap.add_argument("--endless-frames", type=int, default=int(240 * FPS), help="bound of an endless run")
+    ap.add_argument("--timeout", type=int, default=300, help="seconds one run may take")
+    ap.add_argument("--campaign-seed", type=int, default=1)
+    ap.add_argument("--no-campaign", action="store_true")
+    ap.add_argument("--no-chart", action="store_true")
+    ap.add_argument("--from", dest="from_runs", help="summarise these runs (runs.jsonl) instead of playing")
+    ap.add_argument("--campaign-from", help="with --from: the campaign's lines (campaign.jsonl)")
+    ap.add_argument("--check", action="store_true", help="exit 1 when the curve leaves its target bands")
+    ap.add_argument("--max-step", type=float, default=0.4,
+                    help="largest win-rate fall between neighbouring levels without a boss")
+    a = ap.parse_args(argv)
+    a.settings = [s for s in a.settings.split(",") if s]
+    if any(s not in SETTINGS for s in a.settings) or a.seeds < 1 or a.jobs < 1:
+        ap.error("settings are strong and weak; seeds and jobs at least 1")
+    a.host = a.host or os.path.join(a.build, "squadline")
+    a.assets = a.assets or os.path.join(a.build, "assets")
+    a.out = a.out or os.path.join(a.build, "curve")
+
+    try:
+        design = load_design(a.design)
+    except (levelgen.DesignError, OSError, ValueError) as e:
+        print("curve: %s: %s" % (a.design, e), file=sys.stderr)
+        return 2
+
+    campaign = None
+    if a.from_runs:
+        try:
+            results = read_jsonl(a.from_runs)
+            campaign = read_jsonl(a.campaign_from) if a.campaign_from else None
+        except (OSError, ValueError) as e:
+            print("curve: cannot read the runs: %s" % e, file=sys.stderr)
+            return 2
+    else:
+        if not os.access(a.host, os.X_OK) or not os.path.isdir(a.assets):
+            print("curve: no game at %s with assets at %s (build it first: make build)" % (a.host, a.assets),
+                  file=sys.stderr)
+            return 2
+        os.makedirs(a.out, exist_ok=True)
+        results = run_sweep(a)
+        write_jsonl(os.path.join(a.out, "runs.jsonl"), results)
+        if not a.no_campaign:
+            campaign = run_campaign(a)
+            write_jsonl(os.path.join(a.out, "campaign.jsonl"), campaign)
+
+    os.makedirs(a.out, exist_ok=True)
+    table = summarise(results)
+    problems = check(table, design, campaign, a.max_step, a.levels, a.settings) if a.check else []
+    errors = [r for r in results if "error" in r]
+    for r in errors[:5]:
+        print("curve: level %s %s seed %s: %s" % (r.get("level"), r.get("setting"), r.get("seed"), r["error"]),
+              file=sys.stderr)
+    write_csv(os.path.join(a.out, "curve.csv"), table)
+    write_markdown(os.path.join(a.out, "curve.md"), table, campaign, problems, a.seeds)
+    if not a.no_chart:
+        try:
+            write_chart(os.path.join(a.out, "curve.png"), table, design)
+        except ImportError:
+            print("curve: matplotlib is missing (apt-get install python3-matplotlib, or make curve)",
+                  file=sys.stderr)
+            return 2
+    print("curve: wrote %s/curve.md, curve.csv%s" % (a.out, "" if a.no_chart else ", curve.png"))
+    if problems:
+        for p in problems:
+            print("curve: " + p)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
