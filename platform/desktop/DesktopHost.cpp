@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace host {
@@ -43,6 +44,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
 
 DesktopHost::~DesktopHost() {
     m_inputs.reset();
+    m_autoplayer.reset();
     // The scene goes before the application object, the renderer after both.
     eng::Director::getInstance()->end();
     eng::Director::getInstance()->reset();
@@ -174,6 +176,13 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     });
 
     m_inputs = std::make_unique<InputSources>([](const sReplayEvent& e) { GetReplay()->Inject(e); });
+    if (!m_opt.autoplay.empty()) {
+        sAutoSettings settings;
+        sAutoSettings::FromName(m_opt.autoplay, settings);
+        // Its touches take the live input's path, so a recording holds them.
+        m_autoplayer = std::make_unique<CAutoPlayer>(settings, m_opt.seed,
+                                                     [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+    }
     GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
@@ -278,6 +287,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
     if (m_inputs) m_inputs->Update(static_cast<float>(kStep));
+    if (m_autoplayer) m_autoplayer->Update();
     const bool shotHere =
         !m_opt.screenshot.empty() &&
         (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
@@ -298,7 +308,7 @@ int DesktopHost::run() {
     eng::Director* d = eng::Director::getInstance();
     auto done = [&] {
         return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
-               GetReplay()->IsPlaybackDone();
+               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && m_autoplayer->IsFinished());
     };
     bool shotFailed = false;
     auto checkShot = [&] {
@@ -355,6 +365,10 @@ int DesktopHost::run() {
         eng::LogError("--screenshot frame %lld was never reached (ran %lld frames)",
                       static_cast<long long>(m_opt.screenshotFrame), static_cast<long long>(m_frame));
         shotFailed = true;
+    }
+    if (m_autoplayer && m_opt.level >= 0) {
+        std::printf("%s\n", m_autoplayer->ResultJson(m_opt.level, m_opt.seed).c_str());
+        std::fflush(stdout);
     }
     int replayCode = GetReplay()->Finish();
     return shotFailed ? 1 : replayCode;

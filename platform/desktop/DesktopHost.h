@@ -2,6 +2,7 @@
 // Opens the window (or the off-screen target), feeds input to the Director,
 // paces the fixed 60 Hz step and supplies the platform services.
 
+#include "autoplay/AutoPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/render/SdlRenderer.h"
 #include "platform/desktop/HostOptions.h"
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<eng::Application> m_app;
     SdlTextInput m_textInput;
     std::unique_ptr<InputSources> m_inputs;
+    std::unique_ptr<CAutoPlayer> m_autoplayer; // --autoplay
     bool m_quit = false;
     bool m_background = false;
     bool m_mouseDown = false;

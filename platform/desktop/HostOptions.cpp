@@ -50,6 +50,8 @@ std::string HostUsage(const char* program) {
            "  --record FILE           record the next battle (input, seed, record, state hashes)\n"
            "  --input FILE            play a recorded battle back, in a scratch data folder\n"
            "  --verify                with --input: check the state at every checkpoint; exit 3 on a mismatch\n"
+           "  --autoplay[=strong|weak]  the built-in player plays (default strong); with --level N it\n"
+           "                          plays that battle to its results, prints one JSON line and exits\n"
            "\n"
            "Mouse: your finger. Arrows/WASD or the left stick: drag the hero. 1/2/3 or A/X/Y: the\n"
            "items. P or Start: pause. Escape, Backspace, B or Back: the back key.\n";
@@ -106,6 +108,13 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             (arg == "--record" ? out.record : out.input) = v;
+        } else if (arg == "--autoplay") {
+            std::string setting = hasInline ? value : "strong";
+            if (setting != "strong" && setting != "weak") {
+                error = arg + " wants strong or weak, not '" + setting + "'";
+                return false;
+            }
+            out.autoplay = setting;
         } else if (arg == "--draw-all") {
             if (!noValue()) return false;
             out.drawAll = true;
@@ -219,6 +228,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.drawAll && !out.headless) {
         error = "--draw-all goes with --headless (a window draws every frame anyway)";
+        return false;
+    }
+    if (!out.autoplay.empty() && !out.input.empty()) {
+        error = "--autoplay plays live; a replay (--input) is its own input";
         return false;
     }
     // Each picks what runs: together they would silently drop all but one.

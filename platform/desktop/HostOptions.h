@@ -29,6 +29,7 @@ struct HostOptions {
     std::string record;           // write the next battle's replay here
     std::string input;            // play this replay back (its level, record and seed)
     bool verify = false;          // with input: compare the state hashes
+    std::string autoplay;         // the built-in player's setting ("strong", "weak"); "" = off
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 #include <filesystem>
 
 #ifndef SQUADLINE_VERSION
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
         // No display and no sound card are needed; say so to SDL before it looks.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // The built-in player's line names the seed it played, so that run can be played again.
+    if (!opt.autoplay.empty() && !opt.hasSeed) {
+        opt.hasSeed = true;
+        opt.seed = static_cast<uint32_t>(std::time(nullptr)) ^ (static_cast<uint32_t>(getpid()) << 16);
     }
     // The game seeds itself from the clock at launch unless told otherwise.
     if (opt.hasSeed) CZelFunc::SetFixedSeed(opt.seed);

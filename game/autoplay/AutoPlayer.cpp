@@ -1,0 +1,597 @@
+#include "autoplay/AutoPlayer.h"
+
+#include "battle/EnemyBulletSprite.h"
+#include "battle/EnemyControl.h"
+#include "battle/EnemyNode.h"
+#include "battle/EnemyTurret.h"
+#include "battle/GameAll.h"
+#include "battle_ui/GaUiFuHuo.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiTeach.h"
+#include "battle_ui/GameUi.h"
+#include "data/GameData.h"
+#include "data/Globals.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/TextAtlas.h"
+#include "engine/ui/Widget.h"
+#include "record/SaveData.h"
+#include "shell/GameScene.h"
+#include "squad/ItemNode.h"
+#include "squad/ItemSprite.h"
+#include "squad/NpcControl.h"
+#include "squad/PlayerNode.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kFrame = 1.0f / 60.0f;
+// Moves tried, as distances from the hero; the hero covers 80 points a frame.
+constexpr float kStepNear = 45.0f, kStepMid = 100.0f, kStepFar = 180.0f;
+// Threats whose path never comes this close to the hero are not looked at.
+constexpr float kPlanRadius = kStepFar + 60.0f;
+// The firing spot: this far below the lowest enemy, within these heights.
+constexpr float kFireBelow = 320.0f;
+constexpr float kFireLow = 110.0f, kFireHigh = 300.0f;
+constexpr float kClearCap = 40.0f;
+// Item buttons (invincibility, bomb, first aid) with their record items.
+constexpr const char* kItemButton[3] = {"Button_wudi", "Button_zhadan", "Button_jiaxue"};
+constexpr int kButtonItem[3] = {1, 3, 2};
+
+bool PanelOpen(const eng::Node* panel) {
+    return panel && panel->isVisible() && panel->getPositionX() == 0.0f;
+}
+
+bool WidgetCentre(eng::ui::Widget* root, const char* name, eng::Vec2& out) {
+    eng::ui::Widget* w = root ? eng::ui::Helper::seekWidgetByName(root, name) : nullptr;
+    if (!w || !w->isVisible()) return false;
+    eng::Size size = w->getContentSize();
+    out = w->convertToWorldSpace({size.width / 2, size.height / 2});
+    return true;
+}
+
+int LabelNumber(eng::ui::Widget* root, const char* name) {
+    auto* label = dynamic_cast<eng::ui::TextAtlas*>(root ? eng::ui::Helper::seekWidgetByName(root, name) : nullptr);
+    return label ? std::atoi(label->getStringValue().c_str()) : 0;
+}
+
+// Squared distance from point q to the segment a..b.
+float SegmentDistance2(eng::Vec2 q, eng::Vec2 a, eng::Vec2 b) {
+    eng::Vec2 ab = b - a;
+    float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 0.0f ? ((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    eng::Vec2 c = a + ab * t;
+    float dx = q.x - c.x, dy = q.y - c.y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+sAutoSettings sAutoSettings::Strong() {
+    return sAutoSettings{};
+}
+
+sAutoSettings sAutoSettings::Weak() {
+    sAutoSettings s;
+    s.szName = "weak";
+    s.nHoldFrames = 10;
+    s.nHoldNoise = 12;
+    s.nLookahead = 14;
+    s.fMargin = 0.0f;
+    s.fAimNoise = 24.0f;
+    s.fLowLife = 0.2f;
+    s.nTapDelay = 30;
+    s.nDirections = 8;
+    s.bChaseItems = false;
+    s.bUseShield = false;
+    return s;
+}
+
+bool sAutoSettings::FromName(const std::string& name, sAutoSettings& out) {
+    if (name == "strong") {
+        out = Strong();
+        return true;
+    }
+    if (name == "weak") {
+        out = Weak();
+        return true;
+    }
+    return false;
+}
+
+CAutoPlayer::CAutoPlayer(const sAutoSettings& settings, uint64_t seed, Sink sink)
+    : m_Settings(settings), m_Rng(seed ^ 0x5eedA070u), m_Sink(std::move(sink)) {
+    m_vecThreat.reserve(256);
+    m_vecSeen.reserve(64);
+    m_vecSeenNext.reserve(64);
+    m_vecCand.reserve(64);
+}
+
+void CAutoPlayer::Emit(eReplayKind kind, int id, eng::Vec2 p) {
+    sReplayEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.x = p.x;
+    e.y = p.y;
+    if (m_Sink) m_Sink(e);
+}
+
+void CAutoPlayer::NewBattle(CGameScene* scene) {
+    m_pScene = scene;
+    m_Result = sAutoResult{};
+    m_bDragDown = m_bTapDown = m_bHasTarget = false;
+    m_nHold = m_nTapCool = m_nPanelWait = m_nFirstHit = 0;
+    m_nLastHp = -1;
+    CSaveData* save = GetSaveData();
+    for (int i = 0; i < 4; ++i)
+        m_nItems[i] = save->nItem[i];
+    m_vecSeen.clear();
+    m_nSinceSeen = 0;
+}
+
+void CAutoPlayer::EndDrag() {
+    if (!m_bDragDown) return;
+    m_bDragDown = false;
+    Emit(eReplayKind::TouchEnded, kDragId, m_ptAnchorFinger + (m_ptTarget - m_ptAnchorHero));
+}
+
+void CAutoPlayer::Tap(eng::Vec2 p) {
+    // The HUD measures a drag from the last touch that began, so the drag lets go
+    // first and a new one starts after the tap.
+    EndDrag();
+    m_bTapDown = true;
+    m_ptTap = p;
+    Emit(eReplayKind::TouchBegan, kTapId, p);
+}
+
+bool CAutoPlayer::TapButton(const char* name) {
+    CGameUi* hud = PeekGameUi();
+    eng::Vec2 p;
+    if (!hud || !WidgetCentre(hud->GetLayout(), name, p)) return false;
+    Tap(p);
+    return true;
+}
+
+int CAutoPlayer::HoldFrames() {
+    return m_Settings.nHoldFrames + m_Rng.modulo(m_Settings.nHoldNoise + 1);
+}
+
+void CAutoPlayer::Update() {
+    CGameScene* scene = CGameScene::GetRunning();
+    if (scene != m_pScene) NewBattle(scene);
+    if (!scene) return;
+    if (m_bTapDown) {
+        m_bTapDown = false;
+        m_nTapCool = 3;
+        Emit(eReplayKind::TouchEnded, kTapId, m_ptTap);
+    }
+    if (m_Result.bFinished) return;
+    ++m_Result.nFrames;
+    if (scene->GetLoadingStep() < CGameScene::kLoadingSteps) return;
+    CGameUi* hud = PeekGameUi();
+    CGameAll* all = PeekGameAll();
+    CPlayerNode* hero = PeekPlayerNode();
+    if (!hud || !all || !hero) return;
+    if (m_Result.nFullScore == 0) m_Result.nFullScore = GetGameData()->MapScore;
+    ObserveHero(hero);
+    if (hud->GetJieSuan() && hud->GetJieSuan()->IsSettled()) {
+        Settle();
+        EndDrag();
+        return;
+    }
+    if (m_nTapCool > 0) {
+        --m_nTapCool;
+        return;
+    }
+    if (AnswerPanels(hero)) return;
+    if (all->IsPause()) return;
+    UseItems(hero);
+    if (m_bTapDown) return;
+    Steer(hero);
+}
+
+void CAutoPlayer::ObserveHero(CPlayerNode* hero) {
+    int hp = hero->GetHp();
+    if (m_nLastHp > 0 && hp < m_nLastHp) {
+        int cause = ClassifyHit(hero, m_nLastHp - hp);
+        if (hp <= 0) {
+            ++m_Result.nDeaths;
+            ++m_Result.nCause[cause];
+        }
+    }
+    m_nLastHp = hp;
+    CSaveData* save = GetSaveData();
+    for (int i = 0; i < 4; ++i) {
+        int now = save->nItem[i];
+        if (now < m_nItems[i]) {
+            if (i == 0)
+                m_Result.nRevives += m_nItems[i] - now;
+            else
+                m_Result.nItemsUsed += m_nItems[i] - now;
+        }
+        m_nItems[i] = now;
+    }
+}
+
+int CAutoPlayer::ClassifyHit(CPlayerNode* hero, int lost) const {
+    CGameAll* all = PeekGameAll();
+    eng::Vec2 h = hero->getPosition();
+    // A little slack: the hit was tested before this frame's moves.
+    const float r = hero->GetRadius() + 6.0f;
+    if (all) {
+        eng::Node* layer = all->GetEnemyBulletLayer();
+        eng::Affine world = layer->nodeToWorldTransform();
+        for (const auto& child : layer->getChildren()) {
+            auto* b = dynamic_cast<CEnemyBulletSprite*>(child.get());
+            if (!b || !b->IsSpent()) continue;
+            eng::Vec2 p = world.apply(b->getPosition());
+            if (b->IsRect()) {
+                eng::Size s = b->GetSize();
+                if (std::fabs(p.x - h.x) <= (r + s.width) * 0.5f + 6.0f &&
+                    std::fabs(p.y - h.y) <= (r + s.height) * 0.5f + 6.0f)
+                    return sAutoResult::kBullet;
+            } else if (p.distance(h) < r + 6.0f) {
+                return sAutoResult::kBullet;
+            }
+        }
+    }
+    if (CEnemyControl* spawner = PeekEnemyControl()) {
+        for (const auto& child : spawner->GetEnemyLayer()->getChildren()) {
+            auto* enemy = dynamic_cast<CEnemyNode*>(child.get());
+            eng::Node* turrets = enemy ? enemy->GetTurretLayer() : nullptr;
+            if (!turrets) continue;
+            for (const auto& t : turrets->getChildren()) {
+                auto* turret = dynamic_cast<CEnemyTurret*>(t.get());
+                if (turret && turret->GetKind() == CEnemyTurret::kLaser && turret->GetBeam() &&
+                    turret->GetBeam()->isVisible() && turret->IsLaserImpat(h, r))
+                    return sAutoResult::kLaser;
+            }
+        }
+    }
+    // Ramming costs 30% of the life.
+    if (lost == static_cast<int>(static_cast<float>(hero->GetHpMax()) * 0.3f)) return sAutoResult::kContact;
+    return sAutoResult::kOther;
+}
+
+void CAutoPlayer::Settle() {
+    CGameUi* hud = PeekGameUi();
+    CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
+    if (!results) return;
+    m_Result.bFinished = true;
+    m_Result.bWon = results->IsWin();
+    m_Result.nStars = results->GetStars();
+    eng::ui::Widget* root = results->GetLayout();
+    m_Result.nPartners = LabelNumber(root, "shuzi_1");
+    m_Result.nScore = LabelNumber(root, "shuzi_3");
+    m_Result.nGold = LabelNumber(root, "shuzi_4");
+    m_Result.nFullScore = GetGameData()->MapScore;
+}
+
+bool CAutoPlayer::AnswerPanels(CPlayerNode* hero) {
+    CGameUi* hud = PeekGameUi();
+    CGaUiFuHuo* revive = hud ? hud->GetFuHuo() : nullptr;
+    CGaUiTeach* teach = FindGaUiTeach();
+    bool reviveOpen = hero->IsDead() && PanelOpen(revive);
+    bool teachOpen = PanelOpen(teach);
+    if (!reviveOpen && !teachOpen) {
+        m_nPanelWait = 0;
+        return false;
+    }
+    // A player reads the panel before pressing.
+    if (m_nPanelWait < m_Settings.nTapDelay) {
+        ++m_nPanelWait;
+        return true;
+    }
+    m_nPanelWait = 0;
+    if (reviveOpen) {
+        eng::Vec2 p;
+        const char* button = GetSaveData()->nItem[CGaUiFuHuo::kReviveItem] >= revive->GetCost() ? "Button_fuhuo"
+                                                                                                  : "Button_libao";
+        if (WidgetCentre(revive->GetLayout(), button, p)) Tap(p);
+        return true;
+    }
+    // The tutorial: press what it points at.
+    if (GetSaveData()->cTeachOther == 0 && teach->GetTipShown() == CGaUiTeach::kFirstAidTip) {
+        if (!TapButton(kItemButton[2])) Tap(teach->GetTarget(CGaUiTeach::kFirstAidTip));
+        return true;
+    }
+    char step = teach->GetNowStep();
+    if (step == 3 && TapButton(kItemButton[0])) return true;
+    if (step == 4 && TapButton(kItemButton[1])) return true;
+    Tap(teach->GetTarget(step));
+    return true;
+}
+
+void CAutoPlayer::UseItems(CPlayerNode* hero) {
+    if (g_bTeach || hero->IsDead()) return;
+    CGameUi* hud = PeekGameUi();
+    CGameAll* all = PeekGameAll();
+    CSaveData* save = GetSaveData();
+    auto ready = [&](int button) { return save->nItem[kButtonItem[button]] > 0 && hud->IsItemReady(button); };
+    if (hero->GetHp() < m_Settings.fLowLife * static_cast<float>(hero->GetHpMax()) && ready(CGameUi::kJiaXue)) {
+        TapButton(kItemButton[CGameUi::kJiaXue]);
+        return;
+    }
+    if (!m_Settings.bUseShield || all->IsPlayerGod()) return;
+    // Only when the best move still runs into a hit within a few frames.
+    if (m_nFirstHit == 0 || m_nFirstHit > 4) return;
+    if (ready(CGameUi::kZhaDan) && (all->IsBossFight() || m_vecThreat.size() > 20)) {
+        TapButton(kItemButton[CGameUi::kZhaDan]);
+        return;
+    }
+    if (ready(CGameUi::kWuDi)) TapButton(kItemButton[CGameUi::kWuDi]);
+}
+
+eng::Vec2 CAutoPlayer::Clamp(CPlayerNode* hero, eng::Vec2 p) const {
+    eng::Rect r = hero->GetMoveRect();
+    const float half = CPlayerNode::kBodySize * 0.5f;
+    float minX = r.origin.x + half, minY = r.origin.y + half;
+    float maxX = minX + r.size.width - CPlayerNode::kBodySize;
+    float maxY = minY + r.size.height - CPlayerNode::kBodySize;
+    return {std::clamp(p.x, minX, maxX), std::clamp(p.y, minY, maxY)};
+}
+
+void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
+    m_vecThreat.clear();
+    const float horizon = static_cast<float>(m_Settings.nLookahead);
+    const float scale = eng::Director::getInstance()->getScheduler().getTimeScale();
+    auto near = [&](eng::Vec2 p, eng::Vec2 v, float reach) {
+        float lim = kPlanRadius + reach;
+        return SegmentDistance2(hero, p, p + v * horizon) < lim * lim;
+    };
+    CGameAll* all = PeekGameAll();
+    eng::Node* layer = all->GetEnemyBulletLayer();
+    eng::Affine world = layer->nodeToWorldTransform();
+    for (const auto& child : layer->getChildren()) {
+        auto* b = static_cast<CEnemyBulletSprite*>(child.get());
+        if (b->IsSpent()) continue;
+        sThreat t;
+        t.p = world.apply(b->getPosition());
+        if (b->GetSpeed() > 0) {
+            float speed = CEnemyBulletSprite::kFlight / CEnemyBulletSprite::FlightTime(b->GetSpeed());
+            float a = b->GetHeading() * kPi / 180.0f;
+            t.v = eng::Vec2(std::sin(a), std::cos(a)) * (speed * kFrame * scale);
+        }
+        if (b->IsRect()) {
+            eng::Size s = b->GetSize();
+            t.bRect = true;
+            t.hx = (heroRadius + s.width) * 0.5f;
+            t.hy = (heroRadius + s.height) * 0.5f;
+        } else {
+            t.r = heroRadius;
+        }
+        if (near(t.p, t.v, std::max(t.r, std::max(t.hx, t.hy)))) m_vecThreat.push_back(t);
+    }
+
+    CEnemyControl* spawner = PeekEnemyControl();
+    if (!spawner) return;
+    eng::Node* enemies = spawner->GetEnemyLayer();
+    eng::Affine ew = enemies->nodeToWorldTransform();
+    m_vecSeenNext.clear();
+    for (const auto& child : enemies->getChildren()) {
+        auto* e = dynamic_cast<CEnemyNode*>(child.get());
+        if (!e || e->GetHp() <= 0 || e->IsVanish()) continue;
+        sThreat t;
+        t.p = ew.apply(e->getPosition());
+        unsigned id = e->getObjectId();
+        auto it = std::lower_bound(m_vecSeen.begin(), m_vecSeen.end(), id,
+                                   [](const sSeen& s, unsigned k) { return s.id < k; });
+        if (it != m_vecSeen.end() && it->id == id && m_nSinceSeen > 0)
+            t.v = (t.p - it->p) * (1.0f / static_cast<float>(m_nSinceSeen));
+        m_vecSeenNext.push_back({id, t.p});
+        t.r = e->GetRadius() + heroRadius;
+        if (near(t.p, t.v, t.r)) m_vecThreat.push_back(t);
+        // Lasers: the glow warns a second before the beam drops straight down.
+        eng::Node* turrets = e->GetTurretLayer();
+        if (!turrets) continue;
+        for (const auto& tc : turrets->getChildren()) {
+            auto* turret = dynamic_cast<CEnemyTurret*>(tc.get());
+            if (!turret || turret->GetKind() != CEnemyTurret::kLaser) continue;
+            bool glowing = turret->GetGlow() && turret->GetGlow()->isVisible();
+            if (!glowing && !turret->IsLaserActive()) continue;
+            const MonBullet& bullet = turret->GetRecord().Bullet;
+            eng::Vec2 at = turret->convertToWorldSpaceAR(eng::Vec2());
+            float w = static_cast<float>(bullet.Wide), l = static_cast<float>(bullet.High);
+            sThreat beam;
+            beam.bRect = true;
+            beam.hx = (heroRadius + w) * 0.5f;
+            beam.hy = (heroRadius + l) * 0.5f;
+            beam.p = {at.x, at.y - l * 0.5f};
+            beam.v = t.v;
+            m_vecThreat.push_back(beam);
+        }
+    }
+    std::sort(m_vecSeenNext.begin(), m_vecSeenNext.end(), [](const sSeen& a, const sSeen& b) { return a.id < b.id; });
+    m_vecSeen.swap(m_vecSeenNext);
+    m_nSinceSeen = 0;
+}
+
+eng::Vec2 CAutoPlayer::ChooseGoal(eng::Vec2 hero) const {
+    CGameAll* all = PeekGameAll();
+    float best = 1e9f;
+    eng::Vec2 goal;
+    bool found = false;
+    // Freed cages first: a partner is worth more than any pickup.
+    for (const auto& child : all->GetItemLayer()->getChildren()) {
+        auto* cage = dynamic_cast<CItemNode*>(child.get());
+        if (!cage || cage->IsSpent()) continue;
+        eng::Vec2 p = cage->convertToWorldSpace(eng::Vec2());
+        if (p.y < 20.0f || p.y > 780.0f) continue;
+        float d = p.distance(hero);
+        if (d < best) {
+            best = d;
+            goal = p;
+            found = true;
+        }
+    }
+    if (found) return goal;
+    if (m_Settings.bChaseItems) {
+        for (const auto& child : all->GetItemSpriteLayer()->getChildren()) {
+            auto* item = dynamic_cast<CItemSprite*>(child.get());
+            if (!item || item->IsSpent() || item->IsFly()) continue;
+            eng::Vec2 p = item->getPosition();
+            if (p.y < 20.0f || p.y > 780.0f) continue;
+            float d = p.distance(hero);
+            if (d < best) {
+                best = d;
+                goal = p;
+                found = true;
+            }
+        }
+        if (found) return goal;
+    }
+    // Otherwise under the lowest enemy on screen, to shoot it.
+    CEnemyControl* spawner = PeekEnemyControl();
+    float lowest = 790.0f;
+    goal = {240.0f, kFireLow + 30.0f};
+    if (spawner) {
+        eng::Affine ew = spawner->GetEnemyLayer()->nodeToWorldTransform();
+        for (const auto& child : spawner->GetEnemyLayer()->getChildren()) {
+            auto* e = dynamic_cast<CEnemyNode*>(child.get());
+            if (!e || e->GetHp() <= 0 || e->IsVanish()) continue;
+            eng::Vec2 p = ew.apply(e->getPosition());
+            if (p.y < lowest && p.y > 0.0f) {
+                lowest = p.y;
+                goal = {p.x, std::clamp(p.y - kFireBelow, kFireLow, kFireHigh)};
+            }
+        }
+    }
+    return goal;
+}
+
+int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const {
+    const int horizon = m_Settings.nLookahead;
+    const float margin = m_Settings.fMargin;
+    eng::Vec2 d = to - from;
+    float dist = d.length();
+    eng::Vec2 dir = dist > 0.0f ? d * (1.0f / dist) : eng::Vec2();
+    clearance = kClearCap;
+    for (int f = 1; f <= horizon; ++f) {
+        float walked = std::min(CPlayerNode::kStep * static_cast<float>(f), dist);
+        eng::Vec2 h = from + dir * walked;
+        float ff = static_cast<float>(f);
+        for (const sThreat& t : m_vecThreat) {
+            float dx = std::fabs(t.p.x + t.v.x * ff - h.x);
+            float dy = std::fabs(t.p.y + t.v.y * ff - h.y);
+            float gap;
+            if (t.bRect) {
+                gap = std::max(dx - t.hx, dy - t.hy);
+            } else {
+                if (dx > t.r + kClearCap || dy > t.r + kClearCap) continue;
+                gap = std::sqrt(dx * dx + dy * dy) - t.r;
+            }
+            if (gap <= margin) return f;
+            // Near misses far ahead count for less: there is time to adjust.
+            if (f <= 20) clearance = std::min(clearance, gap);
+        }
+    }
+    return horizon + 1;
+}
+
+void CAutoPlayer::Steer(CPlayerNode* hero) {
+    eng::Vec2 h = hero->getPosition();
+    if (!m_bDragDown) {
+        // A new drag, measured from where the hero stands now.
+        m_bDragDown = true;
+        m_ptAnchorFinger = {kDragStartX, kDragStartY};
+        m_ptAnchorHero = h;
+        m_ptTarget = h;
+        m_nHold = 0;
+        Emit(eReplayKind::TouchBegan, kDragId, m_ptAnchorFinger);
+        return;
+    }
+    ++m_nSinceSeen;
+    if (m_nHold > 0 && --m_nHold > 0) return;
+
+    ++m_nPlans;
+    m_nHold = HoldFrames();
+    GatherThreats(h, hero->GetRadius());
+    eng::Vec2 goal = ChooseGoal(h);
+    eng::Vec2 target;
+    if (m_vecThreat.empty()) {
+        // Nothing near: straight for the goal, a long step at a time.
+        eng::Vec2 d = goal - h;
+        float len = d.length();
+        target = len > kStepFar * 1.5f ? h + d * (kStepFar * 1.5f / len) : goal;
+        m_nFirstHit = 0;
+    } else {
+        m_vecCand.clear();
+        m_vecCand.push_back(h);
+        const int dirs = std::max(4, m_Settings.nDirections);
+        for (int i = 0; i < dirs; ++i) {
+            float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(dirs);
+            eng::Vec2 u(std::cos(a), std::sin(a));
+            for (float s : {kStepNear, kStepMid, kStepFar})
+                m_vecCand.push_back(h + u * s);
+        }
+        {
+            eng::Vec2 d = goal - h;
+            float len = d.length();
+            m_vecCand.push_back(len > kStepFar ? h + d * (kStepFar / len) : goal);
+        }
+        float bestScore = -1e30f;
+        int bestHit = 0;
+        target = h;
+        for (eng::Vec2 c : m_vecCand) {
+            c = Clamp(hero, c);
+            float clear = 0.0f;
+            int hit = FirstHit(h, c, clear);
+            float score = static_cast<float>(hit) * 1000.0f + clear * 4.0f - c.distance(goal) -
+                          c.distance(h) * 0.2f;
+            if (score > bestScore) {
+                bestScore = score;
+                bestHit = hit;
+                target = c;
+            }
+        }
+        m_nFirstHit = bestHit > m_Settings.nLookahead ? 0 : bestHit;
+    }
+    if (m_Settings.fAimNoise > 0.0f) {
+        float n = m_Settings.fAimNoise;
+        target.x += (m_Rng.uniformf() * 2.0f - 1.0f) * n;
+        target.y += (m_Rng.uniformf() * 2.0f - 1.0f) * n;
+    }
+    target = Clamp(hero, target);
+    if (m_bHasTarget && target.distance(m_ptTarget) < 0.5f) return;
+    m_ptTarget = target;
+    m_bHasTarget = true;
+    Emit(eReplayKind::TouchMoved, kDragId, m_ptAnchorFinger + (target - m_ptAnchorHero));
+    // While the hero jumps into the sprint vehicle every move re-anchors the drag.
+    if (hero->GetMoveType() == 1) {
+        m_ptAnchorFinger = m_ptAnchorFinger + (target - m_ptAnchorHero);
+        m_ptAnchorHero = h;
+        m_ptTarget = h;
+    }
+}
+
+std::string CAutoPlayer::ResultFields(const sAutoResult& r, int level, const char* setting, uint64_t seed) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "\"level\":%d,\"setting\":\"%s\",\"seed\":%" PRIu64
+                  ",\"won\":%s,\"stars\":%d,\"score\":%d,\"full_score\":%d,\"gold\":%d,\"frames\":%d,"
+                  "\"partners\":%d,\"deaths\":%d,\"items_used\":%d,"
+                  "\"death_causes\":{\"bullet\":%d,\"laser\":%d,\"contact\":%d,\"other\":%d}",
+                  level, setting, seed, r.bWon ? "true" : "false", r.nStars, r.nScore, r.nFullScore, r.nGold,
+                  r.nFrames, r.nPartners, r.nDeaths, r.nItemsUsed, r.nCause[sAutoResult::kBullet],
+                  r.nCause[sAutoResult::kLaser], r.nCause[sAutoResult::kContact], r.nCause[sAutoResult::kOther]);
+    return buf;
+}
+
+std::string CAutoPlayer::ResultJson(int level, uint64_t seed) const {
+    sAutoResult r = m_Result;
+    if (!r.bFinished) {
+        // Stopped early (the endless mode's time bound): the battle as it stands.
+        if (CGameUi* hud = PeekGameUi()) r.nScore = hud->GetScore();
+        if (CNpcControl* npcs = PeekNpcControl()) r.nPartners = npcs->GetNpcCount();
+    }
+    return "{" + ResultFields(r, level, m_Settings.szName, seed) + "}";
+}
