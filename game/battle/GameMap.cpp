@@ -18,8 +18,9 @@
 namespace {
 CGameMap* s_pGameMap = nullptr;
 
-constexpr const char* kDecoration[4] = {"yeshu", "yeshu", "zaozecao", "xuebing"};
-constexpr const char* kDecorationFiles[] = {"xuebing", "yeshu", "zaozecao"};
+// Map 2 is the dry scrub; palms would make it read as a second jungle.
+constexpr const char* kDecoration[4] = {"yeshu", "kushu", "zaozecao", "xuebing"};
+constexpr const char* kDecorationFiles[] = {"xuebing", "yeshu", "kushu", "zaozecao"};
 
 eng::Sprite* CreateGround(const char* path) {
     eng::Sprite* pic = eng::Sprite::create(path);
