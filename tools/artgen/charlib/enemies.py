@@ -289,23 +289,41 @@ def _paota2(af):
     V.light_blink(lamps[1], 0, 0, 2.2, on=False)
     a.bone("lampL", "base", x=-36, y=36, z=2, parts=lamps)
     a.bone("lampR", "base", x=36, y=36, z=2, parts=lamps, display=1)
+    # A twin-gun mount on a turntable: the wide gun cradle across the ring carries both
+    # barrels, ammunition boxes hang off its sides, the gunner's hatch sits off to the
+    # rear right. Nothing round pairs up above a line, so it never reads as a face.
     head = a.part("head")
     hc = "#54584a"
-    head.path([("M", -22, -20), ("L", 22, -20), ("L", 26, 8), ("L", 16, 22), ("L", -16, 22), ("L", -26, 8), ("Z",)],
-              head.lin(hc))
-    head.rrect(-14, -16, 28, 12, 3, head.lin(dark(hc, 0.25)))
-    head.circle(0, -10, 3.5, head.rad("#e03030", 0.5), sw=0.8)         # sensor eye
-    head.line(-18, 12, 18, 12, V.RED, 2)
+    head.circle(0, -2, 24, head.lin(dark(hc, 0.12)))                      # turntable ring
+    for i in range(10):
+        ang = math.radians(i * 36 + 18)
+        head.circle(21 * math.sin(ang), -2 + 21 * math.cos(ang), 1.1, dark(hc, 0.5), stroke=None)
+    head.path([("M", -20, 4), ("L", 20, 4), ("L", 22, 16), ("L", 14, 22), ("L", -14, 22), ("L", -22, 16),
+               ("Z",)], head.lin(hc))                                      # gun cradle
+    head.rrect(-4, 6, 8, 14, 1.5, head.lin(dark(hc, 0.2)), sw=0.9)           # sight between the guns
+    for s in (-1, 1):                                                     # ammunition boxes and feed belts
+        head.rect_c(s * 27, 8, 9, 16, 1.5, head.lin("#5e5a3a"), sw=0.9)
+        for y in (3, 7, 11):
+            head.line(s * 27 - 3, y, s * 27 + 3, y, dark("#5e5a3a", 0.4), 0.8)
+        head.path([("M", s * 22.5, 12), ("L", s * 19, 14)], None, "#b08a3a", 2.2)
+    head.rrect(-16, -20, 22, 16, 3, head.lin(dark(hc, 0.08)), sw=1)        # the gunner's station
+    head.rect_c(10, -14, 10, 8, 2, head.lin("#3c3e32"), sw=0.9)            # hatch, off to the right
+    head.line(6, -14, 14, -14, dark(hc, 0.5), 0.9)
+    head.path([("M", -16, -8), ("L", -6, -8), ("L", -8, -4), ("L", -16, -4), ("Z",)], V.RED, sw=0.6)
     a.bone("head", "base", z=3, parts=head)
     for s, nm in ((-1, "barrelL"), (1, "barrelR")):
         b = a.part(nm)
-        b.rrect(-5, -2, 10, 6, 2, b.lin("#43463a"))
-        V.barrel(b, 34, 5.4, "#3a3c33")
-        a.bone(nm, "head", x=s * 10, y=18, z=2, parts=b)
+        # each gun runs from the breech on the ring to the muzzle, where the old one was
+        b.rrect(-5, -2, 10, 12, 2, b.lin("#43463a"))
+        V.barrel(b, 46, 4.6, "#3a3c33")
+        b.rrect(-3.9, 12, 7.8, 16, 1.5, b.lin("#4a4c40"), sw=0.9)          # cooling jacket
+        for y in (15, 19, 23):
+            b.line(-3.9, y, 3.9, y, "#2e3028", 0.8)
+        a.bone(nm, "head", x=s * 10, y=6, z=4, parts=b)
         fl = [a.part("flash%s%d" % (nm, i), 2) for i in range(2)]
         weapons.enemy_flash(fl[0], 1.5, 0)
         weapons.enemy_flash(fl[1], 1.5, 1)
-        a.bone("flash" + nm[-1], nm, y=38, z=9, parts=fl, display=-1)
+        a.bone("flash" + nm[-1], nm, y=50, z=9, parts=fl, display=-1)
     mv = a.anim("move", 2.0, True)
     mv.cycle("head", "rotation", [0, 10, 0, -10])
     mv.key("lampL", 0, display=0).key("lampL", 0.5, display=1).key("lampL", 1.0, display=0).key("lampL", 1.5, display=1)
