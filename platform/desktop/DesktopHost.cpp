@@ -295,6 +295,7 @@ void DesktopHost::stepOnce(bool draw) {
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
     m_drawThisStep = true;
+    if (m_opt.busiest) m_busy.Observe(m_frame, CountBattleObjectsOnScreen());
     if (shotHere) {
         if (m_renderer->captureResult() > 0)
             eng::Log("screenshot of frame %lld written to %s", static_cast<long long>(m_frame),
@@ -365,6 +366,12 @@ int DesktopHost::run() {
         eng::LogError("--screenshot frame %lld was never reached (ran %lld frames)",
                       static_cast<long long>(m_opt.screenshotFrame), static_cast<long long>(m_frame));
         shotFailed = true;
+    }
+    if (m_opt.busiest) {
+        if (m_busy.Frame() > 0)
+            std::printf("busiest frame %lld: %d objects\n", static_cast<long long>(m_busy.Frame()), m_busy.Count());
+        else
+            std::printf("busiest frame none: no battle object was on screen\n");
     }
     if (m_autoplayer && m_opt.level >= 0) {
         std::printf("%s\n", m_autoplayer->ResultJson(m_opt.level, m_opt.seed).c_str());

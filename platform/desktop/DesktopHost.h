@@ -5,6 +5,7 @@
 #include "autoplay/AutoPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/render/SdlRenderer.h"
+#include "platform/desktop/BusyFrame.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/desktop/SdlTextInput.h"
@@ -51,6 +52,7 @@ private:
     SdlTextInput m_textInput;
     std::unique_ptr<InputSources> m_inputs;
     std::unique_ptr<CAutoPlayer> m_autoplayer; // --autoplay
+    BusyFrame m_busy;                          // --busiest
     bool m_quit = false;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -52,6 +52,9 @@ std::string HostUsage(const char* program) {
            "  --verify                with --input: check the state at every checkpoint; exit 3 on a mismatch\n"
            "  --autoplay[=strong|weak]  the built-in player plays (default strong); with --level N it\n"
            "                          plays that battle to its results, prints one JSON line and exits\n"
+           "  --busiest               at the end, print the frame with the most battle objects on screen\n"
+           "                          (\"busiest frame N: C objects\"; the same run with --screenshot FILE@N\n"
+           "                          shoots it)\n"
            "\n"
            "Mouse: your finger. Arrows/WASD or the left stick: drag the hero. 1/2/3 or A/X/Y: the\n"
            "items. P or Start: pause. Escape, Backspace, B or Back: the back key.\n";
@@ -118,6 +121,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         } else if (arg == "--draw-all") {
             if (!noValue()) return false;
             out.drawAll = true;
+        } else if (arg == "--busiest") {
+            if (!noValue()) return false;
+            out.busiest = true;
         } else if (arg == "--showcase") {
             if (!noValue()) return false;
             out.showcase = true;

@@ -30,6 +30,7 @@ struct HostOptions {
     std::string input;            // play this replay back (its level, record and seed)
     bool verify = false;          // with input: compare the state hashes
     std::string autoplay;         // the built-in player's setting ("strong", "weak"); "" = off
+    bool busiest = false;         // print the frame with the most battle objects on screen
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

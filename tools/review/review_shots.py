@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Review screenshots of the look: every layout, a battle on each of the four grounds
-at several moments, the daily reward in its claimed states, crisp text in a window
-twice the design size, and enlarged posters of the characters.
+at several moments, every level at its busiest moment, the daily reward in its
+claimed states, crisp text in a window twice the design size, and enlarged posters
+of the characters.
 
-    python3 tools/review/review_shots.py --build build [--out build/review]
+    python3 tools/review/review_shots.py --build build [--out build/review] [--levels 1-32]
 
 (also `cmake --build build --target review_shots`). Prints every file it writes; a
 shot the game fails to write is reported and makes the run fail.
@@ -24,6 +25,10 @@ ARTGEN = os.path.join(os.path.dirname(HERE), "artgen")
 
 # Battle moments (frames at 60 per second) worth a look on each ground.
 BATTLE_FRAMES = (300, 900, 1800)
+# The built-in player's seed for every battle shot, so a review is repeatable.
+AUTOPLAY_SEED = 7
+# The endless mode has no end of its own: its busiest moment within this many frames.
+ENDLESS_FRAMES = 7200
 
 
 def run(cmd, out_png, failures, made):
@@ -71,11 +76,69 @@ def claimed_layouts(assets, scratch):
     return out
 
 
+def busiest_frame(text):
+    """The frame and count from the host's "busiest frame N: C objects" line, or None."""
+    for line in text.splitlines():
+        if line.startswith("busiest frame "):
+            head, _, tail = line[len("busiest frame "):].partition(":")
+            if head.isdigit():
+                return int(head), int(tail.split()[0])
+    return None
+
+
+def busiest_shots(base, levels, scratch, out, failures, made):
+    """Each level played by the built-in player, shot at the frame where the most battle
+    objects are on screen: a first run finds the frame, a second run of the same seed
+    on a fresh record shoots it (and must find the same frame, or the shot is not that
+    moment)."""
+    notes = []
+    for level in levels:
+        name = "busiest_level%02d" % level if level else "busiest_endless"
+        args = ["--level", str(level), "--autoplay", "--seed", str(AUTOPLAY_SEED), "--busiest"]
+        if level == 0:
+            args += ["--frames", str(ENDLESS_FRAMES)]
+        runs = []
+        for attempt in (0, 1):
+            cmd = base + args + ["--data-dir", os.path.join(scratch, "%s_%d" % (name, attempt))]
+            if attempt == 1:
+                png = os.path.join(out, name + ".png")
+                cmd += ["--screenshot", "%s@%d" % (png, runs[0][0])]
+            res = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+            found = busiest_frame(res.stdout)
+            if res.returncode != 0 or found is None:
+                failures.append("%s (exit %d): %s" % (name, res.returncode, res.stdout.strip().splitlines()[-1:]))
+                break
+            runs.append(found)
+        if len(runs) < 2:
+            continue
+        if runs[1] != runs[0]:
+            failures.append("%s: the second run was busiest at frame %d, not %d" % (name, runs[1][0], runs[0][0]))
+            continue
+        made.append(png)
+        notes.append("%s frame %d: %d objects" % (name, runs[0][0], runs[0][1]))
+    return notes
+
+
+def level_list(text):
+    """"1-32", "0,4,8" or "2-5,9" -> sorted level numbers."""
+    out = set()
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        out.update(range(int(lo), int(hi or lo) + 1))
+    bad = [n for n in out if not 0 <= n <= 32]
+    if bad:
+        raise SystemExit("levels run from 0 (endless) to 32, not %s" % bad)
+    return sorted(out)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default="build", help="build folder (holds squadline and assets/)")
     ap.add_argument("--out", help="where the PNGs go (default BUILD/review)")
+    ap.add_argument("--levels", default="0-32", help="levels shot at their busiest moment (0 the endless mode)")
+    ap.add_argument("--only-busiest", action="store_true", help="skip the screens, grounds and posters")
     args = ap.parse_args()
+    levels = level_list(args.levels) if args.levels else []
     game = os.path.join(args.build, "squadline")
     assets = os.path.join(args.build, "assets")
     out = args.out or os.path.join(args.build, "review")
@@ -89,6 +152,9 @@ def main():
         shutil.copytree(assets, tree, symlinks=True)
         base = [game, "--assets", tree, "--headless"]
 
+        if args.only_busiest:
+            notes = busiest_shots(base, levels, scratch, out, failures, made)
+            return report(made, failures, notes)
         layouts = sorted(f for f in os.listdir(os.path.join(tree, "ui")) if f.endswith(".ExportJson"))
         for f in layouts:
             stem = f[: -len(".ExportJson")]
@@ -102,13 +168,15 @@ def main():
             run(base + ["--scale", "2", "--layout", "ui/%s.ExportJson" % stem, "--frames", "2", "--screenshot", png],
                 png, failures, made)
 
-        # Levels 1 to 4 run on grounds 1 to 4.
+        # Levels 1 to 4 run on grounds 1 to 4; the built-in player plays (and answers
+        # the tutorial a new record starts with, which would cover the ground).
         for level in (1, 2, 3, 4):
             for frame in BATTLE_FRAMES:
                 png = os.path.join(out, "battle_ground%d_f%d.png" % (level, frame))
                 data = os.path.join(scratch, "data%d_%d" % (level, frame))
-                run(base + ["--level", str(level), "--seed", "7", "--data-dir", data, "--frames", str(frame),
-                            "--screenshot", "%s@%d" % (png, frame)], png, failures, made)
+                run(base + ["--level", str(level), "--autoplay", "--seed", str(AUTOPLAY_SEED), "--data-dir", data,
+                            "--frames", str(frame), "--screenshot", "%s@%d" % (png, frame)], png, failures, made)
+        notes = busiest_shots(base, levels, scratch, out, failures, made)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -119,8 +187,14 @@ def main():
     else:
         failures.append("posters (exit %d)" % res.returncode)
 
+    return report(made, failures, notes)
+
+
+def report(made, failures, notes):
     for m in made:
         print(m)
+    for n in notes:
+        print(n)
     for f in failures:
         print("FAILED: " + f, file=sys.stderr)
     return 1 if failures else 0
