@@ -6,61 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct HostRun {
-    bool exited = false; // false: killed by a signal
-    int code = -1;
-    std::string output;
-};
-
-// Runs the built host with `args`, its stdout and stderr into one text; with a
-// file-size limit (bytes) when fsize > 0.
-HostRun RunHost(const std::vector<std::string>& args, rlim_t fsize = 0) {
-    // Through a pipe: a file-size limit does not apply to it.
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        ::close(out[0]);
-        ::close(out[1]);
-        if (fsize > 0) {
-            rlimit lim{fsize, fsize};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-        }
-        std::vector<char*> argv;
-        std::string prog = SQUADLINE_HOST;
-        argv.push_back(prog.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(prog.c_str(), argv.data());
-        _exit(127);
-    }
-    ::close(out[1]);
-    HostRun r;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
-        r.output.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exited = WIFEXITED(status);
-    r.code = r.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return r;
-}
+using testsupport::RunHost;
 
 bool Parse(std::vector<std::string> args, host::HostOptions& opt, std::string& error) {
     std::vector<const char*> argv{"squadline"};
@@ -97,8 +49,9 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
 
 TEST(Host, RefusesATreeThatIsNotABuiltAssetTree) {
     testsupport::TempDir dir;
-    HostRun r = RunHost({"--headless", "--frames", "1", "--assets", std::string(SQUADLINE_SOURCE_DIR) + "/assets",
-                     "--data-dir", dir.file("data")});
+    testsupport::ProgramRun r =
+        RunHost({"--headless", "--frames", "1", "--assets", std::string(SQUADLINE_SOURCE_DIR) + "/assets",
+                 "--data-dir", dir.file("data")});
     EXPECT_TRUE(r.exited);
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("is not a built asset tree"), std::string::npos) << r.output;
@@ -109,9 +62,10 @@ TEST(Host, AFileSizeLimitFailsTheWritesCleanlyAndTheExitCodeSaysSo) {
     testsupport::TempDir dir;
     // Too small for the store and for any picture: both writes must fail, and
     // the game must neither die of the limit's signal nor leave a cut file.
-    HostRun r = RunHost({"--headless", "--frames", "3", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file("data"),
-                     "--screenshot", dir.file("shot.png")},
-                    256);
+    testsupport::ProgramRun r =
+        RunHost({"--headless", "--frames", "3", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file("data"),
+                 "--screenshot", dir.file("shot.png")},
+                256);
     ASSERT_TRUE(r.exited) << "killed by signal " << -r.code << "\n" << r.output;
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("could not be saved"), std::string::npos) << r.output;

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -21,40 +18,7 @@
 
 namespace {
 
-struct HostRun {
-    int code = -1;
-    std::string output;
-};
-
-HostRun RunHost(std::vector<std::string> args) {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        ::close(out[0]);
-        ::close(out[1]);
-        std::string prog = SQUADLINE_HOST;
-        std::vector<char*> argv{prog.data()};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(prog.c_str(), argv.data());
-        _exit(127);
-    }
-    ::close(out[1]);
-    HostRun r;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
-        r.output.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testsupport::RunHost;
 
 // Rewrites a replay: its header through `edit`, then its events plus `extra`.
 void Rewrite(const std::string& from, const std::string& to, void (*edit)(sReplayHeader&),
@@ -86,18 +50,19 @@ class ReplayRunTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new testsupport::TempDir();
-        s_record = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", s_dir->file("data"),
-                            "--seed", "5", "--level", "1", "--frames", "200", "--record", s_dir->file("run.rep")});
+        s_record =
+            RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", s_dir->file("data"), "--seed",
+                     "5", "--level", "1", "--frames", "200", "--record", s_dir->file("run.rep")});
     }
     static void TearDownTestSuite() {
         delete s_dir;
         s_dir = nullptr;
     }
-    static HostRun Verify(const std::string& file) {
+    static testsupport::ProgramRun Verify(const std::string& file) {
         return RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", file, "--verify"});
     }
     static inline testsupport::TempDir* s_dir = nullptr;
-    static inline HostRun s_record;
+    static inline testsupport::ProgramRun s_record;
 };
 
 TEST_F(ReplayRunTest, ARecordedBattleVerifiesAndKeepsTheHeader) {
@@ -115,7 +80,7 @@ TEST_F(ReplayRunTest, ARecordedBattleVerifiesAndKeepsTheHeader) {
         if (e.kind == eReplayKind::Hash || e.kind == eReplayKind::End) marks.push_back(e.frame);
     EXPECT_EQ(marks, (std::vector<uint32_t>{60, 120, 180, 200, 200}));
 
-    HostRun r = Verify(s_dir->file("run.rep"));
+    testsupport::ProgramRun r = Verify(s_dir->file("run.rep"));
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("verified, 4 checkpoints over 200 frames match"), std::string::npos) << r.output;
 }
@@ -125,7 +90,7 @@ TEST_F(ReplayRunTest, AChangedReplayFailsAtTheFirstDifferentCheckpoint) {
     // Another seed: the random stream differs from the first frame on.
     Rewrite(s_dir->file("run.rep"), s_dir->file("seed.rep"), [](sReplayHeader& h) { h.seed ^= 1; });
     std::filesystem::copy_file(s_dir->file("run.rep.states"), s_dir->file("seed.rep.states"));
-    HostRun r = Verify(s_dir->file("seed.rep"));
+    testsupport::ProgramRun r = Verify(s_dir->file("seed.rep"));
     EXPECT_EQ(r.code, 3) << r.output;
     EXPECT_NE(r.output.find("diverges at frame 60"), std::string::npos) << r.output;
     // Both sides of that checkpoint are written, object by object, to be diffed.
@@ -147,7 +112,8 @@ TEST_F(ReplayRunTest, AChangedReplayFailsAtTheFirstDifferentCheckpoint) {
 TEST_F(ReplayRunTest, AnotherVersionOrADamagedFileIsRefused) {
     ASSERT_EQ(s_record.code, 0) << s_record.output;
     Rewrite(s_dir->file("run.rep"), s_dir->file("sim.rep"), [](sReplayHeader& h) { h.simulation += 1; });
-    Rewrite(s_dir->file("run.rep"), s_dir->file("game.rep"), [](sReplayHeader& h) { h.gameVersion = "0.0.1"; });
+    Rewrite(s_dir->file("run.rep"), s_dir->file("game.rep"),
+            [](sReplayHeader& h) { h.gameVersion = "0.0.1"; });
     std::string bytes = testsupport::ReadFile(s_dir->file("run.rep"));
     testsupport::WriteFile(s_dir->file("cut.rep"), bytes.substr(0, bytes.size() - 3));
     std::string format = bytes;
@@ -161,7 +127,7 @@ TEST_F(ReplayRunTest, AnotherVersionOrADamagedFileIsRefused) {
         {"missing.rep", "cannot read the replay"},
     };
     for (auto [file, message] : kCases) {
-        HostRun r = Verify(s_dir->file(file));
+        testsupport::ProgramRun r = Verify(s_dir->file(file));
         EXPECT_EQ(r.code, 2) << file << ": " << r.output;
         EXPECT_NE(r.output.find(message), std::string::npos) << file << ": " << r.output;
     }
@@ -188,8 +154,8 @@ TEST(ReplayCorpus, EveryCommittedReplayVerifies) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::filesystem::path rep = dir / (name + ".rep");
-        ASSERT_TRUE(std::filesystem::exists(rep)) << "replays/corpus.txt lists " << name
-                                                  << " but replays/ has no such file: run `make replays`";
+        ASSERT_TRUE(std::filesystem::exists(rep))
+            << "replays/corpus.txt lists " << name << " but replays/ has no such file: run `make replays`";
         sReplayHeader h;
         std::vector<sReplayEvent> events;
         std::string error;
@@ -204,7 +170,8 @@ TEST(ReplayCorpus, EveryCommittedReplayVerifies) {
         std::filesystem::copy_file(rep, copy);
         const std::filesystem::path states = dir / (name + ".rep.states");
         if (std::filesystem::exists(states)) std::filesystem::copy_file(states, copy + ".states");
-        HostRun r = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", copy, "--verify"});
+        testsupport::ProgramRun r =
+            RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", copy, "--verify"});
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_NE(r.output.find("replay: verified"), std::string::npos) << r.output;
     }

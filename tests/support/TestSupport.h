@@ -1,9 +1,11 @@
 #pragma once
 // What every test area shares: a scratch folder, whole-file reads and writes,
-// and stepping the director frame by frame (1/60 s each).
+// stepping the director frame by frame (1/60 s each), and running a built program.
 
 #include "engine/app/Director.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -64,5 +67,59 @@ inline void StepFrames(int n) {
     for (int i = 0; i < n; ++i)
         eng::Director::getInstance()->step();
 }
+
+struct ProgramRun {
+    bool exited = false; // false: killed by a signal
+    int code = -1;       // the exit status, or minus the signal
+    std::string output;  // stdout and stderr together
+};
+
+// Runs `program` with `args` as a child; with a file-size limit (bytes) when fsize > 0.
+inline ProgramRun RunProgram(const std::string& program, std::vector<std::string> args, rlim_t fsize = 0) {
+    // Through a pipe: a file-size limit does not apply to it.
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (fsize > 0) {
+            rlimit lim{fsize, fsize};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        std::string prog = program;
+        std::vector<char*> argv{prog.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    ProgramRun r;
+    if (pid < 0) {
+        ::close(out[0]);
+        return r;
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        r.output.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return r;
+}
+
+#ifdef SQUADLINE_HOST
+// The built game host (test areas that run it define SQUADLINE_HOST).
+inline ProgramRun RunHost(std::vector<std::string> args, rlim_t fsize = 0) {
+    return RunProgram(SQUADLINE_HOST, std::move(args), fsize);
+}
+#endif
 
 } // namespace testsupport
