@@ -9,6 +9,8 @@
 //   Frames(60);
 //   EXPECT_EQ(Ui().results.size(), 1u);
 
+#include "HeadlessEngine.h"
+#include "TestSupport.h"
 #include "battle/BattleUiHooks.h"
 #include "battle/EnemyControl.h"
 #include "battle/EnemyNode.h"
@@ -81,14 +83,8 @@ public:
 class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "squadline-battle-XXXXXX").string();
-        m_dataDir = mkdtemp(tmpl.data());
-        auto& fu = eng::FileUtils::instance();
-        fu.setAssetRoot(SQUADLINE_ASSETS);
-        fu.setWritablePath(m_dataDir);
-        eng::KeyValueStore::resetInstance();
-        eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
-        Director()->reset();
+        const bool built = m_engine.SetUp(SQUADLINE_ASSETS);
+        m_dataDir = m_engine.dataDir();
         eng::GameRandom().seed(7);
         eng::LooksRandom().seed(7);
         g_bTeach = false;
@@ -97,8 +93,7 @@ protected:
         SetBattleUi(&m_ui);
         // The squad holds its fire unless a test is about the guns.
         CPlayerGunNode::SetHoldFire(true);
-        if (!std::filesystem::exists(std::string(SQUADLINE_ASSETS) + "/plist/Public.plist"))
-            GTEST_SKIP() << "runtime asset tree not built";
+        if (!built) GTEST_SKIP() << "runtime asset tree not built";
     }
     void TearDown() override {
         Director()->reset();
@@ -107,20 +102,14 @@ protected:
         ClearLoadPic();
         DestroyGameData();
         DestroySaveData();
-        eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::KeyValueStore::resetInstance();
+        m_engine.TearDown();
         eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
         g_nMapChoose = 0;
         g_bTeach = false;
-        std::filesystem::remove_all(m_dataDir);
     }
 
     static eng::Director* Director() { return eng::Director::getInstance(); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Director()->step();
-    }
+    static void Frames(int n) { testsupport::StepFrames(n); }
     // Whole frames of 1/60 s covering `seconds` of unscaled time.
     static void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
 
@@ -182,6 +171,7 @@ protected:
 
     RecordingBattleUi& Ui() { return m_ui; }
 
+    testsupport::HeadlessEngine m_engine;
     std::string m_dataDir;
     RecordingBattleUi m_ui;
 };
