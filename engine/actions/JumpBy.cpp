@@ -6,6 +6,12 @@
 
 namespace eng {
 
+Vec2 JumpArc(Vec2 delta, float height, int jumps, float t) {
+    float f = std::fmod(t * static_cast<float>(jumps), 1.0f);
+    float hop = height * 4.0f * f * (1.0f - f);
+    return Vec2(delta.x * t, delta.y * t + hop);
+}
+
 JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
     return createAutoreleased<JumpBy>(duration, delta, height, jumps);
 }
@@ -24,14 +30,7 @@ void JumpBy::startWithTarget(Node* target) {
 void JumpBy::update(float t) {
     if (!m_target) return;
     m_start += m_target->getPosition() - m_previous;
-    Vec2 p;
-    if (t >= 1.0f) {
-        p = m_start + m_delta;
-    } else {
-        float f = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
-        float hop = m_height * 4.0f * f * (1.0f - f);
-        p = m_start + Vec2(m_delta.x * t, m_delta.y * t + hop);
-    }
+    Vec2 p = m_start + (t >= 1.0f ? m_delta : JumpArc(m_delta, m_height, m_jumps, t));
     m_target->setPosition(p);
     m_previous = p;
 }

@@ -8,6 +8,10 @@
 
 namespace eng {
 
+// Where a jump by `delta` stands at time t in [0, 1), from its start: the straight
+// move plus, per jump, a parabola of `height`. JumpBy and JumpTo share it.
+Vec2 JumpArc(Vec2 delta, float height, int jumps, float t);
+
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, Vec2 delta, float height, int jumps);

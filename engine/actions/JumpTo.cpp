@@ -1,9 +1,8 @@
 #include "engine/actions/JumpTo.h"
 
+#include "engine/actions/JumpBy.h"
 #include "engine/actions/ReverseTime.h"
 #include "engine/scene/Node.h"
-
-#include <cmath>
 
 namespace eng {
 
@@ -28,10 +27,7 @@ void JumpTo::update(float t) {
         m_target->setPosition(m_end);
         return;
     }
-    Vec2 delta = m_end - m_start;
-    float f = std::fmod(t * static_cast<float>(m_jumps), 1.0f);
-    float hop = m_height * 4.0f * f * (1.0f - f);
-    m_target->setPosition(m_start + Vec2(delta.x * t, delta.y * t + hop));
+    m_target->setPosition(m_start + JumpArc(m_end - m_start, m_height, m_jumps, t));
 }
 
 } // namespace eng
