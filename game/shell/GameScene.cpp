@@ -22,17 +22,11 @@ constexpr const char* kBattleAtlases[] = {"plist/EffectOnce.plist", "plist/Enemy
 } // namespace
 
 eng::Scene* CGameScene::scene() {
-    eng::Scene* plain = eng::Scene::create();
-    auto* game = new CGameScene();
-    game->autorelease();
-    plain->addChild(game);
-    return plain;
+    return WrapInPlainScene(new CGameScene());
 }
 
 CGameScene* CGameScene::GetRunning() {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!running || running->getChildren().empty()) return nullptr;
-    return dynamic_cast<CGameScene*>(running->getChildren().front().get());
+    return RunningSceneContentAs<CGameScene>();
 }
 
 CGameScene::CGameScene() {

@@ -37,18 +37,13 @@ eng::Scene* CMenuScene::GetMenuScene() {
 }
 
 eng::Scene* CMenuScene::scene(bool back) {
-    eng::Scene* plain = eng::Scene::create();
     auto* menu = new CMenuScene();
-    menu->autorelease();
     if (back) menu->SetGameBack();
-    plain->addChild(menu);
-    return plain;
+    return WrapInPlainScene(menu);
 }
 
 CMenuScene* CMenuScene::GetRunning() {
-    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
-    if (!running || running->getChildren().empty()) return nullptr;
-    return dynamic_cast<CMenuScene*>(running->getChildren().front().get());
+    return RunningSceneContentAs<CMenuScene>();
 }
 
 CMenuScene::CMenuScene() {

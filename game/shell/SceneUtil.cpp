@@ -1,5 +1,7 @@
 #include "shell/SceneUtil.h"
 
+#include "engine/app/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 
@@ -12,4 +14,17 @@ void LoadAtlases(const char* const* plists, int count) {
     auto& cache = eng::SpriteFrameCache::instance();
     for (int i = 0; i < count; ++i)
         cache.addSpriteFramesWithFile(plists[i]);
+}
+
+eng::Scene* WrapInPlainScene(eng::Node* content) {
+    eng::Scene* plain = eng::Scene::create();
+    content->autorelease();
+    plain->addChild(content);
+    return plain;
+}
+
+eng::Node* RunningSceneContent() {
+    eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+    if (!running || running->getChildren().empty()) return nullptr;
+    return running->getChildren().front().get();
 }
