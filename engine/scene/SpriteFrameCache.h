@@ -11,6 +11,7 @@
 namespace eng {
 
 class PlistValue;
+struct SpriteSheet;
 
 class SpriteFrameCache {
 public:
@@ -41,6 +42,7 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    bool addSheet(const SpriteSheet& sheet, Texture2D* texture, const std::string& source);
     struct Entry {
         RefPtr<SpriteFrame> frame;
         std::string source; // plist it came from ("" for added frames)

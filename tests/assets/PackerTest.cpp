@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "engine/base/Log.h"
 #include "TestSupport.h"
@@ -155,6 +156,86 @@ TEST(Packer, WrittenPlistIsWellFormedFormat2) {
         AtlasData out;
         EXPECT_FALSE(AtlasPlist::read(bad, "bad", out));
     }
+}
+
+TEST(Packer, AtlasesReadTheWayTheGameReadsThem) {
+    // Each sheet holds one frame "f.png"; the tools must see what the frame cache will.
+    auto sheet = [](int format, const std::string& frame, const std::string& meta = "") {
+        return "<plist><dict><key>frames</key><dict><key>f.png</key><dict>" + frame +
+               "</dict></dict><key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+               "</integer>" + meta + "</dict></dict></plist>";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        PixelRect frame, sourceColor;
+        bool rotated;
+        int sourceW, sourceH;
+        const char* texture;
+    } cases[] = {
+        // Format 1 has no rotation: a stray rotated key is not one.
+        {"format 1 ignores rotated",
+         sheet(1, "<key>frame</key><string>{{1,2},{8,4}}</string><key>rotated</key><true/>"
+                  "<key>sourceSize</key><string>{8,4}</string>"),
+         {1, 2, 8, 4},
+         {0, 0, 8, 4},
+         false,
+         8,
+         4,
+         ""},
+        // The trimmed rectangle comes from the offset; a disagreeing sourceColorRect is not read.
+        {"trim from the offset",
+         sheet(2, "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{2,-1}</string>"
+                  "<key>sourceColorRect</key><string>{{0,0},{4,4}}</string>"
+                  "<key>sourceSize</key><string>{10,8}</string>"),
+         {0, 0, 4, 4},
+         {5, 3, 4, 4},
+         false,
+         10,
+         8,
+         ""},
+        // No sourceSize (or one smaller than the frame): the frame's own size.
+        {"no source size",
+         sheet(2, "<key>frame</key><string>{{3,3},{6,5}}</string>",
+               "<key>realTextureFileName</key><string>R.png</string>"),
+         {3, 3, 6, 5},
+         {0, 0, 6, 5},
+         false,
+         6,
+         5,
+         "R.png"},
+        {"format 3",
+         sheet(3, "<key>textureRect</key><string>{{0,0},{5,7}}</string><key>textureRotated</key><true/>"
+                  "<key>spriteSourceSize</key><string>{5,7}</string>"),
+         {0, 0, 5, 7},
+         {0, 0, 5, 7},
+         true,
+         5,
+         7,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AtlasData a;
+        ASSERT_TRUE(AtlasPlist::read(c.xml, c.what, a));
+        ASSERT_EQ(a.frames.size(), 1u);
+        const AtlasFrame& f = a.frames[0];
+        EXPECT_EQ(std::tie(f.frame.x, f.frame.y, f.frame.w, f.frame.h),
+                  std::tie(c.frame.x, c.frame.y, c.frame.w, c.frame.h));
+        EXPECT_EQ(std::tie(f.sourceColor.x, f.sourceColor.y, f.sourceColor.w, f.sourceColor.h),
+                  std::tie(c.sourceColor.x, c.sourceColor.y, c.sourceColor.w, c.sourceColor.h));
+        EXPECT_EQ(f.rotated, c.rotated);
+        EXPECT_EQ(f.sourceW, c.sourceW);
+        EXPECT_EQ(f.sourceH, c.sourceH);
+        EXPECT_EQ(a.textureFileName, c.texture);
+    }
+    // A frame the game would skip, or a format it does not know, makes the atlas broken.
+    eng::ScopedLogCapture log;
+    AtlasData a;
+    EXPECT_FALSE(AtlasPlist::read(sheet(2, "<key>frame</key><string>{{0,0},{0,4}}</string>"), "empty", a));
+    EXPECT_FALSE(AtlasPlist::read(sheet(4, "<key>frame</key><string>{{0,0},{4,4}}</string>"), "format", a));
+    EXPECT_TRUE(log.contains("f.png"));
+    EXPECT_TRUE(log.contains("unsupported format 4"));
 }
 
 TEST(Packer, RebuildsOnlyAtlasesWhoseSourcesChanged) {

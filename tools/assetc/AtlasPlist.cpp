@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/render/Plist.h"
+#include "engine/render/SpriteSheet.h"
 
 namespace assetkit {
 
@@ -123,60 +123,26 @@ bool AtlasPlist::readFile(const std::string& path, AtlasData& out) {
 }
 
 bool AtlasPlist::read(const std::string& xml, const std::string& what, AtlasData& out) {
-    // The game's own plist reader, so the tools see what the game will see.
+    // The game's own sheet reader, so the tools see the frames the game will see.
     out = AtlasData{};
-    eng::PlistValue root;
-    std::string err;
-    if (!eng::PlistValue::parse(xml, root, err)) {
-        eng::LogError("atlas %s: %s", what.c_str(), err.c_str());
-        return false;
-    }
-    const eng::PlistValue* frames = root.get("frames");
-    if (!root.isDict() || !frames || !frames->isDict()) {
-        eng::LogError("atlas %s: no frames dictionary", what.c_str());
-        return false;
-    }
-    if (const eng::PlistValue* meta = root.get("metadata")) {
-        out.textureFileName = meta->getString("textureFileName");
-        eng::Size size;
-        if (eng::PlistValue::parseSize(meta->getString("size"), size)) {
-            out.width = static_cast<int>(size.width);
-            out.height = static_cast<int>(size.height);
-        }
-    }
-    auto first = [](const eng::PlistValue& v, const char* a, const char* b) {
-        const eng::PlistValue* x = v.get(a);
-        return x ? x : v.get(b);
-    };
-    for (const auto& [name, v] : frames->dict()) {
+    eng::SpriteSheet sheet;
+    if (!eng::ReadSpriteSheet(xml, what, sheet)) return false;
+    // The game skips a frame it cannot read; for the tools that makes the atlas broken.
+    if (!sheet.badFrames.empty()) return false;
+    out.textureFileName = sheet.textureFileName;
+    out.width = static_cast<int>(sheet.textureSize.width);
+    out.height = static_cast<int>(sheet.textureSize.height);
+    for (const eng::SheetFrame& s : sheet.frames) {
         AtlasFrame f;
-        f.name = name;
-        const eng::PlistValue* frame = first(v, "frame", "textureRect");
-        const eng::PlistValue* rotated = first(v, "rotated", "textureRotated");
-        const eng::PlistValue* size = first(v, "sourceSize", "spriteSourceSize");
-        const eng::PlistValue* offset = first(v, "offset", "spriteOffset");
-        eng::Rect r;
-        eng::Size source;
-        if (!frame || !eng::PlistValue::parseRect(frame->asString(), r) || !size ||
-            !eng::PlistValue::parseSize(size->asString(), source)) {
-            eng::LogError("atlas %s: frame %s lacks frame or sourceSize", what.c_str(), name.c_str());
-            return false;
-        }
-        const double w = r.size.width, h = r.size.height, sw = source.width, sh = source.height;
-        f.frame = toRect(r.origin.x, r.origin.y, w, h);
-        f.rotated = rotated && rotated->type() == eng::PlistValue::Type::Bool && rotated->asBool();
+        f.name = s.name;
+        const double w = s.rect.size.width, h = s.rect.size.height;
+        const double sw = s.original.width, sh = s.original.height;
+        f.frame = toRect(s.rect.origin.x, s.rect.origin.y, w, h);
+        f.rotated = s.rotated;
         f.sourceW = static_cast<int>(std::lround(sw));
         f.sourceH = static_cast<int>(std::lround(sh));
-        eng::Rect color;
-        if (const eng::PlistValue* scr = v.get("sourceColorRect");
-            scr && eng::PlistValue::parseRect(scr->asString(), color)) {
-            f.sourceColor = toRect(color.origin.x, color.origin.y, color.size.width, color.size.height);
-        } else {
-            // Derive the trimmed rectangle from the offset (y up) when the file has none.
-            eng::Vec2 o;
-            if (offset) eng::PlistValue::parseVec2(offset->asString(), o);
-            f.sourceColor = toRect(sw / 2.0 + o.x - w / 2.0, sh / 2.0 - o.y - h / 2.0, w, h);
-        }
+        // The trimmed rectangle where the game puts it: from the offset (y up).
+        f.sourceColor = toRect(sw / 2.0 + s.offset.x - w / 2.0, sh / 2.0 - s.offset.y - h / 2.0, w, h);
         out.frames.push_back(std::move(f));
     }
     return true;
