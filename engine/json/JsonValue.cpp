@@ -2,6 +2,7 @@
 
 #include "engine/base/FileNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,12 @@ JsonValue JsonValue::member(const char* key) const {
 float JsonValue::asFloat() const {
     if (!isNumber()) return 0.0f;
     return FileNumber(m_v->GetDouble());
+}
+
+double JsonValue::asDouble() const {
+    if (!isNumber()) return 0.0;
+    const double d = m_v->GetDouble();
+    return std::isfinite(d) ? std::clamp(d, -kMaxFileNumber, kMaxFileNumber) : 0.0;
 }
 
 int32_t JsonValue::asInt() const {

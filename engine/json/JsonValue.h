@@ -34,6 +34,8 @@ public:
     // This node as a number/string; 0 / "" when it is not one. Floats are held
     // within FileNumber's bounds; ints saturate at the int32 range.
     float asFloat() const;
+    // For the tools that want more than a float (sound recipes); same bounds.
+    double asDouble() const;
     int32_t asInt() const;
     std::string asString() const;
     bool asBool() const;

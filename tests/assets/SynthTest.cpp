@@ -132,6 +132,16 @@ TEST(Synth, BadRecipesAreRefusedWithTheReason) {
     EXPECT_TRUE(log.contains("3 steps, expected 4"));
 }
 
+TEST(Synth, KeysAreReadWithoutRegardToCaseAsEveryJsonFile) {
+    SoundRecipe r =
+        parse(R"({ "Rate": 8000, "VOICES": [ { "Wave": "square", "FREQ": 220, "length": 0.5 } ] })");
+    EXPECT_EQ(r.rate, 8000);
+    ASSERT_EQ(r.voices.size(), 1u);
+    EXPECT_EQ(r.voices[0].wave, Wave::Square);
+    EXPECT_DOUBLE_EQ(r.voices[0].freq, 220.0);
+    EXPECT_TRUE(r.voices[0].fixedLength);
+}
+
 TEST(Synth, NoteNames) {
     double hz = 0;
     ASSERT_TRUE(SoundRecipe::noteFrequency("A4", hz));

@@ -139,6 +139,22 @@ TEST(Validator, EachRemovedOrBrokenItemFailsAndIsNamed) {
              a.write("armatures/hero/hero.ExportJson", j);
          },
          "\"hero one\" has 1 animation(s), needs 2"},
+        // The game's reader drops a second bone of one name and a track of a bone it lacks.
+        {"armature bone named twice",
+         [](auto& a, auto&) {
+             std::string j = kArmature;
+             j.replace(j.find("{ \"name\": \"body\""), 0, "{ \"name\": \"root\" }, ");
+             a.write("armatures/hero/hero.ExportJson", j);
+         },
+         "duplicate"},
+        {"armature track of an unknown bone",
+         [](auto& a, auto&) {
+             std::string j = kArmature;
+             const std::string track = "\"tracks\": { \"body\"";
+             j.replace(j.find(track), track.size(), "\"tracks\": { \"legs\"");
+             a.write("armatures/hero/hero.ExportJson", j);
+         },
+         "unknown bone 'legs'"},
         {"armature name",
          [](auto& a, auto&) {
              std::string j = kArmature;

@@ -1,32 +1,37 @@
 #include "tools/sfx/SoundRecipe.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/json/JsonDoc.h"
 
 namespace sfx {
 
 namespace {
 
-using Obj = rapidjson::Value;
+using Obj = eng::JsonValue;
 
 double num(const Obj& o, const char* key, double def) {
-    auto it = o.FindMember(key);
-    return it != o.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : def;
+    const Obj v = o.member(key);
+    return v.isNumber() ? v.asDouble() : def;
+}
+
+// A string member, or `def` when absent or not a string.
+std::string text(const Obj& o, const char* key, const std::string& def = "") {
+    const Obj v = o.member(key);
+    return v.isString() ? v.asString() : def;
 }
 
 bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) {
-    if (!o.IsObject()) {
+    if (!o.isObject()) {
         eng::LogError("%s: a voice must be an object", where.c_str());
         return false;
     }
-    std::string wave = o.HasMember("wave") && o["wave"].IsString() ? o["wave"].GetString() : "sine";
+    std::string wave = text(o, "wave", "sine");
     if (wave == "sine")
         v.wave = Wave::Sine;
     else if (wave == "square")
@@ -42,17 +47,16 @@ bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) 
         return false;
     }
     v.start = num(o, "start", v.start);
-    v.fixedLength = o.HasMember("length");
+    v.fixedLength = o.hasMember("length");
     v.length = num(o, "length", v.length);
     v.freq = num(o, "freq", needFreq ? v.freq : 0);
-    if (o.HasMember("note") && o["note"].IsString() &&
-        !SoundRecipe::noteFrequency(o["note"].GetString(), v.freq)) {
-        eng::LogError("%s: bad note '%s'", where.c_str(), o["note"].GetString());
+    if (const Obj note = o.member("note");
+        note.isString() && !SoundRecipe::noteFrequency(note.asString(), v.freq)) {
+        eng::LogError("%s: bad note '%s'", where.c_str(), note.asString().c_str());
         return false;
     }
     v.freqEnd = num(o, "freqEnd", v.freqEnd);
-    if (o.HasMember("sweep") && o["sweep"].IsString())
-        v.expSweep = std::string(o["sweep"].GetString()) != "linear";
+    if (o.member("sweep").isString()) v.expSweep = text(o, "sweep") != "linear";
     v.duty = num(o, "duty", v.duty);
     v.gain = num(o, "gain", v.gain);
     v.attack = num(o, "attack", v.attack);
@@ -65,9 +69,9 @@ bool readVoice(const Obj& o, const std::string& where, Voice& v, bool needFreq) 
     v.cutoffEnd = num(o, "cutoffEnd", v.cutoffEnd);
     v.resonance = num(o, "resonance", v.resonance);
     v.drive = num(o, "drive", v.drive);
-    v.seed = static_cast<unsigned>(num(o, "seed", v.seed));
-    if (o.HasMember("filter") && o["filter"].IsString()) {
-        std::string f = o["filter"].GetString();
+    v.seed = static_cast<unsigned>(std::clamp(num(o, "seed", v.seed), 0.0, 4294967295.0));
+    if (o.member("filter").isString()) {
+        std::string f = text(o, "filter");
         if (f == "lowpass")
             v.filter = FilterType::Lowpass;
         else if (f == "highpass")
@@ -126,32 +130,30 @@ bool SoundRecipe::parse(const std::string& json, const std::string& name, SoundR
     out = SoundRecipe{};
     out.name = name;
     out.output = "Sound/" + name + ".mp3";
-    rapidjson::Document d;
-    d.Parse(json.c_str(), json.size());
-    if (d.HasParseError() || !d.IsObject()) {
-        eng::LogError("sound %s: not a JSON object (%s at %zu)", name.c_str(),
-                      rapidjson::GetParseError_En(d.GetParseError()), d.GetErrorOffset());
+    eng::JsonDoc doc = eng::JsonDoc::parse(json, "sound " + name);
+    const Obj d = doc.root();
+    if (!d.isObject()) {
+        eng::LogError("sound %s: not a JSON object", name.c_str());
         return false;
     }
-    if (d.HasMember("output") && d["output"].IsString()) out.output = d["output"].GetString();
+    out.output = text(d, "output", out.output);
     out.rate = static_cast<int>(num(d, "rate", out.rate));
     out.normalize = num(d, "normalize", out.normalize);
     out.duration = num(d, "duration", 0);
-    out.loop = d.HasMember("loop") && d["loop"].IsBool() && d["loop"].GetBool();
+    out.loop = d.member("loop").isBool() && d.getBool("loop");
     out.bitrate = static_cast<int>(num(d, "bitrate", 0));
     if (out.rate < 8000 || out.rate > 96000 || out.normalize <= 0 || out.normalize > 1 || out.duration < 0 ||
         out.duration > 300) {
         eng::LogError("sound %s: rate, normalize or duration out of range", name.c_str());
         return false;
     }
-    if (d.HasMember("voices") && d["voices"].IsArray()) {
-        int i = 0;
-        for (auto& v : d["voices"].GetArray()) {
+    if (const Obj voices = d.member("voices"); voices.isArray()) {
+        for (size_t i = 0; i < voices.childCount(); ++i) {
             Voice voice;
             voice.seed = static_cast<unsigned>(i + 1);
-            if (!readVoice(v, "sound " + name + " voice " + std::to_string(i), voice, true)) return false;
+            if (!readVoice(voices.childAt(i), "sound " + name + " voice " + std::to_string(i), voice, true))
+                return false;
             out.voices.push_back(voice);
-            ++i;
         }
     }
     out.bars = static_cast<int>(num(d, "bars", 0));
@@ -163,39 +165,42 @@ bool SoundRecipe::parse(const std::string& json, const std::string& name, SoundR
             eng::LogError("sound %s: bpm, steps or bars out of range", name.c_str());
             return false;
         }
-        if (!d.HasMember("instruments") || !d["instruments"].IsObject() || !d.HasMember("tracks") ||
-            !d["tracks"].IsArray()) {
+        const Obj instruments = d.member("instruments");
+        const Obj tracks = d.member("tracks");
+        if (!instruments.isObject() || !tracks.isArray()) {
             eng::LogError("sound %s: music needs instruments and tracks", name.c_str());
             return false;
         }
-        for (auto& m : d["instruments"].GetObject()) {
+        for (size_t i = 0; i < instruments.childCount(); ++i) {
             Voice v;
-            if (!readVoice(m.value, "sound " + name + " instrument " + m.name.GetString(), v, false))
+            const std::string inst = instruments.childName(i);
+            if (!readVoice(instruments.childAt(i), "sound " + name + " instrument " + inst, v, false))
                 return false;
-            out.instruments[m.name.GetString()] = v;
+            out.instruments[inst] = v;
         }
-        int ti = 0;
-        for (auto& t : d["tracks"].GetArray()) {
+        for (size_t ti = 0; ti < tracks.childCount(); ++ti) {
+            const Obj t = tracks.childAt(ti);
+            const Obj bars = t.member("bars");
             Track track;
-            std::string where = "sound " + name + " track " + std::to_string(ti++);
-            if (!t.IsObject() || !t.HasMember("instrument") || !t["instrument"].IsString() ||
-                !t.HasMember("bars") || !t["bars"].IsArray() || t["bars"].Empty()) {
+            std::string where = "sound " + name + " track " + std::to_string(ti);
+            if (!t.isObject() || !t.member("instrument").isString() || !bars.isArray() ||
+                bars.childCount() == 0) {
                 eng::LogError("%s: needs instrument and bars", where.c_str());
                 return false;
             }
-            track.instrument = t["instrument"].GetString();
+            track.instrument = text(t, "instrument");
             if (!out.instruments.count(track.instrument)) {
                 eng::LogError("%s: unknown instrument '%s'", where.c_str(), track.instrument.c_str());
                 return false;
             }
             track.gain = num(t, "gain", 1.0);
             track.transpose = static_cast<int>(num(t, "transpose", 0));
-            for (auto& b : t["bars"].GetArray()) {
-                if (!b.IsString()) {
+            for (size_t b = 0; b < bars.childCount(); ++b) {
+                if (!bars.childAt(b).isString()) {
                     eng::LogError("%s: bars are strings", where.c_str());
                     return false;
                 }
-                track.bars.push_back(b.GetString());
+                track.bars.push_back(bars.childAt(b).asString());
             }
             out.tracks.push_back(std::move(track));
         }

@@ -1,7 +1,5 @@
 #include "tools/validate/Validator.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +8,11 @@
 #include <sstream>
 
 #include "engine/base/ImageHeader.h"
+#include "engine/anim/ArmatureReader.h"
 #include "engine/base/Log.h"
+#include "engine/json/JsonDoc.h"
 #include "engine/render/Plist.h"
+#include "engine/render/SpriteSheet.h"
 
 namespace fs = std::filesystem;
 
@@ -58,18 +59,11 @@ bool hasMagic(const std::string& p, const std::string& ext) {
     return true;
 }
 
-const rapidjson::Value* member(const rapidjson::Value& o, const char* key) {
-    if (!o.IsObject()) return nullptr;
-    for (auto it = o.MemberBegin(); it != o.MemberEnd(); ++it)
-        if (it->name.IsString() && strcasecmp(it->name.GetString(), key) == 0) return &it->value;
-    return nullptr;
-}
-
-bool parseJson(const std::string& file, rapidjson::Document& d) {
+// The file as the game's JSON reader sees it; invalid when missing or not JSON.
+eng::JsonDoc readJson(const std::string& file) {
     std::string text;
-    if (!readWhole(file, text)) return false;
-    d.Parse(text.c_str(), text.size());
-    return !d.HasParseError();
+    if (!readWhole(file, text)) return eng::JsonDoc();
+    return eng::JsonDoc::parse(text, file);
 }
 
 const char* const kPictureKeys[] = {"image",         "normal",
@@ -123,9 +117,9 @@ void Validator::checkAtlasFile(const ManifestEntry& e, const std::string& rel) {
         problem(e, "broken atlas " + rel);
         return;
     }
-    std::string tex = (fs::path(rel).parent_path() / a->textureFileName).generic_string();
+    const std::string tex = eng::SheetTexturePath(rel, a->textureFileName);
     int w = 0, h = 0;
-    if (a->textureFileName.empty() || !pngSize(path(tex), w, h)) {
+    if (!pngSize(path(tex), w, h)) {
         problem(e, "missing texture " + tex + " of atlas " + rel);
         return;
     }
@@ -184,59 +178,36 @@ void Validator::checkArmatureFile(const ManifestEntry& e, const std::string& sce
         problem(e, "missing armature atlas " + plist);
     else if (!(a = atlas(plist)))
         problem(e, "broken armature atlas " + plist);
-    rapidjson::Document d;
     if (!fs::exists(path(json))) {
         problem(e, "missing armature file " + json);
         return;
     }
-    if (!parseJson(path(json), d) || !d.IsObject()) {
-        problem(e, "broken armature file " + json + " (not JSON)");
-        return;
+    // Read by the game's own reader; what it complains about is a problem here.
+    std::string text;
+    std::vector<std::shared_ptr<eng::ArmatureData>> arms;
+    bool read = false;
+    std::vector<std::string> complaints;
+    {
+        eng::ScopedLogCapture log;
+        read = readWhole(path(json), text) && eng::ReadArmatures(text, json, arms);
+        for (const auto& [level, line] : log.lines())
+            if (level == eng::LogLevel::Error) complaints.push_back(line);
     }
-    const rapidjson::Value* arms = member(d, "armatures");
-    if (!arms || !arms->IsArray() || arms->Empty()) {
-        problem(e, "broken armature file " + json + " (no armatures)");
+    for (const std::string& c : complaints)
+        problem(e, "broken armature file " + json + ": " + c);
+    if (!read) {
+        if (complaints.empty()) problem(e, "broken armature file " + json);
         return;
     }
     Scene& s = m_scenes[scene];
-    for (auto& arm : arms->GetArray()) {
-        const rapidjson::Value* name = member(arm, "name");
-        if (!name || !name->IsString()) {
-            problem(e, "armature without a name in " + json);
-            continue;
-        }
-        std::string armName = name->GetString();
-        std::set<std::string> bones;
-        if (const rapidjson::Value* bl = member(arm, "bones"); bl && bl->IsArray()) {
-            for (auto& b : bl->GetArray()) {
-                const rapidjson::Value* bn = member(b, "name");
-                const rapidjson::Value* parent = member(b, "parent");
-                std::string boneName = bn && bn->IsString() ? bn->GetString() : "";
-                if (parent && parent->IsString() && parent->GetStringLength() > 0 &&
-                    !bones.count(parent->GetString()))
-                    problem(e, "bone " + boneName + " of armature " + armName + " in " + json +
-                                   " names parent " + parent->GetString() + " before it is defined");
-                bones.insert(boneName);
-                const rapidjson::Value* displays = member(b, "displays");
-                if (!displays || !displays->IsArray() || !a) continue;
-                for (auto& disp : displays->GetArray())
-                    if (disp.IsString() && !a->find(disp.GetString()))
-                        problem(e, "missing frame " + std::string(disp.GetString()) + " (armature " +
-                                       armName + ", atlas " + plist + ")");
-            }
-        } else {
-            problem(e, "armature " + armName + " in " + json + " has no bones");
-        }
-        int anims = 0;
-        if (const rapidjson::Value* al = member(arm, "animations"); al && al->IsArray()) {
-            anims = static_cast<int>(al->Size());
-            for (auto& an : al->GetArray())
-                if (const rapidjson::Value* tracks = member(an, "tracks"); tracks && tracks->IsObject())
-                    for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
-                        if (!bones.count(it->name.GetString()))
-                            problem(e, "animation of armature " + armName + " in " + json +
-                                           " moves unknown bone " + it->name.GetString());
-        }
+    for (const auto& arm : arms) {
+        const std::string& armName = arm->name;
+        if (arm->bones.empty()) problem(e, "armature " + armName + " in " + json + " has no bones");
+        for (const eng::ArmatureBoneData& bone : arm->bones)
+            for (const std::string& disp : bone.displays)
+                if (a && !a->find(disp))
+                    problem(e, "missing frame " + disp + " (armature " + armName + ", atlas " + plist + ")");
+        const int anims = static_cast<int>(arm->animations.size());
         if (s.armatureAnims.count(armName) && s.armatureFile[armName] != json)
             m_report.notes.push_back("armature " + armName + " is defined in both " +
                                      s.armatureFile[armName] + " and " + json);
@@ -263,8 +234,8 @@ void Validator::checkPlainFile(const ManifestEntry& e, const std::string& rel) {
         return;
     }
     if (ext == ".json") {
-        rapidjson::Document d;
-        if (!parseJson(p, d)) problem(e, "broken " + e.kind + " " + rel + " (not JSON)");
+        eng::ScopedLogCapture quiet; // the problem below says it
+        if (!readJson(p).isValid()) problem(e, "broken " + e.kind + " " + rel + " (not JSON)");
     }
     // size=WxH: a picture the code lays out by a fixed size (the grounds scroll by 800).
     std::string want = e.option("size");
@@ -314,44 +285,47 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
         problem(e, "missing layout " + rel);
         return;
     }
-    rapidjson::Document d;
-    if (!parseJson(path(rel), d) || !d.IsObject()) {
+    eng::JsonDoc doc;
+    {
+        eng::ScopedLogCapture quiet; // the problem below says it
+        doc = readJson(path(rel));
+    }
+    const eng::JsonValue d = doc.root();
+    if (!d.isObject()) {
         problem(e, "broken layout " + rel + " (not JSON)");
         return;
     }
-    const rapidjson::Value* root = member(d, "root");
-    if (!root || !root->IsObject()) {
+    const eng::JsonValue root = d.member("root");
+    if (!root.isObject()) {
         problem(e, "broken layout " + rel + " (no root widget)");
         return;
     }
     std::vector<const AtlasData*> atlases;
-    std::vector<std::string> atlasNames;
-    if (const rapidjson::Value* al = member(d, "atlases"); al && al->IsArray())
-        for (auto& a : al->GetArray()) {
-            if (!a.IsString()) continue;
-            const AtlasData* data = atlas(a.GetString());
-            if (!data)
-                problem(e, "missing atlas " + std::string(a.GetString()) + " (named by layout " + rel + ")");
-            else
-                atlases.push_back(data);
-            atlasNames.push_back(a.GetString());
-        }
+    const eng::JsonValue al = d.member("atlases");
+    for (size_t i = 0; i < (al.isArray() ? al.childCount() : 0); ++i) {
+        const eng::JsonValue a = al.childAt(i);
+        if (!a.isString()) continue;
+        const AtlasData* data = atlas(a.asString());
+        if (!data)
+            problem(e, "missing atlas " + a.asString() + " (named by layout " + rel + ")");
+        else
+            atlases.push_back(data);
+    }
     std::set<std::string>& names = m_layoutWidgets[rel];
-    std::function<void(const rapidjson::Value&, int)> walk = [&](const rapidjson::Value& w, int depth) {
-        if (!w.IsObject()) return;
+    std::function<void(const eng::JsonValue&, int)> walk = [&](const eng::JsonValue& w, int depth) {
+        if (!w.isObject()) return;
         if (depth > 64) {
             problem(e, "layout " + rel + " nests widgets deeper than 64 levels");
             return;
         }
-        if (const rapidjson::Value* n = member(w, "name"); n && n->IsString()) names.insert(n->GetString());
-        if (const rapidjson::Value* t = member(w, "tag"); t && t->IsInt())
-            names.insert("#" + std::to_string(t->GetInt()));
+        const eng::JsonValue n = w.member("name");
+        if (n.isString()) names.insert(n.asString());
+        if (const eng::JsonValue t = w.member("tag"); t.isNumber())
+            names.insert("#" + std::to_string(t.asInt()));
+        const std::string widget = n.isString() ? n.asString() : "?";
         for (const char* key : kPictureKeys) {
-            const rapidjson::Value* v = member(w, key);
-            if (!v || !v->IsString() || v->GetStringLength() == 0) continue;
-            std::string pic = v->GetString();
-            const rapidjson::Value* n = member(w, "name");
-            std::string widget = n && n->IsString() ? n->GetString() : "?";
+            const std::string pic = w.getString(key);
+            if (pic.empty()) continue;
             if (pic.find('/') != std::string::npos) {
                 if (!fs::exists(path(pic)))
                     problem(e, "missing picture " + pic + " (layout " + rel + ", widget " + widget + ")");
@@ -362,22 +336,21 @@ void Validator::checkLayout(const ManifestEntry& e, const std::string& scene, co
                 found = found || a->find(pic);
             if (!found) problem(e, "missing frame " + pic + " (layout " + rel + ", widget " + widget + ")");
         }
-        if (const rapidjson::Value* c = member(w, "children"); c && c->IsArray())
-            for (auto& child : c->GetArray())
-                walk(child, depth + 1);
+        const eng::JsonValue c = w.member("children");
+        for (size_t i = 0; i < (c.isArray() ? c.childCount() : 0); ++i)
+            walk(c.childAt(i), depth + 1);
     };
-    walk(*root, 0);
+    walk(root, 0);
     std::set<std::string>& animNames = m_layoutAnimations[rel];
-    if (const rapidjson::Value* an = member(d, "animations"); an && an->IsArray())
-        for (auto& a : an->GetArray()) {
-            if (const rapidjson::Value* n = member(a, "name"); n && n->IsString())
-                animNames.insert(n->GetString());
-            if (const rapidjson::Value* tracks = member(a, "tracks"); tracks && tracks->IsObject())
-                for (auto it = tracks->MemberBegin(); it != tracks->MemberEnd(); ++it)
-                    if (!names.count(it->name.GetString()))
-                        problem(e, "layout " + rel + ": an animation moves unknown widget " +
-                                       it->name.GetString());
-        }
+    const eng::JsonValue an = d.member("animations");
+    for (size_t i = 0; i < (an.isArray() ? an.childCount() : 0); ++i) {
+        const eng::JsonValue a = an.childAt(i);
+        if (const eng::JsonValue n = a.member("name"); n.isString()) animNames.insert(n.asString());
+        const eng::JsonValue tracks = a.member("tracks");
+        for (size_t t = 0; t < (tracks.isObject() ? tracks.childCount() : 0); ++t)
+            if (!names.count(tracks.childName(t)))
+                problem(e, "layout " + rel + ": an animation moves unknown widget " + tracks.childName(t));
+    }
 }
 
 void Validator::checkWidget(const ManifestEntry& e, const std::string& layout, const std::string& name) {
@@ -428,21 +401,18 @@ void Validator::checkObstacles(const ManifestEntry& e, const std::string& scene)
         problem(e, e.where + ": obstacles needs SCENE TABLE PATTERN BASE");
         return;
     }
-    rapidjson::Document d;
-    if (!parseJson(path(e.words[1]), d)) return; // the table line reports it
-    int base = std::atoi(e.words[3].c_str());
+    eng::JsonDoc doc;
+    {
+        eng::ScopedLogCapture quiet; // the table line reports a broken table
+        doc = readJson(path(e.words[1]));
+    }
+    const int base = std::atoi(e.words[3].c_str());
     std::set<int> ids;
-    auto rows = [&](const rapidjson::Value& row) {
-        if (const rapidjson::Value* id = member(row, "resID");
-            id && id->IsNumber() && id->GetDouble() >= base)
-            ids.insert(static_cast<int>(id->GetDouble()));
-    };
-    if (d.IsArray())
-        for (auto& r : d.GetArray())
-            rows(r);
-    else if (d.IsObject())
-        for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it)
-            rows(it->value);
+    // Rows of an array or the member values of an object, resID read as the game reads it.
+    const eng::JsonValue rows = doc.root();
+    for (size_t i = 0; i < rows.childCount(); ++i)
+        if (const eng::JsonValue id = rows.childAt(i).member("resID"); id.isNumber() && id.asInt() >= base)
+            ids.insert(id.asInt());
     for (int id : ids)
         checkFrame(e, scene, Manifest::format(e.words[2], id - base));
 }
