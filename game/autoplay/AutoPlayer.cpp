@@ -42,6 +42,10 @@ constexpr float kPlanRadius = kStepFar + 60.0f;
 constexpr float kFireBelow = 320.0f;
 constexpr float kFireLow = 110.0f, kFireHigh = 300.0f;
 constexpr float kClearCap = 40.0f;
+// A move's worth: frames it stays clear first, then room to spare, then nearness
+// to the goal (points of clearance against points of distance).
+constexpr float kClearWeight = 30.0f;
+constexpr float kGoalWeight = 1.0f;
 // Item buttons (invincibility, bomb, first aid) with their record items.
 constexpr const char* kItemButton[3] = {"Button_wudi", "Button_zhadan", "Button_jiaxue"};
 constexpr int kButtonItem[3] = {1, 3, 2};
@@ -340,6 +344,13 @@ eng::Vec2 CAutoPlayer::Clamp(CPlayerNode* hero, eng::Vec2 p) const {
     return {std::clamp(p.x, minX, maxX), std::clamp(p.y, minY, maxY)};
 }
 
+void CAutoPlayer::AddThreat(sThreat t) {
+    t.sx = std::fabs(t.v.x) * 0.5f;
+    t.sy = std::fabs(t.v.y) * 0.5f;
+    t.sr = t.v.length() * 0.5f;
+    m_vecThreat.push_back(t);
+}
+
 void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
     m_vecThreat.clear();
     const float horizon = static_cast<float>(m_Settings.nLookahead);
@@ -369,7 +380,7 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
         } else {
             t.r = heroRadius;
         }
-        if (near(t.p, t.v, std::max(t.r, std::max(t.hx, t.hy)))) m_vecThreat.push_back(t);
+        if (near(t.p, t.v, std::max(t.r, std::max(t.hx, t.hy)))) AddThreat(t);
     }
 
     CEnemyControl* spawner = PeekEnemyControl();
@@ -389,7 +400,7 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
             t.v = (t.p - it->p) * (1.0f / static_cast<float>(m_nSinceSeen));
         m_vecSeenNext.push_back({id, t.p});
         t.r = e->GetRadius() + heroRadius;
-        if (near(t.p, t.v, t.r)) m_vecThreat.push_back(t);
+        if (near(t.p, t.v, t.r)) AddThreat(t);
         // Lasers: the glow warns a second before the beam drops straight down.
         eng::Node* turrets = e->GetTurretLayer();
         if (!turrets) continue;
@@ -407,7 +418,7 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
             beam.hy = (heroRadius + l) * 0.5f;
             beam.p = {at.x, at.y - l * 0.5f};
             beam.v = t.v;
-            m_vecThreat.push_back(beam);
+            AddThreat(beam);
         }
     }
     std::sort(m_vecSeenNext.begin(), m_vecSeenNext.end(), [](const sSeen& a, const sSeen& b) { return a.id < b.id; });
@@ -478,16 +489,18 @@ int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const 
     for (int f = 1; f <= horizon; ++f) {
         float walked = std::min(CPlayerNode::kStep * static_cast<float>(f), dist);
         eng::Vec2 h = from + dir * walked;
-        float ff = static_cast<float>(f);
+        // Where a threat is in the frame's pass depends on whether it moved before
+        // the test: it is taken as the whole stretch it covers in the frame.
+        float ff = static_cast<float>(f) - 0.5f;
         for (const sThreat& t : m_vecThreat) {
             float dx = std::fabs(t.p.x + t.v.x * ff - h.x);
             float dy = std::fabs(t.p.y + t.v.y * ff - h.y);
             float gap;
             if (t.bRect) {
-                gap = std::max(dx - t.hx, dy - t.hy);
+                gap = std::max(dx - t.hx - t.sx, dy - t.hy - t.sy);
             } else {
-                if (dx > t.r + kClearCap || dy > t.r + kClearCap) continue;
-                gap = std::sqrt(dx * dx + dy * dy) - t.r;
+                if (dx > t.r + kClearCap + t.sx || dy > t.r + kClearCap + t.sy) continue;
+                gap = std::sqrt(dx * dx + dy * dy) - t.r - t.sr;
             }
             if (gap <= margin) return f;
             // Near misses far ahead count for less: there is time to adjust.
@@ -545,7 +558,7 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
             c = Clamp(hero, c);
             float clear = 0.0f;
             int hit = FirstHit(h, c, clear);
-            float score = static_cast<float>(hit) * 1000.0f + clear * 4.0f - c.distance(goal) -
+            float score = static_cast<float>(hit) * 1000.0f + clear * kClearWeight - c.distance(goal) * kGoalWeight -
                           c.distance(h) * 0.2f;
             if (score > bestScore) {
                 bestScore = score;

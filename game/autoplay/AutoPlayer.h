@@ -29,10 +29,10 @@ class CPlayerNode;
 // How good a player it is.
 struct sAutoSettings {
     const char* szName = "strong";
-    int nHoldFrames = 2;       // frames a chosen move is held before the next look
-    int nHoldNoise = 2;        // plus 0..this many, from its own generator
+    int nHoldFrames = 1;       // frames a chosen move is held before the next look
+    int nHoldNoise = 1;        // plus 0..this many, from its own generator
     int nLookahead = 36;       // frames looked ahead along the threats' paths
-    float fMargin = 7.0f;      // clearance kept beyond the hit radius, points
+    float fMargin = 0.0f;      // clearance kept beyond the hit area, points
     float fAimNoise = 0.0f;    // error on every chosen point, points
     float fLowLife = 0.4f;     // first aid below this fraction of life
     int nTapDelay = 6;         // frames before answering a panel or the tutorial
@@ -95,6 +95,7 @@ private:
         float hx = 0, hy = 0; // rect: half extents of the hit area around p
         float r = 0;      // circle: reach (hit when closer)
         bool bRect = false;
+        float sx = 0, sy = 0, sr = 0; // half the stretch covered in a frame
     };
     struct sSeen {
         unsigned id;
@@ -114,6 +115,7 @@ private:
     void UseItems(CPlayerNode* hero);
     void Steer(CPlayerNode* hero);
     void GatherThreats(eng::Vec2 hero, float heroRadius);
+    void AddThreat(sThreat t);
     eng::Vec2 ChooseGoal(eng::Vec2 hero) const;
     // First frame (1..lookahead) a hero walking from `from` to `to` is hit; lookahead + 1 if never.
     int FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const;

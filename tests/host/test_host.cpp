@@ -32,6 +32,8 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
         {{"--layout", "ui/kaishi.ExportJson", "--level", "0"}, "give one of them"},
         {{"--showcase", "--layout", "ui/kaishi.ExportJson"}, "give one of them"},
         {{"--screenshot", "a.png", "--screenshot", "b.png@5"}, "--screenshot may be given once"},
+        {{"--autoplay=medium"}, "wants strong or weak"},
+        {{"--autoplay", "--input", "run.rep"}, "plays live"},
     };
     for (const auto& c : refused) {
         host::HostOptions opt;
@@ -42,6 +44,10 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
     host::HostOptions opt;
     std::string error;
     EXPECT_TRUE(Parse({"--level", "3", "--screenshot", "s.png@10"}, opt, error)) << error;
+    EXPECT_TRUE(Parse({"--level", "2", "--autoplay"}, opt, error)) << error;
+    EXPECT_EQ(opt.autoplay, "strong");
+    EXPECT_TRUE(Parse({"--autoplay=weak"}, opt, error)) << error;
+    EXPECT_EQ(opt.autoplay, "weak");
     const std::string help = host::HostUsage("squadline");
     EXPECT_NE(help.find("one per run"), std::string::npos);
     EXPECT_NE(help.find("exclude each other"), std::string::npos);

@@ -1,0 +1,85 @@
+// The built-in player in a battle fixture: its touches through the real
+// dispatcher, the battle stepped at 1/60 s.
+
+#include "../battle_ui/BattleUiFixture.h"
+
+#include "autoplay/AutoPlayer.h"
+#include "battle/EnemyBulletSprite.h"
+#include "battle/EnemyTurret.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "replay/Replay.h"
+#include "squad/PlayerNode.h"
+
+#include <set>
+
+namespace {
+
+class AutoPlayerTest : public BattleUiFixture {
+protected:
+    // An unarmed enemy high up carrying a turret that fires fans of five at the hero.
+    static void AimedVolleys(int speed) {
+        MonTurret t = *GetGameData()->GetMonTurretRow(12);
+        ASSERT_EQ(t.Type, CEnemyTurret::kAimed);
+        t.LineType = 1;
+        t.LineAmount = 5;
+        t.LineHalf = 2;
+        t.LineOffset = 0.0f;
+        t.AngleChange = 0.2f; // radians between the lines
+        t.Bullet.damage = 10;
+        t.Bullet.MoveSpeed = speed;
+        t.Bullet.StartBulletInterval = 0.3f;
+        CEnemyNode* owner = PutEnemy(6, {240.0f, 650.0f});
+        owner->GetTurretLayer()->addChild(CEnemyTurret::EnemyTurret(t, 0.4f), 6);
+    }
+    // Bullets that have been on the field, by object number.
+    static void Note(std::set<unsigned>& seen) {
+        for (auto& c : All()->GetEnemyBulletLayer()->getChildren())
+            seen.insert(c->getObjectId());
+    }
+};
+
+TEST_F(AutoPlayerTest, TakesNoDamageFromAimedVolleysThatHitAStandingHero) {
+    struct Case {
+        const char* name;
+        bool play;
+        int speed;
+    } cases[] = {
+        {"standing", false, 300},
+        {"strong, slow bullets", true, 300},
+        {"strong, fast bullets", true, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record()->cTeachOther = 1; // no first-aid tip at the first hit
+        Battle(11, 27, "arena");   // no schedule: only the turret shoots
+        CPlayerNode* hero = PeekPlayerNode();
+        ASSERT_NE(hero, nullptr);
+        hero->setPosition(240.0f, 150.0f);
+        AimedVolleys(c.speed);
+        std::vector<sReplayEvent> sent;
+        CAutoPlayer player(sAutoSettings::Strong(), 1, [&](const sReplayEvent& e) {
+            sent.push_back(e);
+            GetReplay()->Inject(e);
+        });
+        std::set<unsigned> bullets;
+        for (int f = 0; f < 600; ++f) {
+            if (c.play) player.Update();
+            Frames(1);
+            Note(bullets);
+        }
+        EXPECT_GE(bullets.size(), 100u); // 25 volleys of five
+        if (c.play) {
+            EXPECT_EQ(hero->GetHp(), hero->GetHpMax());
+            EXPECT_EQ(player.GetResult().nDeaths, 0);
+            // It moved the hero, by touches alone.
+            EXPECT_GT(sent.size(), 10u);
+            for (const sReplayEvent& e : sent)
+                EXPECT_TRUE(e.kind >= eReplayKind::TouchBegan && e.kind <= eReplayKind::TouchCancelled);
+        } else {
+            EXPECT_LT(hero->GetHp(), hero->GetHpMax());
+        }
+        EndBattle();
+    }
+}
+
+} // namespace
