@@ -104,12 +104,12 @@ bool PercentDecode(std::string_view in, std::string& out) {
     return true;
 }
 
-bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest& out, std::string& error) {
-    out = RankRequest();
-    // type, mac, name, face, score
-    static constexpr const char* kKeys[] = {"type", "mac", "name", "face", "score"};
-    std::string values[5];
-    bool seen[5] = {};
+namespace {
+// Splits a raw query into the values of `keys`; false with the reason for a
+// malformed, unknown or repeated parameter.
+template <size_t N>
+bool SplitQuery(std::string_view query, const char* const (&keys)[N], std::string (&values)[N], bool (&seen)[N],
+                std::string& error) {
     size_t p = 0;
     while (p <= query.size() && !query.empty()) {
         size_t end = query.find('&', p);
@@ -123,8 +123,8 @@ bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest
             return false;
         }
         int k = -1;
-        for (int i = 0; i < 5; ++i)
-            if (key == kKeys[i]) k = i;
+        for (size_t i = 0; i < N; ++i)
+            if (key == keys[i]) k = static_cast<int>(i);
         if (k < 0) {
             error = "unknown parameter";
             return false;
@@ -137,12 +137,25 @@ bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest
         values[k] = std::move(value);
         p = end + 1;
     }
+    return true;
+}
+
+constexpr const char* kMacError = "mac must be 1 to 31 of [0-9A-Za-z:._-]";
+} // namespace
+
+bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest& out, std::string& error) {
+    out = RankRequest();
+    // type, mac, name, face, score
+    static constexpr const char* kKeys[] = {"type", "mac", "name", "face", "score"};
+    std::string values[5];
+    bool seen[5] = {};
+    if (!SplitQuery(query, kKeys, values, seen, error)) return false;
     if (!seen[0] || !ParseBounded(values[0], 1, 2, out.type)) {
         error = "type must be 1 or 2";
         return false;
     }
     if (!seen[1] || !ValidMac(values[1])) {
-        error = "mac must be 1 to 31 of [0-9A-Za-z:._-]";
+        error = kMacError;
         return false;
     }
     out.mac = values[1];
@@ -168,6 +181,53 @@ bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest
         error = "score must be 0 to 2147483647";
         return false;
     }
+    return true;
+}
+
+bool ParseTicketRequest(std::string_view query, std::string& mac, std::string& error) {
+    static constexpr const char* kKeys[] = {"mac"};
+    std::string values[1];
+    bool seen[1] = {};
+    if (!SplitQuery(query, kKeys, values, seen, error)) return false;
+    if (!seen[0] || !ValidMac(values[0])) {
+        error = kMacError;
+        return false;
+    }
+    mac = values[0];
+    return true;
+}
+
+bool ParseRunRequest(std::string_view query, const WordList& words, RunRequest& out, std::string& error) {
+    out = RunRequest();
+    static constexpr const char* kKeys[] = {"mac", "name", "face", "score", "ticket"};
+    std::string values[5];
+    bool seen[5] = {};
+    if (!SplitQuery(query, kKeys, values, seen, error)) return false;
+    if (!seen[0] || !ValidMac(values[0])) {
+        error = kMacError;
+        return false;
+    }
+    out.mac = values[0];
+    if (!seen[1]) {
+        error = "name missing";
+        return false;
+    }
+    error = CheckName(values[1], words);
+    if (!error.empty()) return false;
+    out.name = values[1];
+    if (!seen[2] || !ParseBounded(values[2], 0, 4, out.face)) {
+        error = "face must be 0 to 4";
+        return false;
+    }
+    if (!seen[3] || !ParseBounded(values[3], 0, INT_MAX, out.score)) {
+        error = "score must be 0 to 2147483647";
+        return false;
+    }
+    if (!seen[4] || values[4].empty() || values[4].size() > kMaxTicketText) {
+        error = "ticket missing";
+        return false;
+    }
+    out.ticket = values[4];
     return true;
 }
 

@@ -39,6 +39,21 @@ std::string CheckName(std::string_view name, const WordList& words);
 // parameter is missing, unknown, repeated, badly escaped or out of range.
 bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest& out, std::string& error);
 
+// A run upload, POST /run with the replay as its body:
+//   mac=&name=&face=&score=&ticket=
+struct RunRequest {
+    std::string mac;
+    std::string name;
+    int face = 0;
+    int score = 0;      // what the game's results showed
+    std::string ticket; // as the ticket request handed it out
+};
+constexpr size_t kMaxTicketText = 256;
+
+// GET /ticket?mac=ID
+bool ParseTicketRequest(std::string_view query, std::string& mac, std::string& error);
+bool ParseRunRequest(std::string_view query, const WordList& words, RunRequest& out, std::string& error);
+
 // Strict percent-decoding: "%XX" with two hex digits, '+' as a space.
 bool PercentDecode(std::string_view in, std::string& out);
 

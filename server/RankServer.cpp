@@ -57,6 +57,7 @@ std::string FormatJsonList(const std::vector<RankEntry>& entries) {
                       e.score, e.userId);
         out += buf;
         AppendJsonString(out, e.userName);
+        if (e.verified) out += ",\"verified\":1";
         out += '}';
     }
     out += ']';
@@ -88,7 +89,7 @@ HandlerResult RankServer::Handle(std::string_view query) {
         if (st == SubmitStatus::NameTaken) {
             r.status = 409;
             r.body = "name taken\n";
-        } else if (st == SubmitStatus::Failed || !m_store.List(req.mac, kListTop, list)) {
+        } else if (st == SubmitStatus::Failed || !m_store.List(req.mac, kListTop, list, m_runs.verifiedOnly)) {
             r.status = 503;
             r.body = "store unavailable\n";
         } else if (req.type == 2) {
@@ -96,6 +97,138 @@ HandlerResult RankServer::Handle(std::string_view query) {
         } else {
             r.body = FormatJsonList(list);
             r.contentType = "application/json; charset=utf-8";
+        }
+    }
+    auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    m_nHandleNanos += static_cast<uint64_t>(ns);
+    m_nRequests += 1;
+    return r;
+}
+
+int64_t RankServer::Now() const {
+    if (m_runs.now) return m_runs.now();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+HandlerResult RankServer::HandleTicket(std::string_view query) {
+    HandlerResult r;
+    std::string mac, error;
+    if (!ParseTicketRequest(query, mac, error)) {
+        r.status = 400;
+        r.body = "bad request: " + error + "\n";
+        return r;
+    }
+    if (!m_runs.signer) {
+        r.status = 404;
+        r.body = "this server takes no runs\n";
+        return r;
+    }
+    if (!m_limiter.Allow(mac)) {
+        r.status = 429;
+        r.body = "too many requests\n";
+        return r;
+    }
+    std::string token;
+    RunTicket t = m_runs.signer->Issue(mac, Now(), m_runs.ticketSeconds, token);
+    if (token.empty()) {
+        r.status = 503;
+        r.body = "no ticket now\n";
+        return r;
+    }
+    r.body = "ticket " + token + "\nseed " + std::to_string(t.seed) + "\nexpires " +
+             std::to_string(m_runs.ticketSeconds) + "\n";
+    return r;
+}
+
+HandlerResult RankServer::Refuse(RunRefusal why, const std::string& mac, const std::string& detail) {
+    uint64_t n = ++m_nRefused[static_cast<int>(why)];
+    // The device and the reason; never the ticket, which is as good as a key until it expires.
+    eng::Log("squadline-rank: run of %s refused: %s%s%s (%llu so far)", mac.empty() ? "?" : mac.c_str(),
+             DescribeRefusal(why), detail.empty() ? "" : ": ", detail.c_str(), static_cast<unsigned long long>(n));
+    HandlerResult r;
+    r.status = why == RunRefusal::OverSize ? 413 : 422;
+    r.body = std::string("refused: ") + RefusalKey(why) + ": " + DescribeRefusal(why) +
+             (detail.empty() ? "" : " (" + detail + ")") + "\n";
+    return r;
+}
+
+HandlerResult RankServer::RefuseOversized(size_t bytes) {
+    return Refuse(RunRefusal::OverSize, "",
+                  std::to_string(bytes) + " bytes, the limit is " + std::to_string(m_runs.maxReplayBytes));
+}
+
+HandlerResult RankServer::HandleRun(std::string_view query, const std::string& replay) {
+    auto t0 = std::chrono::steady_clock::now();
+    HandlerResult r;
+    RunRequest req;
+    std::string error;
+    if (!ParseRunRequest(query, m_words, req, error)) {
+        r.status = 400;
+        r.body = "bad request: " + error + "\n";
+    } else if (!m_runs.signer) {
+        r.status = 404;
+        r.body = "this server takes no runs\n";
+    } else if (!m_limiter.Allow(req.mac)) {
+        r.status = 429;
+        r.body = "too many requests\n";
+    } else if (replay.size() > m_runs.maxReplayBytes) {
+        r = Refuse(RunRefusal::OverSize, req.mac,
+                   std::to_string(replay.size()) + " bytes, the limit is " + std::to_string(m_runs.maxReplayBytes));
+    } else {
+        RunTicket ticket;
+        int64_t now = Now();
+        TicketSigner::Check check = m_runs.signer->Open(req.ticket, req.mac, now, ticket);
+        if (check == TicketSigner::Check::Expired) {
+            r = Refuse(RunRefusal::ExpiredTicket, req.mac, "");
+        } else if (check != TicketSigner::Check::Ok) {
+            r = Refuse(RunRefusal::BadTicket, req.mac, TicketSigner::Describe(check));
+        } else if (!m_runs.verifier) {
+            r.status = 503;
+            r.body = "no verifier\n";
+        } else if (!m_runs.verifier->Reserve()) {
+            // Full: the ticket stays good, so the game may send the run again later.
+            r.status = 429;
+            r.body = "verifier busy\n";
+        } else {
+            ClaimStatus claim = m_store.ClaimTicket(ticket.IdText(), ticket.expires, now);
+            if (claim != ClaimStatus::Claimed) {
+                m_runs.verifier->Unreserve();
+                if (claim == ClaimStatus::Used) {
+                    r = Refuse(RunRefusal::ReusedTicket, req.mac, "");
+                } else {
+                    r.status = 503;
+                    r.body = "store unavailable\n";
+                }
+            } else {
+                RunJob job{replay, ticket.seed, req.score};
+                RunOutcome out = m_runs.verifier->Verify(job);
+                if (out.failed) {
+                    eng::LogError("squadline-rank: the verifier failed on a run of %s: %s", req.mac.c_str(),
+                                  out.detail.c_str());
+                    r.status = 503;
+                    r.body = "verifier unavailable\n";
+                } else if (!out.verified) {
+                    r = Refuse(out.refusal, req.mac, out.detail);
+                } else {
+                    SubmitStatus st = m_store.Submit(req.mac, req.name, req.face, out.score, true);
+                    if (st == SubmitStatus::NameTaken) {
+                        r.status = 409;
+                        r.body = "name taken\n";
+                    } else if (st == SubmitStatus::Failed) {
+                        r.status = 503;
+                        r.body = "store unavailable\n";
+                    } else {
+                        uint64_t n = ++m_nVerified;
+                        eng::Log("squadline-rank: run of %s verified: score %d over %u frames in %.2f s (%llu so "
+                                 "far)",
+                                 req.mac.c_str(), out.score, out.frames, out.cpuSeconds,
+                                 static_cast<unsigned long long>(n));
+                        r.body = "verified " + std::to_string(out.score) + "\n";
+                    }
+                }
+            }
         }
     }
     auto ns =
@@ -113,7 +246,20 @@ bool RankServer::Bind(const std::string& host, int port, int threads) {
     m_http->new_task_queue = [n] { return new httplib::ThreadPool(n); };
     m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(1000);
-    m_http->set_payload_max_length(4096);
+    // A run's replay is the only body: a longer one is refused before it is read.
+    m_http->set_payload_max_length(m_runs.signer ? m_runs.maxReplayBytes : 4096);
+    const size_t maxBody = m_runs.signer ? m_runs.maxReplayBytes : 4096;
+    m_http->set_pre_routing_handler([this, maxBody](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "POST" || req.path != "/run") return httplib::Server::HandlerResponse::Unhandled;
+        size_t declared = static_cast<size_t>(req.get_header_value<uint64_t>("Content-Length"));
+        if (declared <= maxBody) return httplib::Server::HandlerResponse::Unhandled;
+        HandlerResult r = RefuseOversized(declared);
+        res.status = r.status;
+        // The body stays unread: the connection cannot carry another request.
+        res.set_header("Connection", "close");
+        res.set_content(r.body, r.contentType.c_str());
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // The library listens with a backlog of 5: a burst of players connecting at
     // once overflows it, and each dropped SYN costs a second. The listening
     // socket is noted as it is made and its backlog raised once bound.
@@ -131,6 +277,22 @@ bool RankServer::Bind(const std::string& host, int port, int threads) {
         res.status = r.status;
         if (r.status == 429) res.set_header("Retry-After", "1");
         res.set_content(r.body, r.contentType.c_str());
+    });
+    auto rawQuery = [](const httplib::Request& req) {
+        std::string_view target = req.target;
+        size_t q = target.find('?');
+        return q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
+    };
+    auto answer = [](httplib::Response& res, const HandlerResult& r) {
+        res.status = r.status;
+        if (r.status == 429) res.set_header("Retry-After", "1");
+        res.set_content(r.body, r.contentType.c_str());
+    };
+    m_http->Get("/ticket", [this, rawQuery, answer](const httplib::Request& req, httplib::Response& res) {
+        answer(res, HandleTicket(rawQuery(req)));
+    });
+    m_http->Post("/run", [this, rawQuery, answer](const httplib::Request& req, httplib::Response& res) {
+        answer(res, HandleRun(rawQuery(req), req.body));
     });
     if (port == 0) {
         m_nPort = m_http->bind_to_any_port(host);

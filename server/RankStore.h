@@ -15,6 +15,14 @@ struct RankEntry {
     int userId = 0; // server-side user number
     std::string userName;
     std::string mac; // the device (never sent to other players)
+    // The score shown was reached by a run the server replayed itself.
+    bool verified = false;
+};
+
+enum class ClaimStatus {
+    Claimed, // first use: the run may be checked
+    Used,    // the ticket was claimed before
+    Failed,  // the store could not be reached or written
 };
 
 enum class SubmitStatus {
@@ -27,12 +35,21 @@ class RankStore {
 public:
     virtual ~RankStore() = default;
     // Keeps `score` when it beats the device's best; name and face always follow
-    // the latest upload. The first device to use a name keeps it.
-    virtual SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) = 0;
+    // the latest upload. The first device to use a name keeps it. A `verified`
+    // score (the server replayed its run) also counts for the device's best
+    // verified score, the one the verified list ranks.
+    virtual SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
+                                bool verified = false) = 0;
     // The first `top` entries in ranking order, then the device's own entry when
     // it has one and is not among them. Order: higher score first, equal scores
-    // by who reached them first. False when the store failed.
-    virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out) = 0;
+    // by who reached them first. `verifiedOnly`: the best verified scores alone,
+    // devices without one left out. An entry is marked verified when its score
+    // is the device's best verified one. False when the store failed.
+    virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out,
+                      bool verifiedOnly = false) = 0;
+    // Marks a run ticket used; it is remembered until `expires` (seconds since
+    // the epoch) and may be forgotten after.
+    virtual ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) = 0;
     // What and where it stores, for the start-up line.
     virtual std::string Describe() const = 0;
 };

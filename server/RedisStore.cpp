@@ -5,6 +5,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -20,8 +21,11 @@ namespace {
 //            member, name} by earlier servers are still read, and rewritten
 //            flat on the device's next upload)
 //   counters hash: seq (submission order), uid (user numbers)
-const char* const kKeys[] = {"{squadline}:rank", "{squadline}:names", "{squadline}:devices",
-                             "{squadline}:counters"};
+//   vrank    sorted set like rank, of each device's best verified score
+//   vbest    hash: mac -> "vbest,order" of that score
+//   tickets  keys {squadline}:ticket:ID, set once, expiring with the ticket
+const char* const kKeys[] = {"{squadline}:rank",     "{squadline}:names", "{squadline}:devices",
+                             "{squadline}:counters", "{squadline}:vrank", "{squadline}:vbest"};
 
 // Shared by both scripts: a device record as id, face, best, order.
 #define SQUADLINE_READ_DEVICE                                                                                \
@@ -58,16 +62,34 @@ if not seq then
   redis.call('ZADD', KEYS[1], -best, string.format('%015d:', seq) .. mac)
 end
 redis.call('HSET', KEYS[3], mac, string.format('%d,%d,%d,%d,', id, face, best, seq) .. name)
+if ARGV[5] == '1' then
+  local vraw = redis.call('HGET', KEYS[6], mac)
+  local vbest, vseq = -1, nil
+  if vraw then
+    local a, b = string.match(vraw, '^(%d+),(%d+)$')
+    vbest, vseq = tonumber(a), tonumber(b)
+  end
+  if score > vbest then
+    if vseq then redis.call('ZREM', KEYS[5], string.format('%015d:', vseq) .. mac) end
+    vseq = redis.call('HINCRBY', KEYS[4], 'seq', 1)
+    redis.call('ZADD', KEYS[5], -score, string.format('%015d:', vseq) .. mac)
+    redis.call('HSET', KEYS[6], mac, string.format('%d,%d', score, vseq))
+  end
+end
 return 1
 )lua";
 
-// Flat reply: for each entry position, mac and its record, flat; Redis does no
-// more than look them up, the server reads them.
+// Flat reply: for each entry position, mac, its record and its verified best
+// ("" for none); Redis does no more than look them up, the server reads them.
+// ARGV[3] = "1" ranks by the verified bests.
 const std::string kListScript = SQUADLINE_READ_DEVICE R"lua(
-local top = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[2]) - 1)
+local vonly = ARGV[3] == '1'
+local set = KEYS[1]
+if vonly then set = KEYS[5] end
+local top = redis.call('ZRANGE', set, 0, tonumber(ARGV[2]) - 1)
 local out = {}
 local own = false
-local function add(pos, mac, raw)
+local function add(pos, mac, raw, vraw)
   if not raw then return end
   if string.byte(raw, 1) == 123 then
     local id, face, best, seq, name = device(raw)
@@ -76,6 +98,7 @@ local function add(pos, mac, raw)
   out[#out + 1] = tostring(pos)
   out[#out + 1] = mac
   out[#out + 1] = raw
+  out[#out + 1] = vraw or ''
 end
 if #top > 0 then
   local macs = {}
@@ -84,15 +107,25 @@ if #top > 0 then
     if macs[i] == ARGV[1] then own = true end
   end
   local raws = redis.call('HMGET', KEYS[3], unpack(macs))
-  for i, mac in ipairs(macs) do add(i, mac, raws[i]) end
+  local vraws = redis.call('HMGET', KEYS[6], unpack(macs))
+  for i, mac in ipairs(macs) do add(i, mac, raws[i], vraws[i]) end
 end
 if not own then
   local raw = redis.call('HGET', KEYS[3], ARGV[1])
   if raw then
-    local id, face, best, seq = device(raw)
-    if type(id) == 'table' then return id end
-    local r = redis.call('ZRANK', KEYS[1], string.format('%015d:', seq) .. ARGV[1])
-    if r then add(r + 1, ARGV[1], raw) end
+    local vraw = redis.call('HGET', KEYS[6], ARGV[1])
+    local member
+    if vonly then
+      if vraw then member = string.format('%015d:', tonumber(string.match(vraw, ',(%d+)$'))) .. ARGV[1] end
+    else
+      local id, face, best, seq = device(raw)
+      if type(id) == 'table' then return id end
+      member = string.format('%015d:', seq) .. ARGV[1]
+    end
+    if member then
+      local r = redis.call('ZRANK', set, member)
+      if r then add(r + 1, ARGV[1], raw, vraw) end
+    end
   end
 end
 return out
@@ -117,6 +150,17 @@ bool ReadDevice(const char* p, size_t n, RankEntry& e) {
     e.face = static_cast<int>(v[1]);
     e.score = static_cast<int>(v[2]);
     e.userName.assign(p, static_cast<size_t>(end - p));
+    return true;
+}
+
+// "vbest,order": the verified best alone; false when it is not that.
+bool ReadVerified(const char* p, size_t n, int& vbest) {
+    long long v = 0;
+    size_t i = 0;
+    while (i < n && p[i] >= '0' && p[i] <= '9' && i < 18)
+        v = v * 10 + (p[i++] - '0');
+    if (i == 0 || i == n || p[i] != ',' || v > INT32_MAX) return false;
+    vbest = static_cast<int>(v);
     return true;
 }
 
@@ -238,11 +282,12 @@ redisReply* RedisStore::Eval(redisContext* c, const std::string& script, const s
     return r;
 }
 
-SubmitStatus RedisStore::Submit(const std::string& mac, const std::string& name, int face, int score) {
+SubmitStatus RedisStore::Submit(const std::string& mac, const std::string& name, int face, int score,
+                                bool verified) {
     redisContext* c = Acquire();
     if (!c) return SubmitStatus::Failed;
-    redisReply* r =
-        Eval(c, kSubmitScript, m_submitSha, {mac, name, std::to_string(face), std::to_string(score)});
+    redisReply* r = Eval(c, kSubmitScript, m_submitSha,
+                         {mac, name, std::to_string(face), std::to_string(score), verified ? "1" : "0"});
     SubmitStatus st = SubmitStatus::Failed;
     if (r && r->type == REDIS_REPLY_INTEGER)
         st = r->integer == 1 ? SubmitStatus::Stored : SubmitStatus::NameTaken;
@@ -251,18 +296,27 @@ SubmitStatus RedisStore::Submit(const std::string& mac, const std::string& name,
     return st;
 }
 
-bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& out) {
+bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly) {
     out.clear();
     redisContext* c = Acquire();
     if (!c) return false;
-    redisReply* r = Eval(c, kListScript, m_listSha, {mac, std::to_string(top)});
-    bool ok = r && r->type == REDIS_REPLY_ARRAY && r->elements % 3 == 0;
-    for (size_t i = 0; ok && i < r->elements; i += 3) {
+    redisReply* r = Eval(c, kListScript, m_listSha, {mac, std::to_string(top), verifiedOnly ? "1" : "0"});
+    bool ok = r && r->type == REDIS_REPLY_ARRAY && r->elements % 4 == 0;
+    for (size_t i = 0; ok && i < r->elements; i += 4) {
         RankEntry e;
         redisReply** f = r->element + i;
         ok = ToInt(f[0], e.num) && f[1]->type == REDIS_REPLY_STRING && f[2]->type == REDIS_REPLY_STRING &&
-             ReadDevice(f[2]->str, f[2]->len, e);
+             f[3]->type == REDIS_REPLY_STRING && ReadDevice(f[2]->str, f[2]->len, e);
         if (!ok) break;
+        int vbest = -1;
+        bool hasVerified = f[3]->len > 0 && ReadVerified(f[3]->str, f[3]->len, vbest);
+        if (verifiedOnly) {
+            ok = hasVerified;
+            e.score = vbest;
+            e.verified = true;
+        } else {
+            e.verified = hasVerified && vbest == e.score;
+        }
         e.mac.assign(f[1]->str, f[1]->len);
         out.push_back(std::move(e));
     }
@@ -271,6 +325,26 @@ bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& o
     freeReplyObject(r);
     if (!ok) out.clear();
     return ok;
+}
+
+ClaimStatus RedisStore::ClaimTicket(const std::string& id, int64_t expires, int64_t now) {
+    redisContext* c = Acquire();
+    if (!c) return ClaimStatus::Failed;
+    std::string key = "{squadline}:ticket:" + id;
+    std::string ttl = std::to_string(std::max<int64_t>(1, expires - now));
+    const char* argv[] = {"SET", key.c_str(), "1", "NX", "EX", ttl.c_str()};
+    size_t lens[] = {3, key.size(), 1, 2, 2, ttl.size()};
+    auto* r = static_cast<redisReply*>(redisCommandArgv(c, 6, argv, lens));
+    ClaimStatus st = ClaimStatus::Failed;
+    if (!r)
+        eng::LogError("rank store: Redis %s:%d: %s", m_host.c_str(), m_nPort, c->errstr);
+    else if (r->type == REDIS_REPLY_STATUS)
+        st = ClaimStatus::Claimed;
+    else if (r->type == REDIS_REPLY_NIL)
+        st = ClaimStatus::Used;
+    Release(c, r != nullptr);
+    freeReplyObject(r);
+    return st;
 }
 
 } // namespace rank

@@ -20,8 +20,10 @@ public:
     ~RedisStore() override;
     // Connects once to check the server is there; false with a logged error.
     bool Open(const std::string& hostPort);
-    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) override;
-    bool List(const std::string& mac, int top, std::vector<RankEntry>& out) override;
+    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
+                        bool verified = false) override;
+    bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
     std::string Describe() const override;
     // Time spent waiting on Redis (nanoseconds), for the load test.
     uint64_t RoundTripNanos() const { return m_nRoundTripNanos.load(); }

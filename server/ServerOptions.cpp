@@ -78,6 +78,50 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
                 error = "--threads wants 1 to 4096, not " + v;
                 return false;
             }
+        } else if (a == "--secret-file") {
+            if (!value(out.secretFile)) return false;
+        } else if (a == "--ticket-ttl") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 60, 7 * 24 * 3600, out.ticketSeconds)) {
+                error = "--ticket-ttl wants 60 to 604800 seconds, not " + v;
+                return false;
+            }
+        } else if (a == "--max-replay") {
+            if (!value(v)) return false;
+            int kib = 0;
+            if (!ParseIntRange(v, 1, 1 << 20, kib)) {
+                error = "--max-replay wants 1 to 1048576 KiB, not " + v;
+                return false;
+            }
+            out.maxReplayBytes = static_cast<size_t>(kib) << 10;
+        } else if (a == "--verifiers") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 0, 1024, out.verifiers)) {
+                error = "--verifiers wants 0 to 1024, not " + v;
+                return false;
+            }
+        } else if (a == "--verifier") {
+            if (!value(out.verifier)) return false;
+        } else if (a == "--verify-budget") {
+            if (!value(v)) return false;
+            int secs = 0;
+            if (!ParseIntRange(v, 1, 3600, secs)) {
+                error = "--verify-budget wants 1 to 3600 seconds, not " + v;
+                return false;
+            }
+            out.verifyBudget = secs;
+        } else if (a == "--max-run-minutes") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 24 * 60, out.maxRunMinutes)) {
+                error = "--max-run-minutes wants 1 to 1440, not " + v;
+                return false;
+            }
+        } else if (a == "--lists") {
+            if (!value(out.lists)) return false;
+            if (out.lists != "verified" && out.lists != "all") {
+                error = "--lists wants verified or all, not " + out.lists;
+                return false;
+            }
         } else {
             error = "unknown option " + a + " (see --help)";
             return false;
@@ -88,6 +132,11 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         return false;
     }
     return true;
+}
+
+bool ListsVerifiedOnly(const ServerOptions& opt) {
+    if (!opt.lists.empty()) return opt.lists == "verified";
+    return !(opt.bind == "127.0.0.1" || opt.bind == "::1" || opt.bind == "localhost");
 }
 
 std::string ServerUsage() {
@@ -109,6 +158,21 @@ std::string ServerUsage() {
            "  bytes of UTF-8 without control bytes, list marks or forbidden words;\n"
            "  score 0-2147483647); a bad, missing, repeated or unknown parameter\n"
            "  gets 400 and stores nothing; too many requests from a device get 429.\n"
+           "  Scores sent this way are unverified.\n"
+           "  GET /ticket?mac=ID\n"
+           "      a run ticket: \"ticket HEX\\nseed N\\nexpires SECONDS\\n\"; the game plays\n"
+           "      its next battle with that seed\n"
+           "  POST /run?mac=ID&name=NAME&face=0-4&score=N&ticket=HEX (body: the replay)\n"
+           "      the server plays the run again with the game's own simulation and\n"
+           "      keeps the score it reaches when it is the claimed one: 200\n"
+           "      \"verified N\". Refused with 422 \"refused: REASON: ...\" (413 when\n"
+           "      too large), counted in the log and stored nowhere: a damaged\n"
+           "      replay, another version, not the endless mode, another seed, a\n"
+           "      replay that differs from its own checkpoints or never reaches its\n"
+           "      results, another score, over the time budget, over the size\n"
+           "      limit, a bad, expired or reused ticket. 429 when every verifier\n"
+           "      is busy (the ticket stays good). The JSON list marks verified\n"
+           "      entries with \"verified\":1.\n"
            "\n"
            "Options:\n"
            "  --port N          port to listen on (default 13401; 0 = any free port)\n"
@@ -120,6 +184,19 @@ std::string ServerUsage() {
            "                    json/mingan.txt)\n"
            "  --rate-limit N    requests per device per minute (default 60; 0 = off)\n"
            "  --threads N       connections served at once (default 64)\n"
+           "  --lists verified|all  the lists show verified scores alone, or all\n"
+           "                    (default: verified unless bound to loopback)\n"
+           "  --secret-file F   the ticket secret, its first line (at least 16 bytes);\n"
+           "                    else $SQUADLINE_RANK_SECRET; else a random one made at\n"
+           "                    start, so tickets do not survive a restart\n"
+           "  --ticket-ttl S    a ticket's lifetime in seconds (default 7200)\n"
+           "  --max-replay KIB  the largest replay taken (default 4096 KiB)\n"
+           "  --verifiers N     verifier processes (default: the cores less one;\n"
+           "                    0: runs are not taken)\n"
+           "  --verifier PATH   the verifier program (default: squadline-verify\n"
+           "                    beside this program)\n"
+           "  --verify-budget S CPU seconds one run may take (default 10)\n"
+           "  --max-run-minutes M  simulated minutes one run may last (default 60)\n"
            "  --help            this text\n"
            "  --version         the version\n";
 }

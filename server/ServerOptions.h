@@ -15,6 +15,17 @@ struct ServerOptions {
     std::string words; // forbidden-word list
     int ratePerMinute = 60;
     int threads = 64;
+    // Run tickets and verified runs.
+    std::string secretFile;   // the ticket secret's file; else $SQUADLINE_RANK_SECRET; else random
+    int ticketSeconds = 7200; // a ticket's lifetime
+    size_t maxReplayBytes = 4u << 20;
+    int verifiers = -1;       // worker processes; -1: the cores less one; 0: runs are not checked
+    std::string verifier;     // the worker program; "" = squadline-verify beside this one
+    double verifyBudget = 10; // CPU seconds one run may take
+    int maxRunMinutes = 60;   // simulated minutes one run may last
+    // Which scores the lists show: "verified" alone, or "all". "" = verified when
+    // listening beyond this machine, all on loopback.
+    std::string lists;
 };
 
 bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, std::string& error);
@@ -24,5 +35,9 @@ std::string ServerUsage();
 std::string DefaultDbPath();
 // Splits HOST:PORT; false when the port is missing or out of range.
 bool SplitHostPort(const std::string& text, std::string& host, int& port);
+// Whether the lists show verified scores alone under these options.
+bool ListsVerifiedOnly(const ServerOptions& opt);
+// The environment variable that may hold the ticket secret.
+constexpr const char* kSecretVariable = "SQUADLINE_RANK_SECRET";
 
 } // namespace rank

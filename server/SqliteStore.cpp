@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace rank {
 
 namespace {
@@ -71,8 +73,16 @@ void SqliteStore::Close() {
         m_cpWake.notify_all();
         m_checkpointer.join();
     }
-    for (sqlite3_stmt** s : {&m_nameOwner, &m_claimName, &m_findPlayer, &m_insertPlayer, &m_updateLatest,
-                             &m_updateBest, &m_begin, &m_commit, &m_rollback}) {
+    {
+        std::lock_guard<std::mutex> lock(m_ticketMutex);
+        sqlite3_finalize(m_claimTicket);
+        sqlite3_finalize(m_purgeTickets);
+        m_claimTicket = m_purgeTickets = nullptr;
+        if (m_ticketDb) sqlite3_close(m_ticketDb);
+        m_ticketDb = nullptr;
+    }
+    for (sqlite3_stmt** s : {&m_nameOwner, &m_claimName, &m_findPlayer, &m_insertPlayer, &m_updatePlayer,
+                             &m_begin, &m_commit, &m_rollback}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -81,6 +91,7 @@ void SqliteStore::Close() {
     std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
     m_bOpen = false;
     m_ladder.clear();
+    m_vladder.clear();
     m_players.clear();
 }
 
@@ -102,7 +113,7 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
 }
 
 bool SqliteStore::LoadLadder() {
-    sqlite3_stmt* all = Prepare("SELECT mac, id, name, face, score, seq FROM players");
+    sqlite3_stmt* all = Prepare("SELECT mac, id, name, face, score, seq, vscore, vseq FROM players");
     if (!all) return false;
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
@@ -112,7 +123,10 @@ bool SqliteStore::LoadLadder() {
         p.face = sqlite3_column_int(all, 3);
         p.score = sqlite3_column_int(all, 4);
         p.seq = sqlite3_column_int64(all, 5);
-        if (p.seq > m_nSeq) m_nSeq = p.seq;
+        p.vscore = sqlite3_column_int(all, 6);
+        p.vseq = sqlite3_column_int64(all, 7);
+        if (p.vscore < 0) p.vscore = -1;
+        m_nSeq = std::max({m_nSeq, p.seq, p.vseq});
         auto [it, fresh] = m_players.emplace(ColumnText(all, 0), std::move(p));
         // The table's keys keep macs unique and seqs too; a file edited by hand
         // may not, and the mirror must never hold one player twice.
@@ -120,6 +134,12 @@ bool SqliteStore::LoadLadder() {
             eng::LogError("rank store %s: player %s listed twice, kept once", m_path.c_str(),
                           it->first.c_str());
             if (fresh) m_players.erase(it);
+            continue;
+        }
+        if (it->second.vscore >= 0 && !m_vladder.insert({Key{it->second.vscore, it->second.vseq}, &*it}).second) {
+            eng::LogError("rank store %s: verified score of %s listed twice, left out", m_path.c_str(),
+                          it->first.c_str());
+            it->second.vscore = -1;
         }
     }
     sqlite3_finalize(all);
@@ -148,7 +168,17 @@ bool SqliteStore::Open(const std::string& path) {
               " id INTEGER PRIMARY KEY AUTOINCREMENT, mac TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
               " face INTEGER NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL);"
               "CREATE INDEX IF NOT EXISTS players_rank ON players(score DESC, seq ASC);"
-              "CREATE TABLE IF NOT EXISTS names(name TEXT PRIMARY KEY, mac TEXT NOT NULL) WITHOUT ROWID;")) {
+              "CREATE TABLE IF NOT EXISTS names(name TEXT PRIMARY KEY, mac TEXT NOT NULL) WITHOUT ROWID;"
+              "CREATE TABLE IF NOT EXISTS tickets(id TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;")) {
+        Close();
+        return false;
+    }
+    // Files from before verified runs gain their columns.
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT vscore, vseq FROM players LIMIT 0", -1, &probe, nullptr) == SQLITE_OK) {
+        sqlite3_finalize(probe);
+    } else if (!Exec("ALTER TABLE players ADD COLUMN vscore INTEGER NOT NULL DEFAULT -1;"
+                     "ALTER TABLE players ADD COLUMN vseq INTEGER NOT NULL DEFAULT 0;")) {
         Close();
         return false;
     }
@@ -158,19 +188,24 @@ bool SqliteStore::Open(const std::string& path) {
     }
     m_nameOwner = Prepare("SELECT mac FROM names WHERE name = ?1");
     m_claimName = Prepare("INSERT INTO names(name, mac) VALUES(?1, ?2)");
-    m_findPlayer = Prepare("SELECT id, score, seq FROM players WHERE mac = ?1");
-    m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq) VALUES(?1, ?2, ?3, ?4, ?5)");
-    m_updateLatest = Prepare("UPDATE players SET name = ?2, face = ?3 WHERE mac = ?1");
-    m_updateBest = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5 WHERE mac = ?1");
+    m_findPlayer = Prepare("SELECT id, score, seq, vscore, vseq FROM players WHERE mac = ?1");
+    m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq, vscore, vseq)"
+                             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    m_updatePlayer = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5, vscore = ?6,"
+                             " vseq = ?7 WHERE mac = ?1");
     m_begin = Prepare("BEGIN IMMEDIATE");
     m_commit = Prepare("COMMIT");
     m_rollback = Prepare("ROLLBACK");
-    for (sqlite3_stmt* s : {m_nameOwner, m_claimName, m_findPlayer, m_insertPlayer, m_updateLatest,
-                            m_updateBest, m_begin, m_commit, m_rollback})
+    for (sqlite3_stmt* s : {m_nameOwner, m_claimName, m_findPlayer, m_insertPlayer, m_updatePlayer, m_begin,
+                            m_commit, m_rollback})
         if (!s) {
             Close();
             return false;
         }
+    if (!OpenTickets()) {
+        Close();
+        return false;
+    }
     {
         std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
         m_bOpen = true;
@@ -218,40 +253,46 @@ bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
             return false;
         }
     }
-    Change ch{mac, Player{}, true};
-    ch.player.name = name;
-    ch.player.face = u.face;
+    Change ch{mac, Player{}, false, false, false};
     StmtReset r{m_findPlayer};
     BindText(m_findPlayer, 1, mac);
     int rc = sqlite3_step(m_findPlayer);
-    sqlite3_stmt* write = nullptr;
     if (rc == SQLITE_DONE) {
-        write = m_insertPlayer;
+        ch.fresh = true;
     } else if (rc == SQLITE_ROW) {
         ch.player.id = sqlite3_column_int(m_findPlayer, 0);
         ch.player.score = sqlite3_column_int(m_findPlayer, 1);
         ch.player.seq = sqlite3_column_int64(m_findPlayer, 2);
-        ch.newBest = ch.player.score < u.score;
-        write = ch.newBest ? m_updateBest : m_updateLatest;
+        ch.player.vscore = std::max(-1, sqlite3_column_int(m_findPlayer, 3));
+        ch.player.vseq = sqlite3_column_int64(m_findPlayer, 4);
     } else {
         return false;
     }
-    StmtReset w{write};
-    int64_t seq = m_nSeq + 1;
-    BindText(write, 1, mac);
-    BindText(write, 2, name);
-    sqlite3_bind_int(write, 3, u.face);
+    ch.player.name = name;
+    ch.player.face = u.face;
+    const int64_t seq = m_nSeq + 1;
+    ch.newBest = ch.fresh || ch.player.score < u.score;
+    ch.newVBest = u.verified && ch.player.vscore < u.score;
     if (ch.newBest) {
-        sqlite3_bind_int(write, 4, u.score);
-        sqlite3_bind_int64(write, 5, seq);
-    }
-    if (sqlite3_step(write) != SQLITE_DONE) return false;
-    if (ch.newBest) {
-        m_nSeq = seq;
         ch.player.score = u.score;
         ch.player.seq = seq;
     }
-    if (write == m_insertPlayer) ch.player.id = static_cast<int>(sqlite3_last_insert_rowid(m_db));
+    if (ch.newVBest) {
+        ch.player.vscore = u.score;
+        ch.player.vseq = seq;
+    }
+    sqlite3_stmt* write = ch.fresh ? m_insertPlayer : m_updatePlayer;
+    StmtReset w{write};
+    BindText(write, 1, mac);
+    BindText(write, 2, name);
+    sqlite3_bind_int(write, 3, u.face);
+    sqlite3_bind_int(write, 4, ch.player.score);
+    sqlite3_bind_int64(write, 5, ch.player.seq);
+    sqlite3_bind_int(write, 6, ch.player.vscore);
+    sqlite3_bind_int64(write, 7, ch.player.vseq);
+    if (sqlite3_step(write) != SQLITE_DONE) return false;
+    if (ch.newBest || ch.newVBest) m_nSeq = seq;
+    if (ch.fresh) ch.player.id = static_cast<int>(sqlite3_last_insert_rowid(m_db));
     u.status = SubmitStatus::Stored;
     changes.push_back(std::move(ch));
     return true;
@@ -291,8 +332,10 @@ void SqliteStore::Apply(const std::vector<Change>& changes) {
         auto [it, fresh] = m_players.try_emplace(ch.mac);
         Player& p = it->second;
         if (!fresh && ch.newBest) m_ladder.erase(Key{p.score, p.seq});
+        if (!fresh && ch.newVBest && p.vscore >= 0) m_vladder.erase(Key{p.vscore, p.vseq});
         p = ch.player;
         if (fresh || ch.newBest) m_ladder.insert({Key{p.score, p.seq}, &*it});
+        if (ch.newVBest) m_vladder.insert({Key{p.vscore, p.vseq}, &*it});
     }
 }
 
@@ -339,12 +382,14 @@ void SqliteStore::CommitUntilDone(Upload& u, std::unique_lock<std::mutex>& lock)
     }
 }
 
-SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score) {
+SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score,
+                                 bool verified) {
     Upload u;
     u.mac = &mac;
     u.name = &name;
     u.face = face;
     u.score = score;
+    u.verified = verified;
     std::unique_lock<std::mutex> lock(m_queueMutex);
     m_roomWake.wait(lock, [this] { return !m_bWritable || m_queue.size() < kQueueMax; });
     if (!m_bWritable) return SubmitStatus::Failed;
@@ -354,16 +399,18 @@ SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name
     return u.status;
 }
 
-bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out) {
+bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly) {
     out.clear();
     std::shared_lock<std::shared_mutex> lock(m_ladderMutex);
     if (!m_bOpen) return false;
-    auto fill = [&out](const Players::value_type& pv, int num) {
+    const Ladder& ladder = verifiedOnly ? m_vladder : m_ladder;
+    auto fill = [&out, verifiedOnly](const Players::value_type& pv, int num) {
         const Player& p = pv.second;
         RankEntry e;
         e.num = num;
         e.face = p.face;
-        e.score = p.score;
+        e.score = verifiedOnly ? p.vscore : p.score;
+        e.verified = verifiedOnly || p.vscore == p.score;
         e.userId = p.id;
         e.userName = p.name;
         e.mac = pv.first;
@@ -371,7 +418,7 @@ bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& 
     };
     bool ownListed = false;
     int num = 0;
-    for (auto it = m_ladder.begin(); it != m_ladder.end() && num < top; ++it) {
+    for (auto it = ladder.begin(); it != ladder.end() && num < top; ++it) {
         fill(*it->second, ++num);
         ownListed = ownListed || it->second->first == mac;
     }
@@ -379,8 +426,49 @@ bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& 
     auto own = m_players.find(mac);
     if (own == m_players.end()) return true;
     const Player& p = own->second;
-    fill(*own, static_cast<int>(m_ladder.order_of_key(Key{p.score, p.seq})) + 1);
+    if (verifiedOnly && p.vscore < 0) return true;
+    Key key = verifiedOnly ? Key{p.vscore, p.vseq} : Key{p.score, p.seq};
+    fill(*own, static_cast<int>(ladder.order_of_key(key)) + 1);
     return true;
+}
+
+bool SqliteStore::OpenTickets() {
+    std::lock_guard<std::mutex> lock(m_ticketMutex);
+    if (sqlite3_open_v2(m_path.c_str(), &m_ticketDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        eng::LogError("rank store %s: no ticket connection: %s", m_path.c_str(),
+                      m_ticketDb ? sqlite3_errmsg(m_ticketDb) : "");
+        return false;
+    }
+    sqlite3_busy_timeout(m_ticketDb, 5000);
+    sqlite3_prepare_v3(m_ticketDb, "INSERT INTO tickets(id, expires) VALUES(?1, ?2)", -1,
+                       SQLITE_PREPARE_PERSISTENT, &m_claimTicket, nullptr);
+    sqlite3_prepare_v3(m_ticketDb, "DELETE FROM tickets WHERE expires < ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                       &m_purgeTickets, nullptr);
+    if (!m_claimTicket || !m_purgeTickets) {
+        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+        return false;
+    }
+    return true;
+}
+
+ClaimStatus SqliteStore::ClaimTicket(const std::string& id, int64_t expires, int64_t now) {
+    std::lock_guard<std::mutex> lock(m_ticketMutex);
+    if (!m_claimTicket) return ClaimStatus::Failed;
+    // Now and then the expired ones go: nobody can present them any more.
+    if (++m_nClaims % 256 == 0) {
+        StmtReset r{m_purgeTickets};
+        sqlite3_bind_int64(m_purgeTickets, 1, now);
+        sqlite3_step(m_purgeTickets);
+    }
+    StmtReset r{m_claimTicket};
+    BindText(m_claimTicket, 1, id);
+    sqlite3_bind_int64(m_claimTicket, 2, expires);
+    int rc = sqlite3_step(m_claimTicket);
+    if (rc == SQLITE_DONE) return ClaimStatus::Claimed;
+    if (rc == SQLITE_CONSTRAINT) return ClaimStatus::Used;
+    eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+    return ClaimStatus::Failed;
 }
 
 } // namespace rank

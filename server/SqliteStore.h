@@ -31,8 +31,10 @@ public:
     ~SqliteStore() override;
     // Opens (creating when missing) the database; false with a logged error.
     bool Open(const std::string& path);
-    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) override;
-    bool List(const std::string& mac, int top, std::vector<RankEntry>& out) override;
+    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
+                        bool verified = false) override;
+    bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
     std::string Describe() const override;
 
 private:
@@ -41,6 +43,8 @@ private:
         int face = 0;
         int score = 0;
         int64_t seq = 0;
+        int vscore = -1; // best verified score, -1: none yet
+        int64_t vseq = 0;
         std::string name;
     };
     // Ranking order: higher score first, equal scores by who reached them first.
@@ -57,6 +61,7 @@ private:
         const std::string* mac;
         const std::string* name;
         int face, score;
+        bool verified;
         SubmitStatus status = SubmitStatus::Failed;
         bool done = false;
         std::condition_variable wake;
@@ -65,12 +70,15 @@ private:
     struct Change {
         std::string mac;
         Player player;
-        bool newBest; // score and seq changed (or a new player)
+        bool fresh;    // a new player
+        bool newBest;  // score and seq changed
+        bool newVBest; // vscore and vseq changed
     };
 
     bool Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
     bool LoadLadder();
+    bool OpenTickets();
     void Close();
     // Commits batches from the queue until `u` is done (or hands over to the
     // next one waiting); m_queueMutex is held on entry and on return.
@@ -88,8 +96,7 @@ private:
     sqlite3_stmt* m_claimName = nullptr;
     sqlite3_stmt* m_findPlayer = nullptr;
     sqlite3_stmt* m_insertPlayer = nullptr;
-    sqlite3_stmt* m_updateLatest = nullptr;
-    sqlite3_stmt* m_updateBest = nullptr;
+    sqlite3_stmt* m_updatePlayer = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
@@ -98,6 +105,7 @@ private:
     mutable std::shared_mutex m_ladderMutex;
     Players m_players;
     Ladder m_ladder;
+    Ladder m_vladder; // by best verified score, players that have one
     bool m_bOpen = false;
 
     std::mutex m_queueMutex;
@@ -105,6 +113,14 @@ private:
     std::deque<Upload*> m_queue;
     bool m_bCommitting = false; // someone holds the writing connection
     bool m_bWritable = false;   // uploads are taken (cleared when closing)
+
+    // Claimed tickets, on a connection of their own (rare writes, apart from the
+    // uploads' group commits).
+    std::mutex m_ticketMutex;
+    sqlite3* m_ticketDb = nullptr;
+    sqlite3_stmt* m_claimTicket = nullptr;
+    sqlite3_stmt* m_purgeTickets = nullptr;
+    int m_nClaims = 0;
 
     std::thread m_checkpointer;
     std::mutex m_cpMutex;

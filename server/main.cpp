@@ -6,6 +6,7 @@
 #include "SqliteStore.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <pthread.h>
 #include <cstdio>
 #include <memory>
@@ -57,13 +58,27 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The ticket secret: never printed, not even in part.
+    rank::TicketSigner signer;
+    const char* secretSetting = std::getenv(rank::kSecretVariable);
+    if (!signer.Init(opt.secretFile, secretSetting ? secretSetting : "", error)) {
+        std::fprintf(stderr, "squadline-rank: %s\n", error.c_str());
+        return 1;
+    }
+    rank::RunSettings runs;
+    runs.signer = &signer;
+    runs.ticketSeconds = opt.ticketSeconds;
+    runs.maxReplayBytes = opt.maxReplayBytes;
+    runs.verifiedOnly = rank::ListsVerifiedOnly(opt);
     rank::RankServer server(*store, words, opt.ratePerMinute);
+    server.SetRuns(runs);
     // Bound before the start-up line, which names the port actually used.
     if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;
     std::printf("squadline-rank %s listening on %s:%d, storing in %s (%zu forbidden words, %d requests per "
-                "device per minute)\n",
+                "device per minute); lists show %s scores; tickets signed with %s\n",
                 SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), store->Describe().c_str(), words.Size(),
-                opt.ratePerMinute);
+                opt.ratePerMinute, runs.verifiedOnly ? "verified" : "all",
+                signer.FromProcess() ? "a key made at start (they do not survive a restart)" : "the set secret");
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stopSignals, &sig);

@@ -105,7 +105,8 @@ inline const char* kTestWords = "abc;x;坏话;";
 
 class TestServer {
 public:
-    explicit TestServer(StoreKind kind, int ratePerMinute = 0, int threads = 8) {
+    explicit TestServer(StoreKind kind, int ratePerMinute = 0, int threads = 8,
+                        const rank::RunSettings* runs = nullptr) {
         m_words.SetText(kTestWords);
         if (kind == StoreKind::Sqlite) {
             m_dir = ScratchDir("rankdb");
@@ -119,6 +120,7 @@ public:
             m_store = std::move(s);
         }
         m_server = std::make_unique<rank::RankServer>(*m_store, m_words, ratePerMinute);
+        if (runs) m_server->SetRuns(*runs);
         m_bOk = m_bOk && m_server->Start("127.0.0.1", 0, threads);
     }
     ~TestServer() {
@@ -133,6 +135,7 @@ public:
     int Port() const { return m_server->Port(); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
     rank::RankStore& Store() { return *m_store; }
+    rank::RankServer& Server() { return *m_server; }
     uint64_t HandleNanos() const { return m_server->HandleNanos(); }
     uint64_t Requests() const { return m_server->Requests(); }
 
@@ -145,6 +148,20 @@ public:
         httplib::Client cli("127.0.0.1", Port());
         cli.set_url_encode(false);
         auto res = cli.Get("/varkoth?" + query);
+        return res ? Reply{res->status, res->body} : Reply{};
+    }
+
+    // Any path, the query as given.
+    Reply GetPath(const std::string& pathAndQuery) {
+        httplib::Client cli("127.0.0.1", Port());
+        cli.set_url_encode(false);
+        auto res = cli.Get(pathAndQuery);
+        return res ? Reply{res->status, res->body} : Reply{};
+    }
+    Reply Post(const std::string& pathAndQuery, const std::string& body) {
+        httplib::Client cli("127.0.0.1", Port());
+        cli.set_url_encode(false);
+        auto res = cli.Post(pathAndQuery, body, "application/octet-stream");
         return res ? Reply{res->status, res->body} : Reply{};
     }
 

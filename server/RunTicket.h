@@ -1,0 +1,51 @@
+#pragma once
+// Run tickets: before a battle the game asks for one; the battle plays with its
+// seed, and the run's replay comes back with it. A ticket is the seed, a random
+// id, the device it was issued to and its lifetime, signed (HMAC-SHA-256) with
+// the server's secret so nobody else can make one. It is good for one upload:
+// the store remembers each id claimed until the ticket would have expired.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rank {
+
+struct RunTicket {
+    uint8_t id[16] = {};
+    uint64_t seed = 0;
+    int64_t issued = 0;  // seconds since the epoch
+    int64_t expires = 0; // seconds since the epoch
+    uint64_t device = 0; // a hash of the device id it was issued to
+    // The id as 32 hex digits (how the store keeps it).
+    std::string IdText() const;
+};
+
+class TicketSigner {
+public:
+    static constexpr size_t kMinSecret = 16;
+    static constexpr size_t kTokenChars = 2 * (1 + 16 + 8 + 8 + 8 + 8 + 32);
+
+    // The secret from `secretFile` (its first line) or else the setting `secretText`
+    // (an environment variable); with neither, a random one for this process only,
+    // so tickets do not outlive a restart. False with the reason (never the secret).
+    bool Init(const std::string& secretFile, const std::string& secretText, std::string& error);
+    // Tests and tools: a given secret.
+    void SetSecret(std::string_view secret) { m_secret.assign(secret); }
+    bool FromProcess() const { return m_bRandom; }
+
+    // A new ticket for `mac`, valid `ttlSeconds` from `now`; the token is hex.
+    RunTicket Issue(const std::string& mac, int64_t now, int ttlSeconds, std::string& token) const;
+    enum class Check { Ok, Malformed, BadSignature, OtherDevice, Expired };
+    Check Open(std::string_view token, const std::string& mac, int64_t now, RunTicket& out) const;
+
+    static uint64_t DeviceHash(const std::string& mac);
+    static const char* Describe(Check c);
+
+private:
+    void Sign(const uint8_t* payload, size_t n, uint8_t mac[32]) const;
+    std::string m_secret;
+    bool m_bRandom = false;
+};
+
+} // namespace rank
