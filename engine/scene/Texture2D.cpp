@@ -11,6 +11,9 @@
 namespace eng {
 
 namespace {
+bool s_keepPixels = true;
+bool s_decodePixels = true;
+
 SDL_Surface* toRgba(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -42,6 +45,13 @@ bool Texture2D::initWithFile(const std::string& fullPath) {
                  kMaxImageSide);
         return false;
     }
+    if (!s_decodePixels) {
+        m_width = w;
+        m_height = h;
+        m_path = fullPath;
+        ++m_version;
+        return true;
+    }
     SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!s) {
         LogError("cannot load image '%s': %s", fullPath.c_str(), IMG_GetError());
@@ -70,8 +80,9 @@ bool Texture2D::replaceSurface(SDL_Surface* surface) {
     return true;
 }
 
-namespace {
-bool s_keepPixels = true;
+
+void Texture2D::setDecodePixels(bool decode) {
+    s_decodePixels = decode;
 }
 
 void Texture2D::setKeepPixelsAfterUpload(bool keep) {

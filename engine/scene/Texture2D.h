@@ -41,6 +41,9 @@ public:
     // off to halve what pictures cost.
     static void setKeepPixelsAfterUpload(bool keep);
     static bool keepsPixelsAfterUpload();
+    // Whether files are decoded at all (default yes). A process that never draws
+    // (a run replayed on a server) reads only each picture's size from its header.
+    static void setDecodePixels(bool decode);
     uint32_t version() const { return m_version; }
 
     // Pixel read for tests and hit checks; transparent black outside, or once the
