@@ -2,8 +2,11 @@
 """Difficulty curve: the autoplayer over every level, the endless mode and a campaign.
 
 Runs the headless game with --autoplay on levels 1..32 and the endless mode (0) for
-K seeds, strong and weak, each run from a new record, in parallel over the cores,
-plus one campaign. Writes to the output folder (default build/curve/):
+K seeds, strong and weak, in parallel over the cores, plus one campaign. Each run
+starts from a new record, or with --gear campaign from the record the campaign had
+on entering that level (kept in OUT/records/), which shows how hard a level is for a
+player who got there by playing and spending. Writes to the output folder (default
+build/curve/):
 
     runs.jsonl      every run's line as the game printed it
     campaign.jsonl  the campaign's lines
@@ -28,6 +31,7 @@ import json
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -83,9 +87,23 @@ def host_base(a):
     return [a.host, "--headless", "--assets", a.assets]
 
 
+def copy_record(src, dst):
+    """The player's store files of one data folder into another (never a lock)."""
+    os.makedirs(dst, exist_ok=True)
+    for name in os.listdir(src):
+        path = os.path.join(src, name)
+        if os.path.isfile(path) and not name.endswith(".lock") and ".tmp" not in name:
+            shutil.copy2(path, os.path.join(dst, name))
+
+
 def one_run(a, level, setting, seed):
     data = tempfile.mkdtemp(prefix="curve-")
     try:
+        if a.records:
+            start = a.records.get(level)
+            if start is None:
+                return {"level": level, "setting": setting, "seed": seed, "error": "the campaign never reached it"}
+            copy_record(start, data)
         cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--level", str(level),
                               "--autoplay=" + setting]
         if level == 0:
@@ -116,22 +134,58 @@ def run_sweep(a):
     return results
 
 
-def run_campaign(a):
+def run_campaign(a, snapshots=None):
+    """The campaign's lines. With `snapshots` (a folder), the record as it stood when the
+    campaign entered each level is kept there (level-N/), and for the endless mode the
+    one it ended with; returns (lines, {level: folder})."""
     data = tempfile.mkdtemp(prefix="curve-campaign-")
+    records = {}
+    lines = []
+
+    def keep(level):
+        if snapshots is None or level in records:
+            return
+        folder = os.path.join(snapshots, "level-%s" % level_name(level))
+        shutil.rmtree(folder, ignore_errors=True)
+        copy_record(data, folder)
+        records[level] = folder
+
     try:
+        keep(1)
         cmd = host_base(a) + ["--data-dir", data, "--seed", str(a.campaign_seed), "--campaign=strong"]
-        out, err = run_game(cmd, a.timeout * 40)
-        lines = []
-        for line in (out or "").splitlines():
-            line = line.strip()
-            if line.startswith("{"):
+        # Line-buffered, so each level's line arrives as it is printed, not at the exit.
+        if snapshots is not None and shutil.which("stdbuf"):
+            cmd = ["stdbuf", "-oL"] + cmd
+        try:
+            p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        except OSError as e:
+            return [{"error": str(e)}], records
+        # A level's line comes once its results and the spending after them are stored:
+        # the store then holds what the campaign takes into the next level. The game is
+        # held still while the store is copied, so the next battle cannot write over it.
+        for raw in p.stdout:
+            line = raw.decode("utf-8", "replace").strip()
+            if not line.startswith("{"):
+                continue
+            try:
+                obj = json.loads(line)
+            except ValueError:
+                continue
+            lines.append(obj)
+            if isinstance(obj, dict) and obj.get("won") and isinstance(obj.get("level"), int) and obj["level"] < 32:
+                held = snapshots is not None and obj["level"] + 1 not in records
+                if held:
+                    p.send_signal(signal.SIGSTOP)
                 try:
-                    lines.append(json.loads(line))
-                except ValueError:
-                    pass
-        if err:
-            lines.append({"error": err})
-        return lines
+                    keep(obj["level"] + 1)
+                finally:
+                    if held:
+                        p.send_signal(signal.SIGCONT)
+        code = p.wait()
+        if code != 0:
+            lines.append({"error": "the campaign exited %d" % code})
+        keep(0)
+        return lines, records
     finally:
         shutil.rmtree(data, ignore_errors=True)
 
@@ -262,10 +316,12 @@ def write_csv(path, table):
                         for key, _ in COLUMNS] + [row["errors"]])
 
 
-def write_markdown(path, table, campaign, problems, seeds):
+def write_markdown(path, table, campaign, problems, seeds, gear="new"):
+    start = ("each run from a new record" if gear == "new" else
+             "each run from the record the campaign had on entering the level")
     out = ["# Difficulty curve", "",
-           "%d seeds per level and setting, each run from a new record; length in seconds "
-           "of battle; deaths per run; the cause columns count every death over all runs." % seeds, ""]
+           "%d seeds per level and setting, %s; length in seconds of battle; deaths per run; "
+           "the cause columns count every death over all runs." % (seeds, start), ""]
     out.append("| " + " | ".join(title for _, title in COLUMNS) + " |")
     out.append("|" + "---|" * len(COLUMNS))
     for row in ordered_rows(table):
@@ -372,6 +428,8 @@ def main(argv=None):
     ap.add_argument("--endless-frames", type=int, default=int(240 * FPS), help="bound of an endless run")
     ap.add_argument("--timeout", type=int, default=300, help="seconds one run may take")
     ap.add_argument("--campaign-seed", type=int, default=1)
+    ap.add_argument("--gear", choices=("new", "campaign"), default="new",
+                    help="each run from a new record, or from the record the campaign had on entering the level")
     ap.add_argument("--no-campaign", action="store_true")
     ap.add_argument("--no-chart", action="store_true")
     ap.add_argument("--from", dest="from_runs", help="summarise these runs (runs.jsonl) instead of playing")
@@ -407,11 +465,15 @@ def main(argv=None):
                   file=sys.stderr)
             return 2
         os.makedirs(a.out, exist_ok=True)
+        a.records = None
+        if a.gear == "campaign":
+            campaign, a.records = run_campaign(a, os.path.join(a.out, "records"))
+        elif not a.no_campaign:
+            campaign, _ = run_campaign(a)
+        if campaign is not None:
+            write_jsonl(os.path.join(a.out, "campaign.jsonl"), campaign)
         results = run_sweep(a)
         write_jsonl(os.path.join(a.out, "runs.jsonl"), results)
-        if not a.no_campaign:
-            campaign = run_campaign(a)
-            write_jsonl(os.path.join(a.out, "campaign.jsonl"), campaign)
 
     os.makedirs(a.out, exist_ok=True)
     table = summarise(results)
@@ -421,7 +483,7 @@ def main(argv=None):
         print("curve: level %s %s seed %s: %s" % (r.get("level"), r.get("setting"), r.get("seed"), r["error"]),
               file=sys.stderr)
     write_csv(os.path.join(a.out, "curve.csv"), table)
-    write_markdown(os.path.join(a.out, "curve.md"), table, campaign, problems, a.seeds)
+    write_markdown(os.path.join(a.out, "curve.md"), table, campaign, problems, a.seeds, a.gear)
     if not a.no_chart:
         try:
             write_chart(os.path.join(a.out, "curve.png"), table, design)

@@ -18,7 +18,7 @@ import levelgen  # noqa: E402  (curve puts it on the path)
 # Wins while the level is below the setting's limit; level 7 crashes when asked to.
 FAKE_GAME = textwrap.dedent('''\
     #!/usr/bin/env python3
-    import json, os, sys
+    import json, os, sys, time
     args = sys.argv[1:]
     def value(name):
         for i, a in enumerate(args):
@@ -28,16 +28,24 @@ FAKE_GAME = textwrap.dedent('''\
                 return a.split("=", 1)[1]
     assert "--headless" in args and value("--assets") and os.path.isdir(value("--data-dir"))
     seed = int(value("--seed"))
+    store = os.path.join(value("--data-dir"), "squadline.kvs")
     if value("--campaign"):
         for lv in range(1, 33):
+            with open(store, "w") as f:
+                f.write(str(lv))  # the record after level lv and its spending
             print(json.dumps({"level": lv, "attempt": 1, "won": lv <= LAST, "stars": 3, "score": 10,
-                              "full_score": 10, "gold": 5, "frames": 60, "deaths": 0, "spent": 3}))
+                              "full_score": 10, "gold": 5, "frames": 60, "deaths": 0, "spent": 3}), flush=True)
+            time.sleep(float(os.environ.get("FAKE_BATTLE", "0")))  # the next battle, before it stores anything
+            if lv > LAST:
+                break
         print(json.dumps({"campaign": "done", "levels_won": LAST}))
         sys.exit(0)
+    # A record that has come through the campaign plays that many levels further.
+    gear = int(open(store).read()) if os.path.exists(store) else 0
     level, setting = int(value("--level")), value("--autoplay")
     if level == 7 and os.environ.get("FAKE_CRASH"):
         sys.exit(6)
-    limit = {"strong": 20, "weak": 10}[setting]
+    limit = {"strong": 20, "weak": 10}[setting] + gear
     won = level < limit or (level == limit and seed == 1)
     deaths = 0 if won else 1
     print("log noise {not json")
@@ -85,7 +93,7 @@ class CurveTest(unittest.TestCase):
     def run_curve(self, *extra, last_won=32):
         out = os.path.join(self.dir, "out")
         code = curve.main(["--host", self.game(last_won), "--assets", os.path.join(self.dir, "assets"),
-                           "--design", self.design, "--out", out, "--seeds", "2", "--jobs", "4", "--no-chart"]
+                           "--design", self.design, "--out", out, "--seeds", "2", "--jobs", "8", "--no-chart"]
                           + list(extra))
         return code, out
 
@@ -142,6 +150,28 @@ class CurveTest(unittest.TestCase):
         code = curve.main(["--from", os.path.join(out, "runs.jsonl"), "--design", self.design, "--out", out,
                            "--levels", "9-11", "--check", "--no-chart", "--max-step", "0.5"])
         self.assertEqual(code, 0)
+
+    def test_campaign_gear_starts_each_level_from_the_campaigns_record(self):
+        os.environ["FAKE_BATTLE"] = "0.1"
+        try:
+            code, out = self.run_curve("--levels", "9-12,endless", "--gear", "campaign", "--settings", "weak",
+                                       last_won=10)
+        finally:
+            del os.environ["FAKE_BATTLE"]
+        self.assertEqual(code, 0)
+        rows = self.table(out)
+        # Level 11 from the record after level 10 plays like level 1; level 12 was never reached.
+        cases = [("9", "1.00", "2"), ("10", "1.00", "2"), ("11", "1.00", "2"), ("12", "nan", "0"),
+                 ("endless", "1.00", "2")]
+        for level, win, runs in cases:
+            with self.subTest(level=level):
+                self.assertEqual(rows[(level, "weak")]["runs"], runs)
+                self.assertEqual(rows[(level, "weak")]["win_rate"][:4], win[:4] if runs != "0" else "-")
+        with open(os.path.join(out, "records", "level-11", "squadline.kvs")) as f:
+            self.assertEqual(f.read(), "10")
+        with open(os.path.join(out, "records", "level-endless", "squadline.kvs")) as f:
+            self.assertEqual(f.read(), "11")
+        self.assertFalse(os.path.exists(os.path.join(out, "records", "level-12")))
 
     def test_a_failed_run_is_counted_and_fails_the_check(self):
         os.environ["FAKE_CRASH"] = "1"
