@@ -1,0 +1,276 @@
+// The 32 shipped levels played by the autoplayer, headless, one after another,
+// each from a new record. The hero is kept alive so every level runs its whole
+// schedule, boss included; the autoplayer still dodges, collects and taps.
+//
+// Prints per level: battle frames, logic frame p50 / p99 (Director::step on the
+// null renderer; goal p99 <= 0.5 ms at the worst level) and heap allocations per
+// battle frame (mean, and the share of frames with none: frames that spawn a row
+// or fire create nodes, the rest should allocate nothing). With --draw-all every
+// frame is also drawn off-screen by the software renderer through the Director's
+// draw hook, as the host's --headless --draw-all does: battle frame p50 and
+// batches per frame.
+//
+//   bench_sweep [--draw-all] [--levels A-B] [--weak] [--seed N] [--mortal]
+
+#include "autoplay/AutoPlayer.h"
+#include "data/GameData.h"
+#include "data/Globals.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+#include "record/SaveData.h"
+#include "replay/Replay.h"
+#include "shell/AppDelegate.h"
+#include "shell/GameScene.h"
+#include "shell/LoadPic.h"
+#include "shell/ZelFunc.h"
+#include "squad/PlayerNode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Heap allocations, counted while g_countAllocs is set. new and delete both go to
+// malloc and free here, which GCC cannot see across the replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static std::atomic<long> g_allocs{0};
+static std::atomic<bool> g_countAllocs{false};
+void* operator new(std::size_t n) {
+    if (g_countAllocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A level runs well under four minutes; this only bounds a run that never ends.
+constexpr int kMaxFrames = 60 * 300;
+// The first battle frames build the field; they are not steady.
+constexpr int kWarmFrames = 120;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+struct Options {
+    int first = 1, last = 32;
+    bool drawAll = false;
+    bool weak = false;
+    bool mortal = false;
+    uint64_t seed = 1;
+};
+
+struct LevelFigures {
+    int level = 0;
+    int frames = 0;
+    bool won = false;
+    int stars = 0;
+    double p50 = 0, p99 = 0, worst = 0;
+    double allocsPerFrame = 0;
+    double framesWithout = 0; // share of battle frames that allocated nothing
+    double drawnP50 = 0;
+    double batches = 0;
+};
+
+void Clean() {
+    eng::Director::getInstance()->reset();
+    ClearLoadPic();
+    DestroyGameData();
+    DestroySaveData();
+    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::KeyValueStore::resetInstance();
+}
+
+LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer) {
+    LevelFigures fig;
+    fig.level = level;
+    Clean();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() /
+        ("bench_sweep_" + std::to_string(getpid()) + "_" + std::to_string(level));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    eng::FileUtils::instance().setWritablePath(data.string());
+    eng::KeyValueStore::resetInstance();
+
+    eng::Director* d = eng::Director::getInstance();
+    int drawCalls = 0;
+    if (renderer)
+        d->setDrawHook([&](eng::Scene* scene) {
+            renderer->beginFrame();
+            renderer->clear({0, 0, 0, 255});
+            if (scene) scene->visit(*renderer, eng::Affine::identity());
+            renderer->endFrame();
+            drawCalls = renderer->lastFrameStats().drawCalls;
+        });
+    CZelFunc::SetFixedSeed(opt.seed);
+    auto app = std::make_unique<AppDelegate>(level);
+    if (!app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "bench_sweep: level %d did not launch\n", level);
+        return fig;
+    }
+    CAutoPlayer player(opt.weak ? sAutoSettings::Weak() : sAutoSettings::Strong(), opt.seed,
+                       [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+
+    std::vector<double> logic, drawn;
+    logic.reserve(kMaxFrames);
+    long allocs = 0;
+    int quiet = 0, counted = 0;
+    int battleFrames = 0;
+    double batchSum = 0;
+    for (int i = 0; i < kMaxFrames && !player.IsFinished(); ++i) {
+        player.Update();
+        CGameScene* scene = CGameScene::GetRunning();
+        const bool inBattle = scene && scene->GetLoadingStep() >= CGameScene::kLoadingSteps;
+        if (inBattle && !opt.mortal)
+            if (CPlayerNode* hero = PeekPlayerNode()) hero->SetKeepAlive(true);
+        g_allocs = 0;
+        g_countAllocs = inBattle;
+        auto a = Clock::now();
+        d->step();
+        double ms = Ms(a, Clock::now());
+        g_countAllocs = false;
+        if (!inBattle) continue;
+        ++battleFrames;
+        (renderer ? drawn : logic).push_back(ms);
+        if (renderer) batchSum += drawCalls;
+        if (battleFrames > kWarmFrames) {
+            ++counted;
+            allocs += g_allocs.load();
+            if (g_allocs.load() == 0) ++quiet;
+        }
+    }
+    const sAutoResult& r = player.GetResult();
+    fig.frames = battleFrames;
+    fig.won = r.bWon;
+    fig.stars = r.nStars;
+    if (!logic.empty()) {
+        fig.p50 = Percentile(logic, 0.5);
+        fig.p99 = Percentile(logic, 0.99);
+        fig.worst = *std::max_element(logic.begin(), logic.end());
+    }
+    if (!drawn.empty()) {
+        fig.drawnP50 = Percentile(drawn, 0.5);
+        fig.batches = batchSum / static_cast<double>(drawn.size());
+    }
+    if (counted > 0) {
+        fig.allocsPerFrame = static_cast<double>(allocs) / counted;
+        fig.framesWithout = static_cast<double>(quiet) / counted;
+    }
+    d->setDrawHook(nullptr);
+    Clean();
+    app.reset();
+    std::filesystem::remove_all(data);
+    return fig;
+}
+
+bool ParseArgs(int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--draw-all") {
+            opt.drawAll = true;
+        } else if (a == "--weak") {
+            opt.weak = true;
+        } else if (a == "--mortal") {
+            opt.mortal = true;
+        } else if (a == "--levels" && i + 1 < argc) {
+            int lo = 0, hi = 0;
+            std::string v = argv[++i];
+            if (std::sscanf(v.c_str(), "%d-%d", &lo, &hi) == 2) {
+            } else if (std::sscanf(v.c_str(), "%d", &lo) == 1) {
+                hi = lo;
+            }
+            if (lo < 1 || hi > 32 || lo > hi) return false;
+            opt.first = lo;
+            opt.last = hi;
+        } else if (a == "--seed" && i + 1 < argc) {
+            opt.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) {
+        std::fprintf(stderr, "usage: bench_sweep [--draw-all] [--levels A-B] [--weak] [--seed N] [--mortal]\n");
+        return 2;
+    }
+    eng::SetLogSink([](eng::LogLevel, const std::string&) {});
+    eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
+    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    if (opt.drawAll) {
+        renderer = eng::SdlRenderer::createOffscreen(480, 800);
+        if (!renderer) {
+            std::fprintf(stderr, "bench_sweep: no software renderer\n");
+            return 1;
+        }
+    }
+    std::printf("bench_sweep: levels %d-%d, autoplayer %s, seed %llu, each from a new record%s%s\n", opt.first,
+                opt.last, opt.weak ? "weak" : "strong", static_cast<unsigned long long>(opt.seed),
+                opt.mortal ? "" : ", hero kept alive", opt.drawAll ? ", every frame drawn (software)" : "");
+    if (opt.drawAll)
+        std::printf("level  frames  won stars   drawn frame p50   batches/frame\n");
+    else
+        std::printf("level  frames  won stars   logic p50 ms  p99 ms  worst ms   allocs/frame  frames w/o alloc\n");
+    std::vector<LevelFigures> all;
+    for (int level = opt.first; level <= opt.last; ++level) {
+        LevelFigures f = PlayLevel(level, opt, renderer.get());
+        all.push_back(f);
+        if (opt.drawAll)
+            std::printf("%5d  %6d  %3s %5d   %10.3f ms   %13.1f\n", f.level, f.frames, f.won ? "yes" : "no", f.stars,
+                        f.drawnP50, f.batches);
+        else
+            std::printf("%5d  %6d  %3s %5d   %12.3f  %6.3f  %8.3f   %12.2f  %15.0f%%\n", f.level, f.frames,
+                        f.won ? "yes" : "no", f.stars, f.p50, f.p99, f.worst, f.allocsPerFrame,
+                        100.0 * f.framesWithout);
+        std::fflush(stdout);
+    }
+    if (!opt.drawAll && !all.empty()) {
+        auto worst = std::max_element(all.begin(), all.end(),
+                                      [](const LevelFigures& a, const LevelFigures& b) { return a.p99 < b.p99; });
+        double allocs = 0;
+        for (const LevelFigures& f : all)
+            allocs += f.allocsPerFrame;
+        std::printf("worst level %d: logic p99 %.3f ms (goal <= 0.5)%s; allocations per battle frame over the "
+                    "sweep %.2f\n",
+                    worst->level, worst->p99, worst->p99 <= 0.5 ? "" : "  MISSED", allocs / all.size());
+    }
+    DestroySaveData();
+    return 0;
+}
