@@ -69,6 +69,9 @@ void CReplay::Reset() {
     if (m_pStates) std::fclose(m_pStates);
     m_pStates = nullptr;
     m_eMode = eMode::Off;
+    m_bEndAfterStep = m_bHasRecordSeed = false;
+    m_fnEndAfterStep = nullptr;
+    m_nRecordSeed = 0;
     m_bVerify = m_bArmed = m_bStopped = m_bHasEnd = m_bMismatch = false;
     m_nBase = 0;
     m_nHookId = 0;
@@ -113,7 +116,22 @@ bool CReplay::StartPlay(const std::string& path, bool verify, std::string& error
     return true;
 }
 
+void CReplay::SetRecordSeed(uint64_t seed) {
+    m_bHasRecordSeed = true;
+    m_nRecordSeed = seed;
+}
+
+void CReplay::EndRecordingAfterStep(std::function<void(const std::string&, uint32_t)> done) {
+    if (m_eMode != eMode::Record || !m_bArmed || m_bStopped) {
+        if (done) done(std::string(), 0);
+        return;
+    }
+    m_bEndAfterStep = true;
+    m_fnEndAfterStep = std::move(done);
+}
+
 void CReplay::OnBattleSceneCreated() {
+    if (m_fnBattleStart) m_fnBattleStart();
     if (m_eMode == eMode::Off || m_bArmed) return;
     eng::Director* d = eng::Director::getInstance();
     if (m_eMode == eMode::Record) {
@@ -125,7 +143,7 @@ void CReplay::OnBattleSceneCreated() {
         m_Header.gameVersion = ReplayGameVersion();
         m_Header.simulation = kSimulationVersion;
         m_Header.level = g_nMapChoose;
-        m_Header.seed = (hi << 31) ^ lo;
+        m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : (hi << 31) ^ lo;
         std::memcpy(m_Header.record, &GetSaveData()->Block(), sizeof m_Header.record);
         if (!m_File.Create(m_szPath, m_Header)) {
             m_eMode = eMode::Off;
@@ -157,6 +175,14 @@ void CReplay::OnFrameStart() {
     if (!m_bArmed || m_bStopped) return;
     uint32_t now = GetBattleFrame(); // the step starting
     uint32_t done = now - 1;         // the step whose end state this is
+    if (m_bEndAfterStep && m_eMode == eMode::Record) {
+        StopRecording(done, true);
+        auto tell = std::move(m_fnEndAfterStep);
+        m_fnEndAfterStep = nullptr;
+        m_bEndAfterStep = false;
+        if (tell) tell(m_szPath, done);
+        return;
+    }
     if (done > 0 && !CGameScene::GetRunning()) {
         // The battle was left: the replay covers it up to here.
         if (m_eMode == eMode::Record) {

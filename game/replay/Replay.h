@@ -36,6 +36,16 @@ public:
     // The battle scene is being created: the game stream is re-seeded, the
     // record captured (recording) or restored (playback), frame counting starts.
     void OnBattleSceneCreated();
+    // Runs first thing in OnBattleSceneCreated, for every battle: the host may
+    // start a recording of that battle there (StartRecord, SetRecordSeed).
+    void SetBattleStartHook(std::function<void()> hook) { m_fnBattleStart = std::move(hook); }
+    // Recording: the next battle plays with this seed (a ranking server's run
+    // ticket) instead of two draws from the launch stream.
+    void SetRecordSeed(uint64_t seed);
+    // Recording: the replay ends with the step running now (the results have
+    // opened); at the next step's start the last checkpoint and the end mark are
+    // written and `done` is told the file and the frame count.
+    void EndRecordingAfterStep(std::function<void(const std::string& path, uint32_t frames)> done);
 
     // Every live source goes through here. During playback live input is
     // dropped: the recording is the only input.
@@ -70,6 +80,11 @@ private:
     uint64_t m_nBase = 0;    // Director frames at the battle scene's creation
     int m_nHookId = 0;
     std::function<void(bool)> m_fnBackground;
+    std::function<void()> m_fnBattleStart;
+    std::function<void(const std::string&, uint32_t)> m_fnEndAfterStep;
+    bool m_bEndAfterStep = false;
+    bool m_bHasRecordSeed = false;
+    uint64_t m_nRecordSeed = 0;
 
     std::string m_szPath;
     CReplayFile m_File;
