@@ -45,6 +45,7 @@ DesktopHost::DesktopHost(const HostOptions& options) : m_opt(options) {}
 DesktopHost::~DesktopHost() {
     m_inputs.reset();
     m_autoplayer.reset();
+    m_campaign.reset();
     // The scene goes before the application object, the renderer after both.
     eng::Director::getInstance()->end();
     eng::Director::getInstance()->reset();
@@ -183,6 +184,16 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         m_autoplayer = std::make_unique<CAutoPlayer>(settings, m_opt.seed,
                                                      [](const sReplayEvent& e) { GetReplay()->Inject(e); });
     }
+    if (!m_opt.campaign.empty()) {
+        sAutoSettings settings;
+        sAutoSettings::FromName(m_opt.campaign, settings);
+        m_campaign = std::make_unique<CAutoCampaign>(
+            settings, m_opt.seed, [](const sReplayEvent& e) { GetReplay()->Inject(e); },
+            [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            });
+    }
     GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
@@ -288,6 +299,7 @@ void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
     if (m_inputs) m_inputs->Update(static_cast<float>(kStep));
     if (m_autoplayer) m_autoplayer->Update();
+    if (m_campaign) m_campaign->Update();
     const bool shotHere =
         !m_opt.screenshot.empty() &&
         (m_frame == m_opt.screenshotFrame || (m_opt.screenshotFrame < 0 && m_frame == m_opt.frames));
@@ -309,7 +321,8 @@ int DesktopHost::run() {
     eng::Director* d = eng::Director::getInstance();
     auto done = [&] {
         return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
-               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && m_autoplayer->IsFinished());
+               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && m_autoplayer->IsFinished()) ||
+               (m_campaign && m_campaign->IsFinished());
     };
     bool shotFailed = false;
     auto checkShot = [&] {
@@ -377,6 +390,7 @@ int DesktopHost::run() {
         std::printf("%s\n", m_autoplayer->ResultJson(m_opt.level, m_opt.seed).c_str());
         std::fflush(stdout);
     }
+    if (m_campaign) m_campaign->Stop();
     int replayCode = GetReplay()->Finish();
     return shotFailed ? 1 : replayCode;
 }

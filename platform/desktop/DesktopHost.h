@@ -2,6 +2,7 @@
 // Opens the window (or the off-screen target), feeds input to the Director,
 // paces the fixed 60 Hz step and supplies the platform services.
 
+#include "autoplay/AutoCampaign.h"
 #include "autoplay/AutoPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/render/SdlRenderer.h"
@@ -52,6 +53,7 @@ private:
     SdlTextInput m_textInput;
     std::unique_ptr<InputSources> m_inputs;
     std::unique_ptr<CAutoPlayer> m_autoplayer; // --autoplay
+    std::unique_ptr<CAutoCampaign> m_campaign; // --campaign
     BusyFrame m_busy;                          // --busiest
     bool m_quit = false;
     bool m_background = false;

@@ -52,6 +52,8 @@ std::string HostUsage(const char* program) {
            "  --verify                with --input: check the state at every checkpoint; exit 3 on a mismatch\n"
            "  --autoplay[=strong|weak]  the built-in player plays (default strong); with --level N it\n"
            "                          plays that battle to its results, prints one JSON line and exits\n"
+           "  --campaign[=strong|weak]  the built-in player plays levels 1 to 32 on the record in\n"
+           "                          --data-dir, spending its gold between them; a JSON line each\n"
            "  --busiest               at the end, print the frame with the most battle objects on screen\n"
            "                          (\"busiest frame N: C objects\"; the same run with --screenshot FILE@N\n"
            "                          shoots it)\n"
@@ -111,13 +113,13 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             (arg == "--record" ? out.record : out.input) = v;
-        } else if (arg == "--autoplay") {
+        } else if (arg == "--autoplay" || arg == "--campaign") {
             std::string setting = hasInline ? value : "strong";
             if (setting != "strong" && setting != "weak") {
                 error = arg + " wants strong or weak, not '" + setting + "'";
                 return false;
             }
-            out.autoplay = setting;
+            (arg == "--autoplay" ? out.autoplay : out.campaign) = setting;
         } else if (arg == "--draw-all") {
             if (!noValue()) return false;
             out.drawAll = true;
@@ -238,6 +240,13 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (!out.autoplay.empty() && !out.input.empty()) {
         error = "--autoplay plays live; a replay (--input) is its own input";
+        return false;
+    }
+    if (!out.campaign.empty() &&
+        (!out.autoplay.empty() || !out.input.empty() || !out.record.empty() || out.level >= 0 || out.showcase ||
+         !out.layout.empty())) {
+        error = "--campaign plays every level itself; drop --autoplay, --input, --record, --level, --showcase "
+                "and --layout";
         return false;
     }
     // Each picks what runs: together they would silently drop all but one.

@@ -30,6 +30,7 @@ struct HostOptions {
     std::string input;            // play this replay back (its level, record and seed)
     bool verify = false;          // with input: compare the state hashes
     std::string autoplay;         // the built-in player's setting ("strong", "weak"); "" = off
+    std::string campaign;         // the built-in player runs the campaign with this setting; "" = off
     bool busiest = false;         // print the frame with the most battle objects on screen
 };
 

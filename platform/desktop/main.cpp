@@ -1,5 +1,6 @@
 // The desktop host of the game core: parses the host's options and runs.
 
+#include "autoplay/AutoCampaign.h"
 #include "platform/desktop/AppFactory.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     // The built-in player's line names the seed it played, so that run can be played again.
-    if (!opt.autoplay.empty() && !opt.hasSeed) {
+    if ((!opt.autoplay.empty() || !opt.campaign.empty()) && !opt.hasSeed) {
         opt.hasSeed = true;
         opt.seed = static_cast<uint32_t>(std::time(nullptr)) ^ (static_cast<uint32_t>(getpid()) << 16);
     }
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         else if (opt.showcase)
             app = CreateShowcaseApplication();
         else
-            app = CreateSquadlineApplication(opt.level);
+            app = CreateSquadlineApplication(opt.campaign.empty() ? opt.level : CAutoCampaign::kFirstLevel);
         if (desktop.init(std::move(app))) code = desktop.run();
     }
     if (!scratch.empty()) {

@@ -1,0 +1,56 @@
+#pragma once
+// The built-in player's campaign: levels 1 to 32 in order on one record. After
+// each battle it leaves through the results panel's way back to the menus,
+// spends the gold (CAutoSpend) and starts the next level, or the same one again
+// after a loss, at most kRetries more times. A line of JSON per battle and one
+// summing up go to the line sink.
+
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/AutoSpend.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CAutoCampaign {
+public:
+    static constexpr int kFirstLevel = 1;
+    static constexpr int kLastLevel = 32;
+    static constexpr int kRetries = 3;
+
+    using LineSink = std::function<void(const std::string&)>;
+
+    // The game starts in battle kFirstLevel; touches go to `sink`, lines to `lines`.
+    CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAutoPlayer::Sink sink, LineSink lines);
+
+    // Once before every Director step.
+    void Update();
+    bool IsFinished() const { return m_eState == eState::Done; }
+    // Stops early (the host's frame bound): the summary line, once.
+    void Stop();
+
+    int GetLevel() const { return m_nLevel; }
+    int GetAttempt() const { return m_nAttempt; }
+    int GetLevelsWon() const { return m_nWon; }
+    int GetGoldSpent() const { return m_nSpentTotal; }
+
+private:
+    enum class eState { Battle, ToMenus, Menus, Done };
+    void BattleOver();
+    void Summary(const char* end);
+
+    uint64_t m_nSeed;
+    std::unique_ptr<CAutoPlayer> m_pPlayer;
+    LineSink m_Lines;
+    eState m_eState = eState::Battle;
+    int m_nLevel = kFirstLevel;
+    int m_nAttempt = 1;
+    int m_nSpent = 0; // before the battle being played
+    int m_nSpentTotal = 0;
+    int m_nWon = 0;
+    int m_nBattles = 0;
+    int m_nStars = 0;
+    int64_t m_nFrames = 0;
+    CAutoSpend::sSpent m_Bought; // over the whole campaign
+    int m_nWait = 0;
+};
