@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,28 @@ TEST(AutoplayRun, TheEndlessModeStopsAtTheFrameBoundWithItsScoreSoFar) {
     EXPECT_EQ(Field(r.out, "won"), "false");
     EXPECT_LE(std::stoi(Field(r.out, "frames")), 900);
     EXPECT_EQ(Field(r.out, "death_causes").front(), '{');
+}
+
+TEST(AutoplayRun, TheCampaignCarriesTheRecordAndSpendsBetweenLevels) {
+    testsupport::TempDir dir;
+    HostRun r = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file("data"), "--campaign",
+                         "--seed", "1", "--frames", "14000"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(Field(lines[0], "level"), "1");
+    EXPECT_EQ(Field(lines[0], "won"), "true");
+    EXPECT_EQ(Field(lines[0], "attempt"), "1");
+    EXPECT_EQ(Field(lines[0], "spent"), "0");
+    // Level 2 follows on the same record, after the shopping.
+    EXPECT_EQ(Field(lines[1], "level"), "2");
+    EXPECT_GT(std::stoi(Field(lines[1], "spent")), 0);
+    EXPECT_EQ(Field(lines[2], "campaign"), "\"stopped\"");
+    EXPECT_GE(std::stoi(Field(lines[2], "weapon_level")), 2);
+    EXPECT_GE(std::stoi(Field(lines[2], "spent")), std::stoi(Field(lines[1], "spent")));
 }
 
 } // namespace
