@@ -38,7 +38,8 @@ int ChildrenOnScreen(const eng::Node* layer) {
 
 int CountBattleObjectsOnScreen() {
     CGameAll* all = PeekGameAll();
-    if (!all) return 0;
+    // A paused battle (the pause, revive or results panel over it) is not a moment of play.
+    if (!all || all->IsPause()) return 0;
     int n = ChildrenOnScreen(all->GetEnemyBulletLayer()) + ChildrenOnScreen(all->GetPlayerBulletLayer()) +
             ChildrenOnScreen(all->GetItemLayer()) + ChildrenOnScreen(all->GetItemSpriteLayer()) +
             ChildrenOnScreen(all->GetGoldLayer()) + ChildrenOnScreen(all->GetEffectLayer());

@@ -8,7 +8,7 @@ namespace host {
 
 // Battle objects whose centre is on the 480 x 800 screen and that are shown:
 // the hero, partners, enemies and bosses, both sides' bullets, pickups, gold and
-// effects. 0 outside a battle.
+// effects. 0 outside a battle and while it is paused (a panel covers it).
 int CountBattleObjectsOnScreen();
 
 // The busiest frame seen so far (the first of equals).

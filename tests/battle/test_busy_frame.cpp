@@ -50,6 +50,12 @@ TEST_F(BusyFrameTest, CountsShownObjectsWhoseCentreIsOnScreen) {
     enemies->setVisible(false);
     EXPECT_EQ(host::CountBattleObjectsOnScreen(), base);
     enemies->setVisible(true);
+
+    // Frozen behind the pause, revive or results panel, the battle is not in play.
+    All()->PauseGame(true);
+    EXPECT_EQ(host::CountBattleObjectsOnScreen(), 0);
+    All()->PauseGame(false);
+    EXPECT_EQ(host::CountBattleObjectsOnScreen(), base + 1);
 }
 
 TEST(BusyFrame, KeepsTheFirstFrameOfTheLargestCount) {
