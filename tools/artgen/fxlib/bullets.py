@@ -156,7 +156,8 @@ def oblong(s, core, mid, rim, outline="#3a0610"):
 
 RED = ("#ff8a8a", "#ff2a2a", "#b00818")
 MAG = ("#ffa0ec", "#ff2ac0", "#a0087a")
-ORA = ("#ffd0a0", "#ff5a1a", "#b0200a")
+# the heavy shell: crimson, not orange, so it never reads as the squad's own warm fire
+CRIM = ("#ffb4c4", "#f01c3c", "#8a0420")
 
 
 @reg(ENEMY, 1, 12, 12, "small red orb")
@@ -179,9 +180,9 @@ def e4(s, f, n):
     oblong(s, *RED)
 
 
-@reg(ENEMY, 5, 22, 22, "large orange-red orb")
+@reg(ENEMY, 5, 22, 22, "large crimson orb")
 def e5(s, f, n):
-    orb(s, 11, 11, 11, *ORA)
+    orb(s, 11, 11, 11, *CRIM, outline="#2a0208")
 
 
 @reg(ENEMY, 6, 12, 22, "magenta oblong slug")
