@@ -22,6 +22,7 @@
 #include "squad/PlayerItemBomb.h"
 #include "squad/PlayerNode.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -100,7 +101,8 @@ CGameUi::CGameUi() {
             if (type == eng::ui::TouchEventType::Ended) OnButton(kPauseButton);
         });
     for (int i = 0; i < 3; ++i) {
-        if (eng::ui::Widget* button = Find(m_pRoot, kButtonName[i]))
+        m_pItemButton[i] = Find(m_pRoot, kButtonName[i]);
+        if (eng::ui::Widget* button = m_pItemButton[i])
             button->addTouchEventListener([this, i](eng::ui::Widget*, eng::ui::TouchEventType type) {
                 if (type == eng::ui::TouchEventType::Ended) OnButton(i);
             });
@@ -191,6 +193,26 @@ void CGameUi::UpdataItem(float) {
             m_fItemCool[i] -= m_fTick;
             if (m_pCool[i]) m_pCool[i]->setPercent(static_cast<float>(static_cast<int>(m_fItemCool[i])));
         }
+    }
+    FadeButtonsOverHero();
+}
+
+void CGameUi::FadeButtonsOverHero() {
+    constexpr float kReach = 22.0f; // the hero's body as the battle shows him
+    constexpr int kStep = 88;       // per tick: a fade of about a tenth of a second
+    eng::Vec2 hero;
+    const bool hasHero = CGameAll::GetHeroPosition(hero);
+    const eng::Vec2 probes[5] = {{0, 0}, {kReach, 0}, {-kReach, 0}, {0, kReach}, {0, -kReach}};
+    for (eng::ui::Widget* button : m_pItemButton) {
+        if (!button) continue;
+        bool over = false;
+        for (const eng::Vec2& d : probes)
+            over = over || (hasHero && button->hitTest(hero + d));
+        const int want = over ? kButtonOverHeroOpacity : 255;
+        const int now = button->getOpacity();
+        if (now == want) continue;
+        const int next = now < want ? std::min(want, now + kStep) : std::max(want, now - kStep);
+        button->setOpacity(static_cast<uint8_t>(next));
     }
 }
 

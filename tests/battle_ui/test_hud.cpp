@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "shell/BattleLayers.h"
 #include "squad/PlayerItemBomb.h"
+#include "squad/PlayerNode.h"
 
 namespace {
 
@@ -244,6 +245,55 @@ TEST_F(HudTest, BackgroundPausesOnlyAHudThatExists) {
     PauseBattleForBackground();
     EXPECT_TRUE(Hud()->GetZanTing()->isVisible());
     EXPECT_TRUE(All()->IsPause());
+}
+
+} // namespace
+
+namespace {
+
+// Steps `frames` frames with the hero held at `p` (nothing else moves him in a test).
+void HoldHeroAt(eng::Vec2 p, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        PeekPlayerNode()->setPosition(p);
+        eng::Director::getInstance()->step();
+    }
+}
+
+class HudFadeTest : public BattleUiFixture {};
+
+TEST_F(HudFadeTest, AnItemButtonOverTheHeroFadesAndStillWorks) {
+    Record()->nItem[2] = 1;
+    Record()->cTeachOther = 1;
+    Record()->SaveData();
+    Battle(3);
+    CGameUi* hud = Hud();
+    const char* names[3] = {"Button_wudi", "Button_zhadan", "Button_jiaxue"};
+    eng::ui::Widget* aid = Find(hud, "Button_jiaxue");
+    const eng::Vec2 under = CentreOf(aid);
+    struct Case {
+        eng::Vec2 hero;
+        int faded; // the button that fades, -1 none
+    } cases[] = {
+        {under, 2},
+        {under + eng::Vec2(60, 0), 2}, // his body still reaches under its edge
+        {under + eng::Vec2(0, -60), 2},
+        {under + eng::Vec2(0, -80), -1},
+        {{240, 140}, -1},
+        {CentreOf(Find(hud, "Button_wudi")), 0},
+        {{240, 400}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hero.x << "," << c.hero.y);
+        HoldHeroAt(c.hero, 30); // half a second: a fade is a tenth of one
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Find(hud, names[i])->getOpacity(), i == c.faded ? CGameUi::kButtonOverHeroOpacity : 255)
+                << names[i];
+    }
+    // Faded, the count still fades with it and a press still uses the item.
+    HoldHeroAt(under, 30);
+    EXPECT_LT(Find(hud, "AtlasLabel_shuzi_3")->getDisplayedOpacity(), 255);
+    Tap(hud, "Button_jiaxue");
+    EXPECT_EQ(Stored()->nItem[2], 0);
 }
 
 } // namespace
