@@ -538,6 +538,12 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
         m_nFirstHit = 0;
     } else {
         m_vecCand.clear();
+        // The step toward the goal first: when it is clear, few others can beat it.
+        {
+            eng::Vec2 d = goal - h;
+            float len = d.length();
+            m_vecCand.push_back(len > kStepFar ? h + d * (kStepFar / len) : goal);
+        }
         m_vecCand.push_back(h);
         const int dirs = std::max(4, m_Settings.nDirections);
         for (int i = 0; i < dirs; ++i) {
@@ -546,20 +552,18 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
             for (float s : {kStepNear, kStepMid, kStepFar})
                 m_vecCand.push_back(h + u * s);
         }
-        {
-            eng::Vec2 d = goal - h;
-            float len = d.length();
-            m_vecCand.push_back(len > kStepFar ? h + d * (kStepFar / len) : goal);
-        }
         float bestScore = -1e30f;
         int bestHit = 0;
         target = h;
         for (eng::Vec2 c : m_vecCand) {
             c = Clamp(hero, c);
+            const float rest = -c.distance(goal) * kGoalWeight - c.distance(h) * 0.2f;
+            // The best this move could score: clear all the way with room to spare.
+            if (static_cast<float>(m_Settings.nLookahead + 1) * 1000.0f + kClearCap * kClearWeight + rest <= bestScore)
+                continue;
             float clear = 0.0f;
             int hit = FirstHit(h, c, clear);
-            float score = static_cast<float>(hit) * 1000.0f + clear * kClearWeight - c.distance(goal) * kGoalWeight -
-                          c.distance(h) * 0.2f;
+            float score = static_cast<float>(hit) * 1000.0f + clear * kClearWeight + rest;
             if (score > bestScore) {
                 bestScore = score;
                 bestHit = hit;
