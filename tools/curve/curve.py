@@ -31,10 +31,12 @@ import json
 import math
 import os
 import shutil
+import re
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -134,13 +136,15 @@ def run_sweep(a):
     return results
 
 
+LOADING = re.compile(r"^level (\d+)(?: \(endless\))?: \d+ schedule rows from ")
+
+
 def run_campaign(a, snapshots=None):
     """The campaign's lines. With `snapshots` (a folder), the record as it stood when the
-    campaign entered each level is kept there (level-N/), and for the endless mode the
-    one it ended with; returns (lines, {level: folder})."""
+    campaign entered each level for the first time is kept there (level-N/), and for the
+    endless mode the one it ended with; returns (lines, {level: folder})."""
     data = tempfile.mkdtemp(prefix="curve-campaign-")
     records = {}
-    lines = []
 
     def keep(level):
         if snapshots is None or level in records:
@@ -151,37 +155,41 @@ def run_campaign(a, snapshots=None):
         records[level] = folder
 
     try:
-        keep(1)
         cmd = host_base(a) + ["--data-dir", data, "--seed", str(a.campaign_seed), "--campaign=strong"]
-        # Line-buffered, so each level's line arrives as it is printed, not at the exit.
-        if snapshots is not None and shutil.which("stdbuf"):
-            cmd = ["stdbuf", "-oL"] + cmd
         try:
-            p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+            p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         except OSError as e:
             return [{"error": str(e)}], records
-        # A level's line comes once its results and the spending after them are stored:
-        # the store then holds what the campaign takes into the next level. The game is
-        # held still while the store is copied, so the next battle cannot write over it.
+
+        # The game logs a level's schedule as the battle loads: by then the spending
+        # before it is stored. The game is held still while the store is copied, so the
+        # battle cannot write over it.
+        def watch():
+            for raw in p.stderr:
+                m = LOADING.match(raw.decode("utf-8", "replace"))
+                if not m or snapshots is None:
+                    continue
+                level = int(m.group(1))
+                if level in records:
+                    continue
+                p.send_signal(signal.SIGSTOP)
+                try:
+                    keep(level)
+                finally:
+                    p.send_signal(signal.SIGCONT)
+
+        watcher = threading.Thread(target=watch, daemon=True)
+        watcher.start()
+        lines = []
         for raw in p.stdout:
             line = raw.decode("utf-8", "replace").strip()
-            if not line.startswith("{"):
-                continue
-            try:
-                obj = json.loads(line)
-            except ValueError:
-                continue
-            lines.append(obj)
-            if isinstance(obj, dict) and obj.get("won") and isinstance(obj.get("level"), int) and obj["level"] < 32:
-                held = snapshots is not None and obj["level"] + 1 not in records
-                if held:
-                    p.send_signal(signal.SIGSTOP)
+            if line.startswith("{"):
                 try:
-                    keep(obj["level"] + 1)
-                finally:
-                    if held:
-                        p.send_signal(signal.SIGCONT)
+                    lines.append(json.loads(line))
+                except ValueError:
+                    pass
         code = p.wait()
+        watcher.join()
         if code != 0:
             lines.append({"error": "the campaign exited %d" % code})
         keep(0)

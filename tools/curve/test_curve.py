@@ -31,17 +31,23 @@ FAKE_GAME = textwrap.dedent('''\
     store = os.path.join(value("--data-dir"), "squadline.kvs")
     if value("--campaign"):
         for lv in range(1, 33):
+            # Entering level lv with the record of lv - 1 levels and their spending.
             with open(store, "w") as f:
-                f.write(str(lv))  # the record after level lv and its spending
+                f.write(str(lv - 1))
+            print("level %d: 40 schedule rows from map/map_guan_%d.json" % (lv, lv), file=sys.stderr, flush=True)
+            time.sleep(float(os.environ.get("FAKE_BATTLE", "0")))  # the battle, before it stores its end
+            with open(store, "w") as f:
+                f.write("%d results" % lv)
             print(json.dumps({"level": lv, "attempt": 1, "won": lv <= LAST, "stars": 3, "score": 10,
                               "full_score": 10, "gold": 5, "frames": 60, "deaths": 0, "spent": 3}), flush=True)
-            time.sleep(float(os.environ.get("FAKE_BATTLE", "0")))  # the next battle, before it stores anything
             if lv > LAST:
                 break
+        with open(store, "w") as f:
+            f.write(str(LAST))
         print(json.dumps({"campaign": "done", "levels_won": LAST}))
         sys.exit(0)
     # A record that has come through the campaign plays that many levels further.
-    gear = int(open(store).read()) if os.path.exists(store) else 0
+    gear = int(open(store).read().split()[0]) if os.path.exists(store) else 0
     level, setting = int(value("--level")), value("--autoplay")
     if level == 7 and os.environ.get("FAKE_CRASH"):
         sys.exit(6)
@@ -169,8 +175,9 @@ class CurveTest(unittest.TestCase):
                 self.assertEqual(rows[(level, "weak")]["win_rate"][:4], win[:4] if runs != "0" else "-")
         with open(os.path.join(out, "records", "level-11", "squadline.kvs")) as f:
             self.assertEqual(f.read(), "10")
+        # The endless mode from the record the campaign ended with.
         with open(os.path.join(out, "records", "level-endless", "squadline.kvs")) as f:
-            self.assertEqual(f.read(), "11")
+            self.assertEqual(f.read(), "10")
         self.assertFalse(os.path.exists(os.path.join(out, "records", "level-12")))
 
     def test_a_failed_run_is_counted_and_fails_the_check(self):
