@@ -104,7 +104,17 @@ RunTicket TicketSigner::Issue(const std::string& mac, int64_t now, int ttlSecond
         token.clear();
         return t;
     }
-    t.seed = GetU64(seed);
+    return IssueForSeed(mac, now, ttlSeconds, GetU64(seed), token);
+}
+
+RunTicket TicketSigner::IssueForSeed(const std::string& mac, int64_t now, int ttlSeconds, uint64_t seed,
+                                     std::string& token) const {
+    RunTicket t;
+    if (RAND_bytes(t.id, sizeof t.id) != 1) {
+        token.clear();
+        return t;
+    }
+    t.seed = seed;
     t.issued = now;
     t.expires = now + ttlSeconds;
     t.device = DeviceHash(mac);

@@ -36,6 +36,9 @@ public:
 
     // A new ticket for `mac`, valid `ttlSeconds` from `now`; the token is hex.
     RunTicket Issue(const std::string& mac, int64_t now, int ttlSeconds, std::string& token) const;
+    // Tests and tools: a ticket for a given seed (a run recorded beforehand).
+    RunTicket IssueForSeed(const std::string& mac, int64_t now, int ttlSeconds, uint64_t seed,
+                           std::string& token) const;
     enum class Check { Ok, Malformed, BadSignature, OtherDevice, Expired };
     Check Open(std::string_view token, const std::string& mac, int64_t now, RunTicket& out) const;
 

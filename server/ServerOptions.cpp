@@ -102,6 +102,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
         } else if (a == "--verifier") {
             if (!value(out.verifier)) return false;
+        } else if (a == "--assets") {
+            if (!value(out.assets)) return false;
         } else if (a == "--verify-budget") {
             if (!value(v)) return false;
             int secs = 0;
@@ -195,6 +197,7 @@ std::string ServerUsage() {
            "                    0: runs are not taken)\n"
            "  --verifier PATH   the verifier program (default: squadline-verify\n"
            "                    beside this program)\n"
+           "  --assets DIR      the game's built asset tree, for the verifiers\n"
            "  --verify-budget S CPU seconds one run may take (default 10)\n"
            "  --max-run-minutes M  simulated minutes one run may last (default 60)\n"
            "  --help            this text\n"

@@ -4,12 +4,16 @@
 #include "RedisStore.h"
 #include "ServerOptions.h"
 #include "SqliteStore.h"
+#include "VerifierPool.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifndef SQUADLINE_VERSION
 #define SQUADLINE_VERSION "0.0.0"
@@ -70,14 +74,34 @@ int main(int argc, char** argv) {
     runs.ticketSeconds = opt.ticketSeconds;
     runs.maxReplayBytes = opt.maxReplayBytes;
     runs.verifiedOnly = rank::ListsVerifiedOnly(opt);
+    // Verifier processes start before any serving thread.
+    std::unique_ptr<rank::VerifierPool> verifiers;
+    int workers = opt.verifiers < 0 ? rank::VerifierPool::DefaultWorkers() : opt.verifiers;
+    if (workers > 0) {
+        std::string program = opt.verifier;
+        if (program.empty()) {
+            std::error_code ec;
+            auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+            program = (self.parent_path() / "squadline-verify").string();
+        }
+        std::vector<std::string> args = {"--worker", "--budget", std::to_string(static_cast<int>(opt.verifyBudget)),
+                                         "--max-frames", std::to_string(opt.maxRunMinutes * 3600)};
+        if (!opt.assets.empty()) {
+            args.push_back("--assets");
+            args.push_back(opt.assets);
+        }
+        verifiers = std::make_unique<rank::VerifierPool>(program, args, workers, 2 * workers);
+        if (!verifiers->Start()) return 1;
+        runs.verifier = verifiers.get();
+    }
     rank::RankServer server(*store, words, opt.ratePerMinute);
     server.SetRuns(runs);
     // Bound before the start-up line, which names the port actually used.
     if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;
     std::printf("squadline-rank %s listening on %s:%d, storing in %s (%zu forbidden words, %d requests per "
-                "device per minute); lists show %s scores; tickets signed with %s\n",
+                "device per minute); lists show %s scores; %d verifiers; tickets signed with %s\n",
                 SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), store->Describe().c_str(), words.Size(),
-                opt.ratePerMinute, runs.verifiedOnly ? "verified" : "all",
+                opt.ratePerMinute, runs.verifiedOnly ? "verified" : "all", workers,
                 signer.FromProcess() ? "a key made at start (they do not survive a restart)" : "the set secret");
     std::fflush(stdout);
     int sig = 0;

@@ -1,0 +1,258 @@
+// Runs verified by replaying them: an endless run is recorded here the way the
+// desktop records one (from the battle scene to the step its results opened
+// in, with a ticket's seed, an autoplayer at the controls), then sent to a real
+// server whose verifier processes play it again. The honest run is listed;
+// every changed or refused form is turned away with its reason and stores nothing.
+
+#include "RankTestServer.h"
+#include "TestSupport.h"
+
+#include "autoplay/AutoPlayer.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GameUi.h"
+#include "data/GameData.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/TextAtlas.h"
+#include "record/SaveBlock.h"
+#include "record/SaveData.h"
+#include "replay/Replay.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayVersion.h"
+#include "shell/AppDelegate.h"
+#include "shell/LoadPic.h"
+#include "VerifierPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#ifndef SQUADLINE_VERIFY_BINARY
+#define SQUADLINE_VERIFY_BINARY "squadline-verify"
+#endif
+
+using ranktest::StoreKind;
+using ranktest::TestServer;
+
+namespace {
+
+constexpr uint64_t kRunSeed = 0x5eed0000feedULL;
+
+struct RecordedRun {
+    std::string bytes;
+    int score = -1;
+    uint32_t frames = 0;
+};
+
+// An endless battle from a new record, played by the weak autoplayer until its
+// results, recorded with the run ticket's seed and ended at the results.
+RecordedRun RecordEndlessRun() {
+    RecordedRun run;
+    testsupport::TempDir dir;
+    std::string file = dir.file("run.rep");
+    eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
+    eng::FileUtils::instance().setWritablePath(dir.path());
+    eng::KeyValueStore::resetInstance();
+    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    GetReplay()->SetBattleStartHook([&file] {
+        GetReplay()->StartRecord(file);
+        GetReplay()->SetRecordSeed(kRunSeed);
+    });
+    CAutoPlayer player(sAutoSettings::Weak(), 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+    auto app = std::make_unique<AppDelegate>(0);
+    if (app->applicationDidFinishLaunching()) {
+        bool ended = false;
+        for (int i = 0; i < 20000 && !ended; ++i) {
+            player.Update();
+            eng::Director::getInstance()->step();
+            CGameUi* hud = PeekGameUi();
+            CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
+            if (run.score < 0 && results && results->IsSettled()) {
+                auto* label = dynamic_cast<eng::ui::TextAtlas*>(
+                    eng::ui::Helper::seekWidgetByName(results->GetLayout(), "shuzi_3"));
+                run.score = label ? std::atoi(label->getStringValue().c_str()) : -1;
+                GetReplay()->EndRecordingAfterStep([&](const std::string&, uint32_t frames) {
+                    run.frames = frames;
+                    ended = true;
+                });
+            }
+        }
+    }
+    GetReplay()->SetBattleStartHook(nullptr);
+    GetReplay()->Reset();
+    eng::Director::getInstance()->reset();
+    app.reset();
+    ClearLoadPic();
+    DestroyGameData();
+    DestroySaveData();
+    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::KeyValueStore::resetInstance();
+    std::ifstream in(file, std::ios::binary);
+    run.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// The replay decoded, changed by `edit` and written back.
+template <typename Edit> std::string Rewrite(const std::string& bytes, Edit edit) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("in.rep");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    sReplayHeader h;
+    std::vector<sReplayEvent> events;
+    std::string error;
+    EXPECT_TRUE(CReplayFile::Read(path, h, events, error)) << error;
+    edit(h, events);
+    std::vector<uint8_t> out = CReplayFile::EncodeHeader(h);
+    for (const sReplayEvent& e : events) {
+        std::vector<uint8_t> b = CReplayFile::EncodeEvent(e);
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    return std::string(out.begin(), out.end());
+}
+
+class VerifyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_run = new RecordedRun(RecordEndlessRun()); }
+    static void TearDownTestSuite() {
+        delete s_run;
+        s_run = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_GT(s_run->score, 0) << "the recorded battle reached its results";
+        ASSERT_GT(s_run->frames, 600u);
+        m_signer.SetSecret("the verify tests' own secret");
+        m_pool = std::make_unique<rank::VerifierPool>(
+            SQUADLINE_VERIFY_BINARY,
+            std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS, "--max-frames", "30000"}, 1, 1);
+        ASSERT_TRUE(m_pool->Start());
+        m_runs.signer = &m_signer;
+        m_runs.verifier = m_pool.get();
+        m_runs.maxReplayBytes = s_run->bytes.size() + 100;
+        m_srv = std::make_unique<TestServer>(StoreKind::Sqlite, 0, 8, &m_runs);
+        ASSERT_TRUE(m_srv->Ok());
+    }
+    std::string Ticket(uint64_t seed = kRunSeed, int64_t issued = -1) {
+        std::string token;
+        int64_t now = issued >= 0 ? issued : static_cast<int64_t>(std::time(nullptr));
+        m_signer.IssueForSeed("dev1", now, 600, seed, token);
+        return token;
+    }
+    TestServer::Reply Send(const std::string& bytes, int score, const std::string& ticket) {
+        return m_srv->Post("/run?mac=dev1&name=Amy&face=2&score=" + std::to_string(score) + "&ticket=" + ticket,
+                           bytes);
+    }
+    std::string Listed(bool verifiedOnly) {
+        std::vector<rank::RankEntry> list;
+        EXPECT_TRUE(m_srv->Store().List("dev1", 20, list, verifiedOnly));
+        return rank::FormatJsonList(list);
+    }
+    static RecordedRun* s_run;
+    rank::TicketSigner m_signer;
+    std::unique_ptr<rank::VerifierPool> m_pool;
+    rank::RunSettings m_runs;
+    std::unique_ptr<TestServer> m_srv;
+};
+
+RecordedRun* VerifyTest::s_run = nullptr;
+
+TEST_F(VerifyTest, AnHonestRunVerifiesAndIsListed) {
+    auto r = Send(s_run->bytes, s_run->score, Ticket());
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body, "verified " + std::to_string(s_run->score) + "\n");
+    std::string entry = R"([{"num":1,"face":2,"score":)" + std::to_string(s_run->score) +
+                        R"(,"userId":1,"userName":"Amy","verified":1}])";
+    EXPECT_EQ(Listed(true), entry);
+    EXPECT_EQ(Listed(false), entry);
+    EXPECT_EQ(m_srv->GetPath("/varkoth?type=1&mac=dev1").body, entry);
+}
+
+TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
+    using R = rank::RunRefusal;
+    const std::string& honest = s_run->bytes;
+    // The first drag well into the battle, moved sideways.
+    std::string changedInput = Rewrite(honest, [](sReplayHeader&, std::vector<sReplayEvent>& events) {
+        for (sReplayEvent& e : events)
+            if (e.kind == eReplayKind::TouchMoved && e.frame > 300) {
+                e.x += 60;
+                break;
+            }
+    });
+    std::string changedRecord = Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) {
+        sSaveBlock block;
+        std::memcpy(&block, h.record, sizeof block);
+        block.cRoleLevel[block.cRoleChoose % 5] += 3; // a sturdier hero
+        std::memcpy(h.record, &block, sizeof block);
+    });
+    std::string otherVersion =
+        Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) { h.simulation = kSimulationVersion + 1; });
+    std::string otherGame =
+        Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) { h.gameVersion = "0.0.1-other"; });
+    std::string noEnd = Rewrite(honest, [](sReplayHeader&, std::vector<sReplayEvent>& events) {
+        std::erase_if(events, [](const sReplayEvent& e) { return e.kind == eReplayKind::End; });
+    });
+    std::string endsEarly = Rewrite(honest, [](sReplayHeader&, std::vector<sReplayEvent>& events) {
+        // Cut at 600 frames with a consistent end: the results never open there.
+        std::erase_if(events, [](const sReplayEvent& e) { return e.frame > 600; });
+        sReplayEvent end;
+        end.frame = 600;
+        end.kind = eReplayKind::End;
+        events.push_back(end);
+    });
+    const std::string usedTicket = Ticket();
+    ASSERT_EQ(Send(honest, s_run->score, usedTicket).status, 200);
+    const std::string before = Listed(false);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int score;
+        std::string ticket;
+        int status;
+        R reason;
+    } cases[] = {
+        {"a changed score", honest, s_run->score + 100, Ticket(), 422, R::ScoreMismatch},
+        {"a changed input stream", changedInput, s_run->score, Ticket(), 422, R::Diverged},
+        {"a changed record", changedRecord, s_run->score, Ticket(), 422, R::Diverged},
+        {"a reused ticket", honest, s_run->score, usedTicket, 422, R::ReusedTicket},
+        {"an expired ticket", honest, s_run->score, Ticket(kRunSeed, 1000), 422, R::ExpiredTicket},
+        {"another simulation version", otherVersion, s_run->score, Ticket(), 422, R::OtherVersion},
+        {"another game version", otherGame, s_run->score, Ticket(), 422, R::OtherVersion},
+        {"another ticket's seed", honest, s_run->score, Ticket(kRunSeed + 1), 422, R::SeedMismatch},
+        {"an oversized replay", honest + std::string(200, '\0'), s_run->score, Ticket(), 413, R::OverSize},
+        {"a damaged replay", honest.substr(0, 100), s_run->score, Ticket(), 422, R::Damaged},
+        {"no end mark", noEnd, s_run->score, Ticket(), 422, R::Damaged},
+        {"no results at its end", endsEarly, s_run->score, Ticket(), 422, R::NoResults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t counted = m_srv->Server().Refused(c.reason);
+        auto r = Send(c.bytes, c.score, c.ticket);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_EQ(r.body.rfind(std::string("refused: ") + rank::RefusalKey(c.reason), 0), 0u) << r.body;
+        EXPECT_EQ(m_srv->Server().Refused(c.reason), counted + 1);
+        EXPECT_EQ(Listed(false), before);
+    }
+}
+
+TEST_F(VerifyTest, ARunLongerThanTheLimitIsOverBudget) {
+    rank::VerifierPool shortRuns(SQUADLINE_VERIFY_BINARY,
+                                 {"--worker", "--assets", SQUADLINE_ASSETS, "--max-frames", "600"}, 1, 0);
+    ASSERT_TRUE(shortRuns.Start());
+    ASSERT_TRUE(shortRuns.Reserve());
+    EXPECT_FALSE(shortRuns.Reserve()) << "one place: the second run is turned away";
+    rank::RunJob job{s_run->bytes, kRunSeed, s_run->score};
+    rank::RunOutcome out = shortRuns.Verify(job);
+    EXPECT_FALSE(out.verified);
+    EXPECT_EQ(out.refusal, rank::RunRefusal::OverBudget) << out.detail;
+    EXPECT_TRUE(shortRuns.Reserve()) << "the place is free again";
+}
+
+} // namespace
