@@ -40,9 +40,10 @@ def tracer(s, core, mid, rim, head=0.35):
     s.add(ellipse(cx, h * 0.3, w * 0.14, h * 0.2, fill="#ffffff", fill_opacity=0.9))
 
 
-@reg(PLAYER, 1, 8, 18, "pistol slug, yellow")
+# the first weapon every player holds: big enough to follow on the pale road
+@reg(PLAYER, 1, 10, 22, "pistol slug, yellow")
 def p1(s, f, n):
-    tracer(s, "#fffbe0", "#ffd23a", "#ff8a1a")
+    tracer(s, "#fff4c0", "#ffb424", "#ff6410")
 
 
 @reg(PLAYER, 2, 16, 16, "laser column segment (50 stacked 15 apart), orange-yellow, tiles vertically")
@@ -65,7 +66,7 @@ def p3(s, f, n):
                  stroke=EDGE, stroke_width=0.8))
 
 
-@reg(PLAYER, 4, 6, 24, "assault-rifle tracer, yellow-orange")
+@reg(PLAYER, 4, 8, 26, "assault-rifle tracer, yellow-orange")
 def p4(s, f, n):
     tracer(s, "#fffbe0", "#ffc02a", "#ff7a14", head=0.25)
 
