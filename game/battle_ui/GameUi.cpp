@@ -101,8 +101,7 @@ CGameUi::CGameUi() {
             if (type == eng::ui::TouchEventType::Ended) OnButton(kPauseButton);
         });
     for (int i = 0; i < 3; ++i) {
-        m_pItemButton[i] = Find(m_pRoot, kButtonName[i]);
-        if (eng::ui::Widget* button = m_pItemButton[i])
+        if (eng::ui::Widget* button = Find(m_pRoot, kButtonName[i]))
             button->addTouchEventListener([this, i](eng::ui::Widget*, eng::ui::TouchEventType type) {
                 if (type == eng::ui::TouchEventType::Ended) OnButton(i);
             });
@@ -194,25 +193,27 @@ void CGameUi::UpdataItem(float) {
             if (m_pCool[i]) m_pCool[i]->setPercent(static_cast<float>(static_cast<int>(m_fItemCool[i])));
         }
     }
-    FadeButtonsOverHero();
+    FadeOverHero();
 }
 
-void CGameUi::FadeButtonsOverHero() {
+void CGameUi::FadeOverHero() {
+    if (!m_pRoot) return;
     constexpr float kReach = 22.0f; // the hero's body as the battle shows him
     constexpr int kStep = 88;       // per tick: a fade of about a tenth of a second
     eng::Vec2 hero;
     const bool hasHero = CGameAll::GetHeroPosition(hero);
     const eng::Vec2 probes[5] = {{0, 0}, {kReach, 0}, {-kReach, 0}, {0, kReach}, {0, -kReach}};
-    for (eng::ui::Widget* button : m_pItemButton) {
-        if (!button) continue;
+    for (const auto& child : m_pRoot->getChildren()) {
+        auto* piece = dynamic_cast<eng::ui::Widget*>(child.get());
+        if (!piece) continue;
         bool over = false;
         for (const eng::Vec2& d : probes)
-            over = over || (hasHero && button->hitTest(hero + d));
-        const int want = over ? kButtonOverHeroOpacity : 255;
-        const int now = button->getOpacity();
+            over = over || (hasHero && piece->hitTest(hero + d));
+        const int want = over ? kOverHeroOpacity : 255;
+        const int now = piece->getOpacity();
         if (now == want) continue;
         const int next = now < want ? std::min(want, now + kStep) : std::max(want, now - kStep);
-        button->setOpacity(static_cast<uint8_t>(next));
+        piece->setOpacity(static_cast<uint8_t>(next));
     }
 }
 

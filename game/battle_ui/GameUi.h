@@ -27,9 +27,10 @@ public:
     static constexpr int kTouchPriority = 108;
     static constexpr float kTickInterval = 0.05f;
     static constexpr float kItemCoolTime = 5.0f;
-    // An item button the hero walks under fades to this, so he and the fire around
-    // him stay in sight; it is still pressed as before.
-    static constexpr int kButtonOverHeroOpacity = 80;
+    // A HUD piece the hero walks under (a button, the life bar, the score, a buff
+    // slot) fades to this, so he and the fire around him stay in sight; buttons
+    // still take presses.
+    static constexpr int kOverHeroOpacity = 80;
     // The item buttons in their order: invincibility, bomb, first aid.
     enum { kWuDi = 0, kZhaDan = 1, kJiaXue = 2 };
 
@@ -69,13 +70,12 @@ public:
 private:
     CGameUi();
     void OnButton(int button);
-    void FadeButtonsOverHero();
+    void FadeOverHero();
     void UseItem(int button);
     static eng::ui::Widget* Find(eng::ui::Widget* root, const char* name);
 
     eng::ui::Widget* m_pRoot = nullptr;
     eng::ui::Widget* m_pPause = nullptr;
-    eng::ui::Widget* m_pItemButton[3] = {}; // by button
     eng::ui::LoadingBar* m_pHp = nullptr;
     eng::ui::TextAtlas* m_pScore = nullptr;
     eng::ui::LoadingBar* m_pCool[3] = {};   // by button

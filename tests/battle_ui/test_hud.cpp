@@ -261,36 +261,39 @@ void HoldHeroAt(eng::Vec2 p, int frames) {
 
 class HudFadeTest : public BattleUiFixture {};
 
-TEST_F(HudFadeTest, AnItemButtonOverTheHeroFadesAndStillWorks) {
+TEST_F(HudFadeTest, AHudPieceOverTheHeroFadesAndStillWorks) {
     Record()->nItem[2] = 1;
     Record()->cTeachOther = 1;
     Record()->SaveData();
     Battle(3);
     CGameUi* hud = Hud();
-    const char* names[3] = {"Button_wudi", "Button_zhadan", "Button_jiaxue"};
-    eng::ui::Widget* aid = Find(hud, "Button_jiaxue");
-    const eng::Vec2 under = CentreOf(aid);
+    const char* names[] = {"Button_wudi", "Button_zhadan", "Button_jiaxue", "Button_zanting", "fenshu", "xuetiao"};
+    auto centre = [&](const char* name) { return CentreOf(Find(hud, name)); };
+    const eng::Vec2 aid = centre("Button_jiaxue");
     struct Case {
         eng::Vec2 hero;
-        int faded; // the button that fades, -1 none
+        const char* faded; // nullptr: none
     } cases[] = {
-        {under, 2},
-        {under + eng::Vec2(60, 0), 2}, // his body still reaches under its edge
-        {under + eng::Vec2(0, -60), 2},
-        {under + eng::Vec2(0, -80), -1},
-        {{240, 140}, -1},
-        {CentreOf(Find(hud, "Button_wudi")), 0},
-        {{240, 400}, -1},
+        {aid, "Button_jiaxue"},
+        {aid + eng::Vec2(60, 0), "Button_jiaxue"}, // his body still reaches under its edge
+        {aid + eng::Vec2(0, -60), "Button_jiaxue"},
+        {aid + eng::Vec2(0, -80), nullptr},
+        {{240, 140}, nullptr},
+        {centre("Button_wudi"), "Button_wudi"},
+        {centre("Button_zanting"), "Button_zanting"},
+        {centre("fenshu"), "fenshu"},
+        {{240, 400}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hero.x << "," << c.hero.y);
         HoldHeroAt(c.hero, 30); // half a second: a fade is a tenth of one
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Find(hud, names[i])->getOpacity(), i == c.faded ? CGameUi::kButtonOverHeroOpacity : 255)
-                << names[i];
+        for (const char* name : names) {
+            const bool faded = c.faded && std::string(c.faded) == name;
+            EXPECT_EQ(Find(hud, name)->getOpacity(), faded ? CGameUi::kOverHeroOpacity : 255) << name;
+        }
     }
     // Faded, the count still fades with it and a press still uses the item.
-    HoldHeroAt(under, 30);
+    HoldHeroAt(aid, 30);
     EXPECT_LT(Find(hud, "AtlasLabel_shuzi_3")->getDisplayedOpacity(), 255);
     Tap(hud, "Button_jiaxue");
     EXPECT_EQ(Stored()->nItem[2], 0);
