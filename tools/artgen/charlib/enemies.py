@@ -243,10 +243,13 @@ def _paota(af):
     _turret_base(base, 31)
     a.bone("base", z=1, parts=base)
     head = a.part("head")
+    # hatch off to the left, a red band down the right: no pair of eyes over a mouth
     head.circle(0, 0, 17, head.rad("#5a5c4c", 0.4))
     head.circle(0, 0, 11.5, None, stroke=dark("#5a5c4c", 0.35), sw=1.2)
-    head.rect_c(0, -10, 14, 5, 1.5, head.lin("#44463a"), sw=0.9)
-    head.rect_c(0, 4, 10, 3, 1, V.RED, sw=0.8)
+    head.rect_c(-5, -2, 9, 10, 2, head.lin("#44463a"), sw=0.9)
+    head.line(-9, -5, -1, -5, dark("#44463a", 0.4), 0.9)
+    head.path([("M", 13.5, -8), ("Q", 16.5, 0, 13.5, 8), ("L", 10.5, 7), ("Q", 13, 0, 10.5, -7), ("Z",)], V.RED,
+              sw=0.7)
     a.bone("head", "base", z=3, parts=head)
     brl = a.part("barrel")
     brl.rrect(-6, -2, 12, 8, 2, brl.lin("#4a4c3e"))
@@ -255,7 +258,7 @@ def _paota(af):
     lamp = [a.part("lamp%d" % i, 3) for i in range(2)]
     V.light_blink(lamp[0], 0, 0, 2.2, on=True)
     V.light_blink(lamp[1], 0, 0, 2.2, on=False)
-    a.bone("lamp", "head", x=-8, y=-5, z=4, parts=lamp)
+    a.bone("lamp", "head", x=0, y=-14, z=4, parts=lamp)
     fl = [a.part("flash%d" % i, 2) for i in range(2)]
     weapons.enemy_flash(fl[0], 1.5, 0)
     weapons.enemy_flash(fl[1], 1.5, 1)
