@@ -91,7 +91,7 @@ def busiest_shots(base, levels, scratch, out, failures, made):
     objects are on screen: a first run finds the frame, a second run of the same seed
     on a fresh record shoots it (and must find the same frame, or the shot is not that
     moment)."""
-    notes = []
+    notes, shots = [], []
     for level in levels:
         name = "busiest_level%02d" % level if level else "busiest_endless"
         args = ["--level", str(level), "--autoplay", "--seed", str(AUTOPLAY_SEED), "--busiest"]
@@ -116,7 +116,41 @@ def busiest_shots(base, levels, scratch, out, failures, made):
             continue
         made.append(png)
         notes.append("%s frame %d: %d objects" % (name, runs[0][0], runs[0][1]))
+        shots.append((png, "%s  f%d  %d" % ("level %d" % level if level else "endless", runs[0][0], runs[0][1])))
+    sheet = busiest_sheet(out, shots)
+    if shots and sheet is None:
+        failures.append("busiest_sheet.png could not be drawn")
+    elif sheet:
+        made.append(sheet)
     return notes
+
+
+def busiest_sheet(out, shots):
+    """One overview of the busiest shots (name, frame, count under each), so a review
+    starts from a single picture; rasterised with rsvg-convert like the posters."""
+    if not shots:
+        return None
+    cols, scale = 8, 0.3
+    cw, ch = 480 * scale + 8, 800 * scale + 26
+    rows = (len(shots) + cols - 1) // cols
+    body = ['<rect width="%d" height="%d" fill="#202020"/>' % (cols * cw, rows * ch)]
+    for i, (png, label) in enumerate(shots):
+        x, y = (i % cols) * cw + 4, (i // cols) * ch + 4
+        # by its name beside the sheet: librsvg reads files next to the SVG, and inline
+        # copies of three dozen shots outgrow what its parser takes
+        body.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" xlink:href="%s"/>'
+                    % (x, y, 480 * scale, 800 * scale, os.path.basename(png)))
+        body.append('<text x="%.1f" y="%.1f" font-size="11" font-family="sans-serif" fill="#eee" '
+                    'text-anchor="middle">%s</text>' % (x + 240 * scale, y + 800 * scale + 15, label))
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" '
+           'height="%d">%s</svg>' % (cols * cw, rows * ch, "".join(body)))
+    path = os.path.join(out, "busiest_sheet.svg")
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(svg)
+    png = path[:-4] + ".png"
+    res = subprocess.run(["rsvg-convert", path, "-o", png], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    os.remove(path)
+    return png if res.returncode == 0 else None
 
 
 def level_list(text):
