@@ -69,7 +69,7 @@ void CReplay::Reset() {
     if (m_pStates) std::fclose(m_pStates);
     m_pStates = nullptr;
     m_eMode = eMode::Off;
-    m_bEndAfterStep = m_bHasRecordSeed = false;
+    m_bEndAfterStep = m_bHasRecordSeed = m_bSeedPending = false;
     m_fnEndAfterStep = nullptr;
     m_nRecordSeed = 0;
     m_bVerify = m_bArmed = m_bStopped = m_bHasEnd = m_bMismatch = false;
@@ -160,7 +160,10 @@ void CReplay::OnBattleSceneCreated() {
         static_assert(sizeof(sSaveBlock) == sizeof m_Header.record);
         std::memcpy(&GetSaveData()->Block(), m_Header.record, sizeof m_Header.record);
     }
-    Reseed(m_Header.seed);
+    // The stream is seeded as the battle's first step starts, not here: a scene
+    // made by the menus is made in the middle of a step whose rest still runs the
+    // menus (and their draws), which a replay started straight into battle lacks.
+    m_bSeedPending = true;
     m_nBase = d->getTotalFrames();
     m_bArmed = true;
     m_nHookId = d->addFrameStartHook([this] { OnFrameStart(); });
@@ -174,7 +177,14 @@ uint32_t CReplay::GetBattleFrame() const {
 void CReplay::OnFrameStart() {
     if (!m_bArmed || m_bStopped) return;
     uint32_t now = GetBattleFrame(); // the step starting
-    uint32_t done = now - 1;         // the step whose end state this is
+    // The scene was made earlier in this same step (by queued work or another
+    // hook): its first step is the next one.
+    if (now == 0) return;
+    if (m_bSeedPending) {
+        Reseed(m_Header.seed);
+        m_bSeedPending = false;
+    }
+    uint32_t done = now - 1; // the step whose end state this is
     if (m_bEndAfterStep && m_eMode == eMode::Record) {
         StopRecording(done, true);
         auto tell = std::move(m_fnEndAfterStep);

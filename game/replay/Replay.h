@@ -84,6 +84,7 @@ private:
     std::function<void(const std::string&, uint32_t)> m_fnEndAfterStep;
     bool m_bEndAfterStep = false;
     bool m_bHasRecordSeed = false;
+    bool m_bSeedPending = false; // the battle's first step seeds the streams
     uint64_t m_nRecordSeed = 0;
 
     std::string m_szPath;
