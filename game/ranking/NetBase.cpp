@@ -13,6 +13,7 @@
 namespace {
 CNetBase* s_pNetBase = nullptr;
 std::string s_szServerUrl;
+CNetBase::RunUploader s_fnRunUploader;
 } // namespace
 
 CNetBase* GetNetBase() {
@@ -51,6 +52,10 @@ const std::string& CNetBase::GetServerUrl() {
     return s_szServerUrl;
 }
 
+void CNetBase::SetRunUploader(RunUploader uploader) {
+    s_fnRunUploader = std::move(uploader);
+}
+
 void CNetBase::ClearEntries() {
     std::memset(m_pPaiHang, 0, sizeof m_pPaiHang);
 }
@@ -85,6 +90,7 @@ void CNetBase::UploadScore(int score) {
         return;
     }
     BaseSend(UploadUrl(s_szServerUrl, mac, name, rec->RoleChoose(), score));
+    if (s_fnRunUploader) s_fnRunUploader(mac, name, rec->RoleChoose(), score);
 }
 
 void CNetBase::BaseSend(const std::string& url) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "ranking/RankList.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     // nothing is sent and the game plays on).
     static void SetServerUrl(const std::string& url);
     static const std::string& GetServerUrl();
+    // Where a new endless best also goes as a run the server can replay (the
+    // desktop: its recorded replay with a run ticket); none: the score alone.
+    using RunUploader = std::function<void(const std::string& mac, const std::string& name, int face, int score)>;
+    static void SetRunUploader(RunUploader uploader);
 
     void SetMac(const std::string& text);
     // Hands name, best score and hero to the Java side (nothing without a name).

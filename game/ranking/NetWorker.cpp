@@ -47,7 +47,16 @@ CNetWorker::~CNetWorker() {
 void CNetWorker::Get(const std::string& url, std::function<void(const sNetReply&)> done) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bStop) return;
-    m_jobs.push_back(Job{url, std::move(done)});
+    m_jobs.push_back(Job{url, std::move(done), false, {}});
+    if (!m_thread.joinable()) m_thread = std::thread(&CNetWorker::Run, this);
+    m_wake.notify_one();
+}
+
+void CNetWorker::Post(const std::string& url, std::string body, std::function<void(const sNetReply&)> done) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStop) return;
+    Job job{url, std::move(done), true, std::move(body)};
+    m_jobs.push_back(std::move(job));
     if (!m_thread.joinable()) m_thread = std::thread(&CNetWorker::Run, this);
     m_wake.notify_one();
 }
@@ -73,7 +82,7 @@ void CNetWorker::Run() {
             m_jobs.pop_front();
             ++m_nRunning;
         }
-        auto reply = std::make_shared<sNetReply>(Fetch(job.url));
+        auto reply = std::make_shared<sNetReply>(Fetch(job.url, job.post ? &job.body : nullptr));
         bool stopping;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -91,7 +100,7 @@ void CNetWorker::Run() {
     }
 }
 
-sNetReply CNetWorker::Fetch(const std::string& url) {
+sNetReply CNetWorker::Fetch(const std::string& url, const std::string* body) {
     sNetReply r;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -106,7 +115,17 @@ sNetReply CNetWorker::Fetch(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_slist* headers = nullptr;
+    if (body) {
+        // A refusal's reason is in its body: keep it rather than fail on the status.
+        headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -117,12 +136,15 @@ sNetReply CNetWorker::Fetch(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.nHttpCode);
-    r.bOk = code == CURLE_OK;
-    if (!r.bOk) {
+    r.bOk = code == CURLE_OK && r.nHttpCode < 400;
+    if (code != CURLE_OK) {
         r.error = code == CURLE_WRITE_ERROR ? "reply too long" : curl_easy_strerror(code);
         r.body.clear();
+    } else if (!r.bOk) {
+        r.error = "HTTP " + std::to_string(r.nHttpCode);
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return r;
 }
 

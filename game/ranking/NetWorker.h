@@ -13,7 +13,7 @@
 #include <thread>
 
 struct sNetReply {
-    bool bOk = false;   // transfer done and HTTP status below 400
+    bool bOk = false;   // transfer done and HTTP status below 400 (the body is kept either way)
     long nHttpCode = 0; // 0 when no answer came
     std::string body;   // the whole body (at most kMaxReply bytes)
     std::string error;  // why it failed
@@ -31,8 +31,11 @@ public:
 
     // Any thread. `done` runs on the main thread once the request has finished.
     void Get(const std::string& url, std::function<void(const sNetReply&)> done);
-    // Runs one request on the calling thread (the worker uses it; so can tools).
-    static sNetReply Fetch(const std::string& url);
+    // The same with a body (a run's replay), sent as application/octet-stream.
+    void Post(const std::string& url, std::string body, std::function<void(const sNetReply&)> done);
+    // Runs one request on the calling thread (the worker uses it; so can tools);
+    // a POST when `body` is given.
+    static sNetReply Fetch(const std::string& url, const std::string* body = nullptr);
     // The body callback: gathers the chunks into the std::string at `user`, so a
     // reply is parsed once, whole, when the transfer ends. Past kMaxReply it
     // returns 0, which ends the transfer as failed.
@@ -51,6 +54,8 @@ private:
     struct Job {
         std::string url;
         std::function<void(const sNetReply&)> done;
+        bool post = false;
+        std::string body;
     };
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -1,10 +1,12 @@
 // The desktop host of the game core: parses the host's options and runs.
 
 #include "autoplay/AutoCampaign.h"
+#include "engine/platform/FileUtils.h"
 #include "platform/desktop/AppFactory.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/LayoutPreview.h"
+#include "platform/desktop/RunUploader.h"
 #include "ranking/NetBase.h"
 #include "replay/Replay.h"
 #include "shell/ZelFunc.h"
@@ -78,7 +80,15 @@ int main(int argc, char** argv) {
             app = CreateShowcaseApplication();
         else
             app = CreateSquadlineApplication(opt.campaign.empty() ? opt.level : CAutoCampaign::kFirstLevel);
-        if (desktop.init(std::move(app))) code = desktop.run();
+        if (desktop.init(std::move(app))) {
+            // Endless runs go to the ranking server as replays it can check; not
+            // while a replay is recorded or played by hand, nor outside the game.
+            std::unique_ptr<host::RunUploader> ranked;
+            if (!opt.rankServer.empty() && opt.input.empty() && opt.record.empty() && opt.campaign.empty() &&
+                opt.layout.empty() && !opt.showcase)
+                ranked = std::make_unique<host::RunUploader>(eng::FileUtils::instance().getWritablePath());
+            code = desktop.run();
+        }
     }
     if (!scratch.empty()) {
         std::error_code ec;
