@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,4 +79,33 @@ TEST(Host, AFileSizeLimitFailsTheWritesCleanlyAndTheExitCodeSaysSo) {
     EXPECT_NE(r.output.find("could not be written"), std::string::npos) << r.output;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find("shot.png"), std::string::npos) << e.path();
+}
+
+TEST(Host, BusiestNamesAFrameThatAnEqualRunShoots) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> run = {"--headless", "--assets", SQUADLINE_ASSETS, "--level", "1",
+                                          "--autoplay", "--seed", "3", "--frames", "600", "--busiest"};
+    auto withData = [&](const std::string& data) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"--data-dir", dir.file(data)});
+        return args;
+    };
+    testsupport::ProgramRun first = RunHost(withData("a"));
+    ASSERT_EQ(first.code, 0) << first.output;
+    long long frame = -1;
+    int count = 0;
+    const size_t at = first.output.find("busiest frame ");
+    ASSERT_NE(at, std::string::npos) << first.output;
+    ASSERT_EQ(std::sscanf(first.output.c_str() + at, "busiest frame %lld: %d objects", &frame, &count), 2);
+    EXPECT_GE(frame, 1);
+    EXPECT_LE(frame, 600);
+    EXPECT_GE(count, 2); // the hero and at least his own shots
+
+    std::vector<std::string> shoot = withData("b");
+    shoot.insert(shoot.end(), {"--screenshot", dir.file("busy.png") + "@" + std::to_string(frame)});
+    testsupport::ProgramRun second = RunHost(shoot);
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_NE(second.output.find(first.output.substr(at, first.output.find('\n', at) - at)), std::string::npos)
+        << second.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("busy.png")));
 }
