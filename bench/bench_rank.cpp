@@ -2,10 +2,15 @@
 // keep-alive clients (TCP_NODELAY) over 2,048 device ids, uploads alone, lists
 // alone, then 20,000 of both mixed; throughput, p50/p99 latency and errors, and
 // for Redis the share of request time spent in Redis round trips. Then the
-// server binary is killed with SIGKILL in the middle of a run of uploads,
-// restarted on the same store, and every acknowledged upload is looked for.
+// lists and the mix again while ranked runs flood the server's verifiers (every
+// verifier busy, the rest turned away with 429). Then the server binary is
+// killed with SIGKILL in the middle of a run of uploads, restarted on the same
+// store, and every acknowledged upload is looked for.
 
 #include "../tests/server/RankTestServer.h"
+#include "../tests/server/RecordRun.h"
+
+#include "VerifierPool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,6 +145,69 @@ void LoadTest(ranktest::StoreKind kind) {
     }
 }
 
+// Lists while ranked runs keep every verifier busy: two senders per verifier,
+// each sending the same recorded run again with a fresh ticket as soon as the
+// last one is answered.
+void LoadWithRuns(ranktest::StoreKind kind) {
+    const char* name = kind == ranktest::StoreKind::Sqlite ? "SQLite" : "Redis";
+    ranktest::RecordedRun run = ranktest::RecordEndlessRun(SQUADLINE_ASSETS, 43, sAutoSettings::Weak());
+    if (run.score < 0) {
+        std::printf("%s runs: the recorded run never reached its results\n", name);
+        return;
+    }
+    int workers = rank::VerifierPool::DefaultWorkers();
+    rank::VerifierPool pool(SQUADLINE_VERIFY_BINARY, {"--worker", "--assets", SQUADLINE_ASSETS}, workers,
+                            2 * workers);
+    rank::TicketSigner signer;
+    signer.SetSecret("the load test's own secret");
+    rank::RunSettings runs;
+    runs.signer = &signer;
+    runs.verifier = &pool;
+    if (!pool.Start()) {
+        std::printf("%s runs: the verifiers did not start\n", name);
+        return;
+    }
+    ranktest::TestServer srv(kind, 1000000000, kClients + 4 * workers + 8, &runs);
+    if (!srv.Ok()) {
+        std::printf("%s runs: the store or the server did not start\n", name);
+        return;
+    }
+    Run(srv.Port(), kDevices, 1.0, 1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> verified{0}, busy{0}, other{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4 * workers; ++t)
+        senders.emplace_back([&, t] {
+            httplib::Client cli("127.0.0.1", srv.Port());
+            cli.set_keep_alive(true);
+            cli.set_url_encode(false);
+            cli.set_read_timeout(60);
+            std::string mac = "runner" + std::to_string(t);
+            while (!stop) {
+                std::string token;
+                signer.IssueForSeed(mac, static_cast<int64_t>(std::time(nullptr)), 600, 43, token);
+                auto res = cli.Post("/run?mac=" + mac + "&name=r" + std::to_string(t) +
+                                        "&face=0&score=" + std::to_string(run.score) + "&ticket=" + token,
+                                    run.bytes, "application/octet-stream");
+                int status = res ? res->status : 0;
+                (status == 200 ? verified : status == 429 ? busy : other)++;
+                if (status == 429) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    // Every verifier at work before the lists are measured.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto t0 = Clock::now();
+    Report(name, "lists+runs", Run(srv.Port(), 20000, 0.0, 7));
+    Report(name, "mixed+runs", Run(srv.Port(), 20000, 0.5, 8));
+    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    stop = true;
+    for (auto& t : senders)
+        t.join();
+    std::printf("%-7s runs     %d verifiers: %d runs verified (%.1f/s), %d turned away busy (429), %d other "
+                "answers, during %.2f s of lists (goal: lists >= 10k/s, p99 <= 10 ms)\n",
+                name, workers, verified.load(), verified.load() / secs, busy.load(), other.load(), secs);
+}
+
 // The server binary as a child, its port read from its start-up line.
 struct Child {
     pid_t pid = -1;
@@ -154,7 +222,8 @@ Child StartBinary(const std::vector<std::string>& extra) {
     if (c.pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
-        std::vector<std::string> args = {SQUADLINE_RANK_BINARY, "--port", "0", "--rate-limit", "0"};
+        std::vector<std::string> args = {SQUADLINE_RANK_BINARY, "--port", "0", "--rate-limit", "0",
+                                         "--verifiers", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args)
@@ -253,6 +322,7 @@ int main() {
     std::printf("ranking server load test: %d clients, %d devices, loopback\n", kClients, kDevices);
     LoadTest(ranktest::StoreKind::Sqlite);
     LoadTest(ranktest::StoreKind::Redis);
+    LoadWithRuns(ranktest::StoreKind::Sqlite);
     std::string dir = ranktest::ScratchDir("rankkill");
     std::ofstream(dir + "/words.txt") << ranktest::kTestWords;
     KillTest("SQLite", {"--db", dir + "/rank.db", "--words", dir + "/words.txt"});

@@ -327,7 +327,8 @@ TEST(ServerBinary, HelpDocumentsTheServer) {
         out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     for (const char* needle :
-         {"/varkoth", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version"})
+         {"/varkoth", "/ticket", "/run", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version",
+          "--lists", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
 }
 

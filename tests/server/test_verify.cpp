@@ -5,27 +5,12 @@
 // every changed or refused form is turned away with its reason and stores nothing.
 
 #include "RankTestServer.h"
-#include "TestSupport.h"
+#include "RecordRun.h"
 
-#include "autoplay/AutoPlayer.h"
-#include "battle_ui/GaUiJieSuan.h"
-#include "battle_ui/GameUi.h"
-#include "data/GameData.h"
-#include "engine/app/Director.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
-#include "engine/ui/Helper.h"
-#include "engine/ui/TextAtlas.h"
 #include "record/SaveBlock.h"
-#include "record/SaveData.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayVersion.h"
-#include "shell/AppDelegate.h"
-#include "shell/LoadPic.h"
 #include "VerifierPool.h"
 
 #include <gtest/gtest.h>
@@ -46,59 +31,10 @@ namespace {
 
 constexpr uint64_t kRunSeed = 0x5eed0000feedULL;
 
-struct RecordedRun {
-    std::string bytes;
-    int score = -1;
-    uint32_t frames = 0;
-};
+using ranktest::RecordedRun;
 
-// An endless battle from a new record, played by the weak autoplayer until its
-// results, recorded with the run ticket's seed and ended at the results.
 RecordedRun RecordEndlessRun() {
-    RecordedRun run;
-    testsupport::TempDir dir;
-    std::string file = dir.file("run.rep");
-    eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
-    eng::FileUtils::instance().setWritablePath(dir.path());
-    eng::KeyValueStore::resetInstance();
-    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
-    GetReplay()->SetBattleStartHook([&file] {
-        GetReplay()->StartRecord(file);
-        GetReplay()->SetRecordSeed(kRunSeed);
-    });
-    CAutoPlayer player(sAutoSettings::Weak(), 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
-    auto app = std::make_unique<AppDelegate>(0);
-    if (app->applicationDidFinishLaunching()) {
-        bool ended = false;
-        for (int i = 0; i < 20000 && !ended; ++i) {
-            player.Update();
-            eng::Director::getInstance()->step();
-            CGameUi* hud = PeekGameUi();
-            CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
-            if (run.score < 0 && results && results->IsSettled()) {
-                auto* label = dynamic_cast<eng::ui::TextAtlas*>(
-                    eng::ui::Helper::seekWidgetByName(results->GetLayout(), "shuzi_3"));
-                run.score = label ? std::atoi(label->getStringValue().c_str()) : -1;
-                GetReplay()->EndRecordingAfterStep([&](const std::string&, uint32_t frames) {
-                    run.frames = frames;
-                    ended = true;
-                });
-            }
-        }
-    }
-    GetReplay()->SetBattleStartHook(nullptr);
-    GetReplay()->Reset();
-    eng::Director::getInstance()->reset();
-    app.reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
-    std::ifstream in(file, std::ios::binary);
-    run.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return run;
+    return ranktest::RecordEndlessRun(SQUADLINE_ASSETS, kRunSeed, sAutoSettings::Weak());
 }
 
 // The replay decoded, changed by `edit` and written back.

@@ -1,0 +1,95 @@
+#pragma once
+// Records an endless run the way the desktop records a ranked one: from the
+// battle scene, with a run ticket's seed, the autoplayer at the controls, ended
+// with the step its results opened in (or after `maxFrames`, results or not).
+// For the verifier's tests and benchmarks; it leaves the game's state cleared.
+
+#include "TestSupport.h"
+
+#include "autoplay/AutoPlayer.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GameUi.h"
+#include "data/GameData.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/TextAtlas.h"
+#include "record/SaveData.h"
+#include "replay/Replay.h"
+#include "shell/AppDelegate.h"
+#include "shell/LoadPic.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace ranktest {
+
+struct RecordedRun {
+    std::string bytes;
+    int score = -1; // what the results showed; -1: they never opened
+    uint32_t frames = 0;
+};
+
+inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, const sAutoSettings& player,
+                                    uint32_t maxFrames = 20000) {
+    RecordedRun run;
+    testsupport::TempDir dir;
+    std::string file = dir.file("run.rep");
+    eng::FileUtils::instance().setAssetRoot(assets);
+    eng::FileUtils::instance().setWritablePath(dir.path());
+    eng::KeyValueStore::resetInstance();
+    eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    GetReplay()->SetBattleStartHook([&file, seed] {
+        GetReplay()->StartRecord(file);
+        GetReplay()->SetRecordSeed(seed);
+    });
+    CAutoPlayer autoplayer(player, seed, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+    auto app = std::make_unique<AppDelegate>(0);
+    if (app->applicationDidFinishLaunching()) {
+        bool ending = false, ended = false;
+        auto end = [&] {
+            ending = true;
+            GetReplay()->EndRecordingAfterStep([&](const std::string&, uint32_t frames) {
+                run.frames = frames;
+                ended = true;
+            });
+        };
+        for (uint32_t steps = 0; !ended && steps < maxFrames + 1000; ++steps) {
+            autoplayer.Update();
+            eng::Director::getInstance()->step();
+            if (ending) continue;
+            CGameUi* hud = PeekGameUi();
+            CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
+            if (results && results->IsSettled()) {
+                auto* label = dynamic_cast<eng::ui::TextAtlas*>(
+                    eng::ui::Helper::seekWidgetByName(results->GetLayout(), "shuzi_3"));
+                run.score = label ? std::atoi(label->getStringValue().c_str()) : -1;
+                end();
+            } else if (GetReplay()->GetBattleFrame() >= maxFrames) {
+                end();
+            }
+        }
+    }
+    GetReplay()->SetBattleStartHook(nullptr);
+    GetReplay()->Reset();
+    eng::Director::getInstance()->reset();
+    app.reset();
+    ClearLoadPic();
+    DestroyGameData();
+    DestroySaveData();
+    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::KeyValueStore::resetInstance();
+    std::ifstream in(file, std::ios::binary);
+    run.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+} // namespace ranktest
