@@ -61,12 +61,12 @@ def k1(s, f, n):
     s.add(circle(cx, cy + 2, lerp(5, 2.5, t), fill="#ffffff", fill_opacity=a))
 
 
-def turret_flash(s, f, n, palette, size):
+def turret_flash(s, f, n, palette, size, glow_a=0.75):
     t = prog(f, n)
     cx, cy = s.w / 2 + TURRET_DX, s.h / 2 - TURRET_DY
     a = 1 - 0.45 * t
     R = size * (1 - 0.3 * t)
-    s.add(glow(s, cx, cy, R, palette[0], 0.75 * a, core=palette[2]))
+    s.add(glow(s, cx, cy, R, palette[0], glow_a * a, core=palette[2]))
     rd = Rand(44)
     rays = [(rd.u(0, 6.28), rd.u(0.6, 1.0)) for _ in range(7)]
     s.add(sparks(s, cx, cy, rays, R * 0.2, R * 0.95, 3.0, color=palette[1], alpha=a, tail=0.9))
@@ -77,7 +77,9 @@ def turret_flash(s, f, n, palette, size):
 
 @kind(4, 72, 96, "enemy muzzle flash, red-orange (turret child at (0, 0))")
 def k4(s, f, n):
-    turret_flash(s, f, n, ["#ff3a20", "#ff8a3a", "#fff0d0"], 22)
+    # every enemy line fires through it: kept smaller than the soldier, so a row of
+    # them firing at once does not bury the bullets they fire
+    turret_flash(s, f, n, ["#ff3a20", "#ff8a3a", "#fff0d0"], 15, glow_a=0.6)
 
 
 @kind(18, 72, 96, "enemy muzzle flash, magenta (turret child at (0, 0))")
