@@ -104,6 +104,7 @@ std::unique_ptr<AppDelegate> s_app;
 } // namespace
 
 void ResetAfterCheck() {
+    eng::Texture2D::setDecodePixels(true);
     GetReplay()->Reset();
     eng::Director::getInstance()->reset();
     s_app.reset();

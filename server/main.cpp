@@ -6,6 +6,7 @@
 #include "SqliteStore.h"
 #include "VerifierPool.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
@@ -90,7 +91,10 @@ int main(int argc, char** argv) {
             args.push_back("--assets");
             args.push_back(opt.assets);
         }
-        verifiers = std::make_unique<rank::VerifierPool>(program, args, workers, 2 * workers);
+        // Each run waiting holds a serving thread: at most half of them go to runs,
+        // so a flood of uploads leaves the lists their threads.
+        int waiting = std::max(0, std::min(2 * workers, opt.threads / 2 - workers));
+        verifiers = std::make_unique<rank::VerifierPool>(program, args, workers, waiting);
         if (!verifiers->Start()) return 1;
         runs.verifier = verifiers.get();
     }

@@ -48,7 +48,7 @@ const char* kUsage =
     "  --worker          read runs on stdin, answer on stdout (the server starts these)\n"
     "  --check FILE      check one replay; --seed defaults to the replay's own\n"
     "  --assets DIR      the built asset tree\n"
-    "  --budget S        CPU seconds one run may take (default 10)\n"
+    "  --budget S        CPU seconds one run may take, fractions allowed (default 10)\n"
     "  --max-frames N    simulated frames one run may last (default 216000)\n"
     "  --verbose         keep the game's log (stderr)\n";
 
@@ -56,6 +56,15 @@ bool ParseNumber(const char* text, uint64_t& out) {
     const char* end = text + std::strlen(text);
     auto r = std::from_chars(text, end, out);
     return *text && r.ec == std::errc() && r.ptr == end;
+}
+
+// 0.01 to 3600 seconds, fractions allowed.
+bool ParseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end != 0 || !(v >= 0.01 && v <= 3600)) return false;
+    out = v;
+    return true;
 }
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -80,8 +89,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.hasSeed = true;
         } else if (a == "--score" && (v = value()) && ParseNumber(v, n) && n <= 0x7fffffff) {
             o.score = static_cast<int>(n);
-        } else if (a == "--budget" && (v = value()) && ParseNumber(v, n) && n >= 1 && n <= 3600) {
-            o.limits.cpuSeconds = static_cast<double>(n);
+        } else if (a == "--budget" && (v = value()) && ParseSeconds(v, o.limits.cpuSeconds)) {
         } else if (a == "--max-frames" && (v = value()) && ParseNumber(v, n) && n >= 1 && n <= 0xffffffffu) {
             o.limits.maxFrames = static_cast<uint32_t>(n);
         } else {

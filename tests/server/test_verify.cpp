@@ -178,17 +178,27 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
     }
 }
 
-TEST_F(VerifyTest, ARunLongerThanTheLimitIsOverBudget) {
-    rank::VerifierPool shortRuns(SQUADLINE_VERIFY_BINARY,
-                                 {"--worker", "--assets", SQUADLINE_ASSETS, "--max-frames", "600"}, 1, 0);
-    ASSERT_TRUE(shortRuns.Start());
-    ASSERT_TRUE(shortRuns.Reserve());
-    EXPECT_FALSE(shortRuns.Reserve()) << "one place: the second run is turned away";
-    rank::RunJob job{s_run->bytes, kRunSeed, s_run->score};
-    rank::RunOutcome out = shortRuns.Verify(job);
-    EXPECT_FALSE(out.verified);
-    EXPECT_EQ(out.refusal, rank::RunRefusal::OverBudget) << out.detail;
-    EXPECT_TRUE(shortRuns.Reserve()) << "the place is free again";
+TEST_F(VerifyTest, ARunOverItsFramesOrItsCpuTimeIsOverBudget) {
+    struct Case {
+        const char* what;
+        const char* option;
+        const char* value;
+        const char* detail;
+    } cases[] = {{"longer than the frame limit", "--max-frames", "600", "frames, at most 600"},
+                 {"over its CPU time", "--budget", "0.02", "s of CPU at frame"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rank::VerifierPool limited(SQUADLINE_VERIFY_BINARY, {"--worker", "--assets", SQUADLINE_ASSETS, c.option, c.value},
+                                   1, 0);
+        ASSERT_TRUE(limited.Start());
+        ASSERT_TRUE(limited.Reserve());
+        EXPECT_FALSE(limited.Reserve()) << "one place: the second run is turned away";
+        rank::RunOutcome out = limited.Verify({s_run->bytes, kRunSeed, s_run->score});
+        EXPECT_FALSE(out.verified);
+        EXPECT_EQ(out.refusal, rank::RunRefusal::OverBudget) << out.detail;
+        EXPECT_NE(out.detail.find(c.detail), std::string::npos) << out.detail;
+        EXPECT_TRUE(limited.Reserve()) << "the place is free again";
+    }
 }
 
 } // namespace
