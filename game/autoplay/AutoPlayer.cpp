@@ -41,6 +41,9 @@ constexpr float kPlanRadius = kStepFar + 60.0f;
 // The firing spot: this far below the lowest enemy, within these heights.
 constexpr float kFireBelow = 320.0f;
 constexpr float kFireLow = 110.0f, kFireHigh = 300.0f;
+constexpr int kPivot = 8; // frames before a second move
+// Near misses further ahead than this count for nothing: there is time to adjust.
+constexpr int kClearFrames = 20;
 constexpr float kClearCap = 40.0f;
 // A move's worth: frames it stays clear first, then room to spare, then nearness
 // to the goal (points of clearance against points of distance).
@@ -97,6 +100,7 @@ sAutoSettings sAutoSettings::Weak() {
     s.nDirections = 8;
     s.bChaseItems = false;
     s.bUseShield = false;
+    s.nSecondMoves = 0;
     return s;
 }
 
@@ -118,6 +122,7 @@ CAutoPlayer::CAutoPlayer(const sAutoSettings& settings, uint64_t seed, Sink sink
     m_vecSeen.reserve(64);
     m_vecSeenNext.reserve(64);
     m_vecCand.reserve(64);
+    m_vecScored.reserve(64);
 }
 
 void CAutoPlayer::Emit(eReplayKind kind, int id, eng::Vec2 p) {
@@ -479,15 +484,15 @@ eng::Vec2 CAutoPlayer::ChooseGoal(eng::Vec2 hero) const {
     return goal;
 }
 
-int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const {
+int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance, int start) const {
     const int horizon = m_Settings.nLookahead;
     const float margin = m_Settings.fMargin;
     eng::Vec2 d = to - from;
     float dist = d.length();
     eng::Vec2 dir = dist > 0.0f ? d * (1.0f / dist) : eng::Vec2();
     clearance = kClearCap;
-    for (int f = 1; f <= horizon; ++f) {
-        float walked = std::min(CPlayerNode::kStep * static_cast<float>(f), dist);
+    for (int f = start + 1; f <= horizon; ++f) {
+        float walked = std::min(CPlayerNode::kStep * static_cast<float>(f - start), dist);
         eng::Vec2 h = from + dir * walked;
         // Where a threat is in the frame's pass depends on whether it moved before
         // the test: it is taken as the whole stretch it covers in the frame.
@@ -503,8 +508,7 @@ int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const 
                 gap = std::sqrt(dx * dx + dy * dy) - t.r - t.sr;
             }
             if (gap <= margin) return f;
-            // Near misses far ahead count for less: there is time to adjust.
-            if (f <= 20) clearance = std::min(clearance, gap);
+            if (f <= kClearFrames) clearance = std::min(clearance, gap);
         }
     }
     return horizon + 1;
@@ -555,6 +559,7 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
         float bestScore = -1e30f;
         int bestHit = 0;
         target = h;
+        m_vecScored.clear();
         for (eng::Vec2 c : m_vecCand) {
             c = Clamp(hero, c);
             const float rest = -c.distance(goal) * kGoalWeight - c.distance(h) * 0.2f;
@@ -562,12 +567,47 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
             if (static_cast<float>(m_Settings.nLookahead + 1) * 1000.0f + kClearCap * kClearWeight + rest <= bestScore)
                 continue;
             float clear = 0.0f;
-            int hit = FirstHit(h, c, clear);
+            int hit = FirstHit(h, c, clear, 0);
             float score = static_cast<float>(hit) * 1000.0f + clear * kClearWeight + rest;
+            m_vecScored.push_back({c, score, rest, clear, hit});
             if (score > bestScore) {
                 bestScore = score;
                 bestHit = hit;
                 target = c;
+            }
+        }
+        // No move stays clear all the way: the best few are tried again with a
+        // second move after kPivot frames, as the next looks would make it.
+        if (bestHit <= m_Settings.nLookahead && m_Settings.nSecondMoves > 0) {
+            std::sort(m_vecScored.begin(), m_vecScored.end(),
+                      [](const sScored& a, const sScored& b) { return a.score > b.score; });
+            size_t keep = std::min<size_t>(m_vecScored.size(), static_cast<size_t>(m_Settings.nSecondMoves));
+            bestScore = -1e30f;
+            for (size_t i = 0; i < keep; ++i) {
+                const sScored& sc = m_vecScored[i];
+                int hit = sc.hit;
+                if (hit > kPivot) {
+                    float d = sc.c.distance(h);
+                    float walked = std::min(CPlayerNode::kStep * kPivot, d);
+                    eng::Vec2 p = d > 0.0f ? h + (sc.c - h) * (walked / d) : h;
+                    int best2 = 0;
+                    for (int k = 0; k <= 16 && best2 <= m_Settings.nLookahead; ++k) {
+                        eng::Vec2 c2 = p;
+                        if (k > 0) {
+                            float a = 2.0f * kPi * static_cast<float>((k - 1) % 8) / 8.0f;
+                            c2 = p + eng::Vec2(std::cos(a), std::sin(a)) * (k <= 8 ? kStepMid : kStepFar);
+                        }
+                        float clear2 = 0.0f;
+                        best2 = std::max(best2, FirstHit(p, Clamp(hero, c2), clear2, kPivot));
+                    }
+                    hit = best2;
+                }
+                float score = static_cast<float>(hit) * 1000.0f + sc.clear * kClearWeight + sc.rest;
+                if (score > bestScore) {
+                    bestScore = score;
+                    bestHit = hit;
+                    target = sc.c;
+                }
             }
         }
         m_nFirstHit = bestHit > m_Settings.nLookahead ? 0 : bestHit;

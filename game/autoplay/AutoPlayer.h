@@ -37,6 +37,7 @@ struct sAutoSettings {
     float fLowLife = 0.4f;     // first aid below this fraction of life
     int nTapDelay = 6;         // frames before answering a panel or the tutorial
     int nDirections = 16;      // step directions tried
+    int nSecondMoves = 6;      // when nothing stays clear: moves tried again with a second move
     bool bChaseItems = true;   // goes for pickups, not only cages
     bool bUseShield = true;    // the shield or the bomb when a hit cannot be dodged
 
@@ -118,7 +119,8 @@ private:
     void AddThreat(sThreat t);
     eng::Vec2 ChooseGoal(eng::Vec2 hero) const;
     // First frame (1..lookahead) a hero walking from `from` to `to` is hit; lookahead + 1 if never.
-    int FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance) const;
+    // The walk starts `start` frames ahead.
+    int FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance, int start) const;
     eng::Vec2 Clamp(CPlayerNode* hero, eng::Vec2 p) const;
     int HoldFrames();
 
@@ -145,5 +147,11 @@ private:
     std::vector<sThreat> m_vecThreat; // reused, so a steady frame allocates nothing
     std::vector<sSeen> m_vecSeen, m_vecSeenNext;
     std::vector<eng::Vec2> m_vecCand;
+    struct sScored {
+        eng::Vec2 c;
+        float score, rest, clear;
+        int hit;
+    };
+    std::vector<sScored> m_vecScored;
     uint64_t m_nPlans = 0;
 };
