@@ -43,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -346,6 +347,47 @@ int CountFlames() {
     return n;
 }
 
+// Keeps the sprint's field full between timed frames: pickups arrive, effects end,
+// bullets leave and enemies die, and what went is put back outside the clock, so
+// every timed frame carries the whole load and a p99 over many frames means something.
+struct SprintField {
+    int crate = 0;
+    sPlayerBulletAtt shot{};
+    int made = 0; // a running count that spreads the new ones over the field
+
+    void TopUp() {
+        CGameAll* all = PeekGameAll();
+        eng::Node* enemies = GetEnemyControl()->GetEnemyLayer();
+        while (enemies->getChildrenCount() < 60) {
+            ++made;
+            PutEnemy(crate,
+                     eng::Vec2(20.0f + static_cast<float>((made * 53) % 440), 700.0f + (made % 9) * 1.5f),
+                     5.0f);
+        }
+        while (all->GetItemSpriteLayer()->getChildrenCount() < 1200) {
+            ++made;
+            CItemSprite::ItemSprite(1101 + made % 2,
+                                    eng::Vec2(static_cast<float>((made * 7) % 480),
+                                              300.0f + static_cast<float>((made * 13) % 400)));
+        }
+        while (all->GetEffectLayer()->getChildrenCount() < 500) {
+            ++made;
+            if (!CEffectOnceSprite::EffectOnceSprite(
+                    5, eng::Vec2(static_cast<float>((made * 11) % 480), 500.0f), 1.0f))
+                break;
+        }
+        // The pistol's bullets fanned over the lower field.
+        while (all->GetPlayerBulletLayer()->getChildrenCount() < 200) {
+            ++made;
+            CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(shot);
+            if (!b) break;
+            b->setPosition(static_cast<float>(12 + (made * 37) % 456),
+                           130.0f + static_cast<float>((made * 13) % 160));
+            b->InitAttribute(shot, 0.02f * static_cast<float>(made % 11 - 5));
+        }
+    }
+};
+
 void Sprint() {
     CSaveData* save = GetSaveData();
     const uint8_t gunWas = save->cGunChoose;
@@ -359,33 +401,36 @@ void Sprint() {
         GetNpcControl()->AddNpc(kFlamePartner, eng::Vec2(240.0f, 100.0f));
     all->AddBuffer(CGameAll::kBuffSprint);
     StepFrames(40); // the jump, then time scale 4
-    int crate = FindEnemyRow(false);
-    for (int i = 0; i < 60; ++i)
-        PutEnemy(crate, eng::Vec2(20.0f + 7.5f * i, 700.0f + 1.5f * i), 5.0f);
-    for (int i = 0; i < 1200; ++i)
-        CItemSprite::ItemSprite(1101 + i % 2,
-                                eng::Vec2(static_cast<float>(i % 480), 300.0f + static_cast<float>(i % 400)));
-    for (int i = 0; i < 500; ++i)
-        CEffectOnceSprite::EffectOnceSprite(5, eng::Vec2(static_cast<float>(i % 480), 500.0f), 1.0f);
-    // 200 of the pistol's bullets fanned over the lower field, slowed to live 10 s of
-    // game time so every one is still flying (and tested) through the timed frames.
-    sPlayerBulletAtt shot = GetGameData()->m_PlayerBullet[0];
-    shot.Speed = 100;
-    for (int i = 0; i < 200; ++i)
-        if (CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(shot)) {
-            b->setPosition(static_cast<float>(12 + (i * 37) % 456),
-                           130.0f + static_cast<float>((i * 13) % 160));
-            b->InitAttribute(shot, 0.02f * static_cast<float>(i % 11 - 5));
-        }
+    SprintField field;
+    field.crate = FindEnemyRow(false);
+    field.shot = GetGameData()->m_PlayerBullet[0];
+    field.shot.Speed = 100; // slow, so most are still flying (and tested) frames later
+    field.TopUp();
     std::printf("sprint (time scale %.1f): %zu enemies, %zu player bullets, %d flame emitters, %zu pickups "
-                "flying to the hero, %zu effects\n",
+                "flying to the hero, %zu effects, kept full\n",
                 Dir()->getScheduler().getTimeScale(), GetEnemyControl()->GetEnemyLayer()->getChildrenCount(),
                 all->GetPlayerBulletLayer()->getChildrenCount(), CountFlames(),
                 all->GetItemSpriteLayer()->getChildrenCount(), all->GetEffectLayer()->getChildrenCount());
-    Frames f = StepFrames(20);
-    std::printf(
-        "  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)  %zu bullets still live\n",
-        Percentile(f.ms, 0.5), Percentile(f.ms, 0.99), all->GetPlayerBulletLayer()->getChildrenCount());
+    // One sprint lasts 15 s of game time, about 220 frames at scale 4; the frames between
+    // sprints (the landing, the next jump) run untimed, so every timed frame is a sprint frame.
+    constexpr int kFrames = 900;
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    eng::Scheduler& sched = Dir()->getScheduler();
+    for (int guard = 0; static_cast<int>(ms.size()) < kFrames && guard < 10 * kFrames; ++guard) {
+        if (sched.getTimeScale() < 4.0f) {
+            if (!all->IsSprint()) all->AddBuffer(CGameAll::kBuffSprint);
+            Dir()->step();
+            continue;
+        }
+        field.TopUp();
+        auto a = Clock::now();
+        Dir()->step();
+        ms.push_back(Ms(a, Clock::now()));
+    }
+    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)  over %zu frames\n",
+                Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
+    field.TopUp();
     all->ClearAllEnemy();
     auto a = Clock::now();
     Dir()->step();
@@ -421,7 +466,14 @@ void Steady() {
 }
 } // namespace
 
-int main() {
+// With arguments, only the cases named (sprint, boss, busy, steady), for profiling one.
+int main(int argc, char** argv) {
+    auto wanted = [&](const char* name) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], name) == 0) return true;
+        return false;
+    };
     eng::SetLogSink([](eng::LogLevel, const std::string&) {});
     g_dataDir =
         (std::filesystem::temp_directory_path() / ("bench_battle_" + std::to_string(getpid()))).string();
@@ -432,10 +484,10 @@ int main() {
     eng::KeyValueStore::resetInstance();
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
     std::printf("bench_battle: logic on the null renderer (Director::step), drawing off-screen\n");
-    Sprint();
-    BossFight();
-    BusyFrame();
-    Steady();
+    if (wanted("sprint")) Sprint();
+    if (wanted("boss")) BossFight();
+    if (wanted("busy")) BusyFrame();
+    if (wanted("steady")) Steady();
     Dir()->reset();
     ClearLoadPic();
     DestroyGameData();

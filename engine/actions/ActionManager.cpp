@@ -50,6 +50,28 @@ void ActionManager::removeSlot(Slot& slot) {
     if (keep->getTarget()) keep->stop();
 }
 
+void ActionManager::settle(TargetEntry* e) {
+    if (m_inUpdate || !e || e->dead) return;
+    // Outside an update only this target is tidied; the list itself is swept once, in the
+    // next update, so removing a thousand targets between updates costs a thousand, not a
+    // million. The entry leaves the index now, exactly as if the list had been compacted.
+    e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
+                   e->slots.end());
+    if (!e->slots.empty()) return;
+    detach(e);
+}
+
+void ActionManager::detach(TargetEntry* e) {
+    e->dead = true;
+    m_hasDead = true;
+    m_index.erase(e->target.get());
+    // Released at the end of the frame, not inside whatever stopped the action.
+    Node* n = e->target.get();
+    n->retain();
+    n->autorelease();
+    e->target.reset();
+}
+
 void ActionManager::removeAllActions() {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         TargetEntry* e = m_entries[i].get();
@@ -64,7 +86,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j)
         removeSlot(e->slots[j]);
-    if (!m_inUpdate) compact();
+    settle(e);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -78,7 +100,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    if (!m_inUpdate) compact();
+    settle(e);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -91,7 +113,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    if (!m_inUpdate) compact();
+    settle(e);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -100,7 +122,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j)
         if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) removeSlot(e->slots[j]);
-    if (!m_inUpdate) compact();
+    settle(e);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -143,24 +165,20 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::compact() {
-    if (!m_needsCompact) return;
+    if (!m_needsCompact && !m_hasDead) return;
     m_needsCompact = false;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        TargetEntry* e = it->get();
+    for (auto& entry : m_entries) {
+        TargetEntry* e = entry.get();
+        if (e->dead) continue;
         e->slots.erase(
             std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
             e->slots.end());
-        if (e->slots.empty()) {
-            m_index.erase(e->target.get());
-            // Released at the end of the frame, not inside whatever stopped the action.
-            Node* n = e->target.get();
-            n->retain();
-            n->autorelease();
-            it = m_entries.erase(it);
-        } else {
-            ++it;
-        }
+        if (e->slots.empty()) detach(e);
     }
+    m_hasDead = false;
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
+                    m_entries.end());
 }
 
 void ActionManager::beginFrame() {
@@ -175,7 +193,7 @@ void ActionManager::update(float dt) {
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
         TargetEntry* e = m_entries[i].get();
-        if (e->paused) continue;
+        if (e->paused || e->dead) continue;
         Node* target = e->target.get();
         target->retain();
         size_t slotCount = e->slots.size();

@@ -62,6 +62,10 @@ private:
 
     TargetEntry* findEntry(const Node* target) const;
     void removeSlot(Slot& slot);
+    // Drops the removed actions of one target outside an update.
+    void settle(TargetEntry* e);
+    // Takes a target with no actions left out of the index (its entry is swept later).
+    void detach(TargetEntry* e);
     void compact();
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
@@ -70,6 +74,7 @@ private:
     bool m_frameBegun = false;
     bool m_inUpdate = false;
     bool m_needsCompact = false;
+    bool m_hasDead = false; // detached entries wait in m_entries for the next sweep
 };
 
 } // namespace eng

@@ -114,20 +114,38 @@ void Scheduler::schedule(std::function<void(float)> callback, Node* target, cons
     addTimer(target, std::move(timer), paused);
 }
 
-void Scheduler::removeTimer(Timer* timer) {
+void Scheduler::removeTimer(TargetEntry* entry, Timer* timer) {
     timer->dead = true;
     m_needsCompact = true;
-    if (!m_inPass) compact();
+    settle(entry);
+}
+
+void Scheduler::settle(TargetEntry* entry) {
+    if (m_inPass || entry->dead) return;
+    // Outside a pass only this target is tidied; the target list is swept once, at the end
+    // of the next pass, so a thousand nodes removed by actions cost a thousand, not a
+    // million. The entry leaves the index now, exactly as if the list had been compacted.
+    auto& ts = entry->timers;
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+             ts.end());
+    if (ts.empty()) detach(entry);
+}
+
+void Scheduler::detach(TargetEntry* entry) {
+    entry->dead = true;
+    m_needsCompact = true;
+    m_index.erase(entry->target.get());
+    dropTarget(entry->target);
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Node* target) {
     TargetEntry* entry = findEntry(target);
-    if (Timer* t = findTimer(entry, selector, nullptr)) removeTimer(t);
+    if (Timer* t = findTimer(entry, selector, nullptr)) removeTimer(entry, t);
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
     TargetEntry* entry = findEntry(target);
-    if (Timer* t = findTimer(entry, nullptr, &key)) removeTimer(t);
+    if (Timer* t = findTimer(entry, nullptr, &key)) removeTimer(entry, t);
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Node* target) const {
@@ -145,7 +163,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         if (it->second->priority == priority) return;
         // A new priority re-sorts it: drop the old slot and add a fresh one.
         it->second->dead = true;
-        m_needsCompact = true;
+        m_updatesDirty = true;
         m_updateIndex.erase(it);
     }
     auto entry = std::make_unique<UpdateEntry>();
@@ -156,7 +174,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     entry->firstFrame = m_frame + 1;
     m_updateIndex[target] = entry.get();
     m_pendingUpdates.push_back(std::move(entry));
-    if (!m_inPass) compact();
+    if (!m_inPass) compactUpdates();
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
@@ -164,8 +182,8 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (it == m_updateIndex.end()) return;
     it->second->dead = true;
     m_updateIndex.erase(it);
-    m_needsCompact = true;
-    if (!m_inPass) compact();
+    m_updatesDirty = true;
+    if (!m_inPass) compactUpdates();
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
@@ -177,9 +195,9 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
         for (auto& t : entry->timers)
             t->dead = true;
         m_needsCompact = true;
+        settle(entry);
     }
     unscheduleUpdate(target);
-    if (!m_inPass) compact();
 }
 
 void Scheduler::unscheduleAll() {
@@ -192,6 +210,7 @@ void Scheduler::unscheduleAll() {
         u->dead = true;
     m_updateIndex.clear();
     m_needsCompact = true;
+    m_updatesDirty = true;
     if (!m_inPass) compact();
 }
 
@@ -248,25 +267,27 @@ void Scheduler::dropTarget(RefPtr<Node>& target) {
 }
 
 void Scheduler::compact() {
-    if (!m_needsCompact && m_pendingUpdates.empty()) return;
-    m_needsCompact = false;
-    for (auto& e : m_entries) {
-        auto& ts = e->timers;
-        ts.erase(
-            std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-            ts.end());
-        if (ts.empty()) e->dead = true;
-    }
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if ((*it)->dead) {
-            m_index.erase((*it)->target.get());
-            std::unique_ptr<TargetEntry> gone = std::move(*it);
-            it = m_entries.erase(it);
-            dropTarget(gone->target);
-        } else {
-            ++it;
+    if (m_needsCompact) {
+        m_needsCompact = false;
+        for (auto& e : m_entries) {
+            if (e->dead) continue;
+            auto& ts = e->timers;
+            ts.erase(
+                std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+                ts.end());
+            if (ts.empty()) detach(e.get());
         }
+        m_needsCompact = false;
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
+                        m_entries.end());
     }
+    compactUpdates();
+}
+
+void Scheduler::compactUpdates() {
+    if (!m_updatesDirty && m_pendingUpdates.empty()) return;
+    m_updatesDirty = false;
     for (auto it = m_updates.begin(); it != m_updates.end();) {
         if ((*it)->dead) {
             dropTarget((*it)->target);
@@ -297,7 +318,7 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     timer->inDelay = false;
     ++timer->timesRun;
     bool last = timer->repeat != kRepeatForever && timer->timesRun > timer->repeat;
-    if (last) removeTimer(timer); // before the call, so the callback may schedule it anew
+    if (last) removeTimer(entry, timer); // before the call, so the callback may schedule it anew
     Node* target = entry->target.get();
     target->retain();
     if (timer->callback) {
@@ -336,6 +357,7 @@ void Scheduler::update(float dt) {
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
         TargetEntry* entry = m_entries[i].get();
+        if (entry->dead) continue;
         size_t timerCount = entry->timers.size();
         for (size_t j = 0; j < timerCount; ++j) {
             if (entry->paused) break;

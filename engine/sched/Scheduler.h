@@ -132,9 +132,14 @@ private:
     TargetEntry* findOrCreateEntry(Node* target, bool paused);
     Timer* findTimer(const TargetEntry* entry, SEL_SCHEDULE selector, const std::string* key) const;
     void addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused);
-    void removeTimer(Timer* timer);
+    void removeTimer(TargetEntry* entry, Timer* timer);
+    // Drops the dead timers of one target outside a pass.
+    void settle(TargetEntry* entry);
+    // Takes a target with no timers left out of the index (its entry is swept later).
+    void detach(TargetEntry* entry);
     void runTimer(TargetEntry* entry, Timer* timer, float dt);
     void compact();
+    void compactUpdates();
     void dropTarget(RefPtr<Node>& target);
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
@@ -149,6 +154,7 @@ private:
     bool m_frameBegun = false;
     bool m_inPass = false;
     bool m_needsCompact = false;
+    bool m_updatesDirty = false; // a dead entry waits in m_updates
 };
 
 } // namespace eng

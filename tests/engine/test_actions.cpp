@@ -385,3 +385,43 @@ TEST_F(ActionsTest, PausedNodesKeepTheirActionsWhereTheyWere) {
     steps(30);
     EXPECT_EQ(node->getPositionX(), 60.0f);
 }
+
+// Stopping actions from outside the action pass (a timer, an input handler) tidies one
+// target at a time; what the pass sees must be as if the whole list had been compacted.
+TEST_F(ActionsTest, StoppingOutsideTheActionPassKeepsOrderAndLifetimes) {
+    const int before = Ref::liveCount();
+    std::vector<char> order;
+    auto mark = [&](char who) {
+        return RepeatForever::create(Sequence::create(
+            DelayTime::create(1.0f / 60), CallFunc::create([&order, who] { order.push_back(who); })));
+    };
+    Node* nodes[3];
+    for (int i = 0; i < 3; ++i) {
+        nodes[i] = Node::create();
+        scene->addChild(nodes[i]);
+        nodes[i]->runAction(mark(static_cast<char>('a' + i)));
+    }
+    // A crowd of targets, all stopped and removed between frames.
+    std::vector<Node*> crowd;
+    for (int i = 0; i < 500; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveBy::create(10.0f, {1, 0}));
+        crowd.push_back(n);
+    }
+    steps(2);
+    order.clear();
+    // b loses its action and gets a new one: it is now the newest target, visited last.
+    nodes[1]->stopAllActions();
+    nodes[1]->runAction(mark('B'));
+    for (Node* n : crowd)
+        n->removeFromParent(true);
+    EXPECT_EQ(Director::getInstance()->getActionManager().runningActionCount(), 3u);
+    steps(2);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "acBacB");
+    // Nodes whose last action went are released at the end of that frame.
+    for (Node* n : nodes)
+        n->removeFromParent(true);
+    steps(1);
+    EXPECT_EQ(Ref::liveCount(), before);
+}

@@ -2,7 +2,10 @@
 // under time scales, with delays and repeats, and what callbacks may do.
 
 #include "TestSupport.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Node.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace eng;
@@ -332,4 +336,41 @@ TEST_F(SchedulerTest, VisitTimersShowsLiveTimersInSchedulingOrder) {
     int calls = 0;
     Director::getInstance()->getScheduler().visitTimers(scene, [&](const Scheduler::TimerState&) { ++calls; });
     EXPECT_EQ(calls, 0);
+}
+
+// Unscheduling from an action's callback (after the timer pass) tidies one target at a
+// time; the next pass must see the list as if it had been compacted at once.
+TEST_F(SchedulerTest, UnschedulingFromActionsKeepsOrderAndLifetimes) {
+    const int before = Ref::liveCount();
+    std::vector<char> order;
+    Ticker* t[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = addTicker();
+        t[i]->onTick = [&order, i](Ticker*) { order.push_back(static_cast<char>('a' + i)); };
+        t[i]->schedule(&Ticker::tick, 0.0f);
+    }
+    std::vector<Ticker*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        crowd.push_back(addTicker());
+        crowd.back()->schedule(&Ticker::tick, 0.0f);
+    }
+    // In frame 2's action pass: b's timer goes and comes back (b is now the newest
+    // target, visited last), and the crowd leaves the scene.
+    Ticker* driver = addTicker();
+    driver->runAction(Sequence::create(DelayTime::create(1.0f / 30), CallFunc::create([&] {
+                                           t[1]->unschedule(&Ticker::tick);
+                                           t[1]->schedule(&Ticker::tick, 0.0f);
+                                           for (Ticker* c : crowd)
+                                               c->removeFromParent(true);
+                                       })));
+    steps(2);
+    EXPECT_EQ(Director::getInstance()->getScheduler().timerCount(), 3u);
+    order.clear();
+    steps(1);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "acb");
+    for (Ticker* x : t)
+        x->removeFromParent(true);
+    driver->removeFromParent(true);
+    steps(1);
+    EXPECT_EQ(Ref::liveCount(), before);
 }
