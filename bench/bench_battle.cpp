@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -140,16 +141,22 @@ void AddSquad(int partners) {
 
 struct Frames {
     std::vector<double> ms;
+    void Step() {
+        auto a = Clock::now();
+        Dir()->step();
+        ms.push_back(Ms(a, Clock::now()));
+    }
+    void Print(const char* goal) const {
+        std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (%s)  over %zu frames\n",
+                    Percentile(ms, 0.5), Percentile(ms, 0.99), goal, ms.size());
+    }
 };
 
 Frames StepFrames(int n) {
     Frames f;
     f.ms.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        auto a = Clock::now();
-        Dir()->step();
-        f.ms.push_back(Ms(a, Clock::now()));
-    }
+    for (int i = 0; i < n; ++i)
+        f.Step();
     return f;
 }
 
@@ -297,15 +304,19 @@ void BossFight() {
                 static_cast<int>(boss.phase[0].TurretAmount),
                 GetEnemyControl()->GetEnemyLayer()->getChildrenCount() - 1,
                 all->GetEnemyBulletLayer()->getChildrenCount(), PeekNpcControl()->GetNpcCount());
-    int passes = 2000;
-    auto a = Clock::now();
-    for (int i = 0; i < passes; ++i)
-        all->UpdataAttackAll(0.03f);
-    double us = Ms(a, Clock::now()) * 1000.0 / passes;
-    std::printf("  UpdataAttackAll       %8.1f us   (goal <= 50)\n", us);
-    Frames f = StepFrames(600);
-    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)\n",
-                Percentile(f.ms, 0.5), Percentile(f.ms, 0.99));
+    // Timed in rounds, so the best round shows the pass without the machine's other work.
+    constexpr int kRounds = 20, kPasses = 100;
+    std::vector<double> rounds;
+    for (int r = 0; r < kRounds; ++r) {
+        auto a = Clock::now();
+        for (int i = 0; i < kPasses; ++i)
+            all->UpdataAttackAll(0.03f);
+        rounds.push_back(Ms(a, Clock::now()) * 1000.0 / kPasses);
+    }
+    std::printf(
+        "  UpdataAttackAll       %8.1f us   (goal <= 50)  median of %d rounds of %d passes, best %.1f\n",
+        Percentile(rounds, 0.5), kRounds, kPasses, Percentile(rounds, 0.0));
+    StepFrames(600).Print("goal p99 <= 0.5");
     Draw("boss fight");
 }
 
@@ -414,27 +425,24 @@ void Sprint() {
     // One sprint lasts 15 s of game time, about 220 frames at scale 4; the frames between
     // sprints (the landing, the next jump) run untimed, so every timed frame is a sprint frame.
     constexpr int kFrames = 900;
-    std::vector<double> ms;
-    ms.reserve(kFrames);
+    Frames f;
+    f.ms.reserve(kFrames);
     eng::Scheduler& sched = Dir()->getScheduler();
-    for (int guard = 0; static_cast<int>(ms.size()) < kFrames && guard < 10 * kFrames; ++guard) {
+    for (int guard = 0; static_cast<int>(f.ms.size()) < kFrames && guard < 10 * kFrames; ++guard) {
         if (sched.getTimeScale() < 4.0f) {
             if (!all->IsSprint()) all->AddBuffer(CGameAll::kBuffSprint);
             Dir()->step();
             continue;
         }
         field.TopUp();
-        auto a = Clock::now();
-        Dir()->step();
-        ms.push_back(Ms(a, Clock::now()));
+        f.Step();
     }
-    std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= 0.5)  over %zu frames\n",
-                Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
+    f.Print("goal p99 <= 0.5");
     field.TopUp();
     all->ClearAllEnemy();
-    auto a = Clock::now();
-    Dir()->step();
-    std::printf("  the frame 60 enemies die  %6.3f ms   (goal <= 2)\n", Ms(a, Clock::now()));
+    Frames die;
+    die.Step();
+    std::printf("  the frame 60 enemies die  %6.3f ms   (goal <= 2)\n", die.ms[0]);
 }
 
 // --- a steady frame ---------------------------------------------------------------------

@@ -194,8 +194,7 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < entryCount; ++i) {
         TargetEntry* e = m_entries[i].get();
         if (e->paused || e->dead) continue;
-        Node* target = e->target.get();
-        target->retain();
+        // The entry holds its target through the update: entries are dropped only after it.
         size_t slotCount = e->slots.size();
         for (size_t j = 0; j < slotCount && !e->paused; ++j) {
             if (e->slots[j].removed || e->slots[j].firstFrame > m_frame) continue;
@@ -205,7 +204,6 @@ void ActionManager::update(float dt) {
             Slot& slot = e->slots[j];
             if (!slot.removed && action->isDone()) removeSlot(slot);
         }
-        target->autorelease();
     }
     m_inUpdate = false;
     compact();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 
 namespace eng {
 
@@ -21,16 +20,6 @@ Ref::~Ref() {
 
 int Ref::liveCount() {
     return g_liveRefs.load(std::memory_order_relaxed);
-}
-
-void Ref::retain() {
-    assert(m_refCount > 0);
-    ++m_refCount;
-}
-
-void Ref::release() {
-    assert(m_refCount > 0);
-    if (--m_refCount == 0) delete this;
 }
 
 Ref* Ref::autorelease() {

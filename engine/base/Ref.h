@@ -4,10 +4,13 @@
 // A new object starts with one reference, owned by whoever created it. create()
 // style factories hand that reference to the pool (autorelease), so an object
 // nobody keeps is destroyed when the frame ends. Code that calls out to a target
-// (scheduler, actions, touch dispatch) retains it for the call and autoreleases
-// it afterwards, so a callback that removes its own node never destroys it under
-// its own feet: destruction waits for the end of the frame.
+// keeps it alive through the call (the scheduler's and the action manager's
+// entries hold it until after their pass and then hand it to the pool; touch
+// dispatch retains it and autoreleases it afterwards), so a callback that removes
+// its own node never destroys it under its own feet: destruction waits for the
+// end of the frame.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -22,8 +25,15 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
-    void release();
+    // Inline: every RefPtr copy, every child list and every pass goes through these.
+    void retain() {
+        assert(m_refCount > 0);
+        ++m_refCount;
+    }
+    void release() {
+        assert(m_refCount > 0);
+        if (--m_refCount == 0) delete this;
+    }
     // Hands one reference to the pool; it is released when the pool drains.
     Ref* autorelease();
 

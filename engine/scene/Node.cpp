@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace eng {
 
@@ -178,14 +181,31 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // onExit may have reshuffled the children: find it again.
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    // onExit may have reshuffled the children: find it again unless it is still in place.
+    auto it = index < m_children.size() && m_children[index] == child
+                  ? m_children.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     child->m_parent = nullptr;
     // Destroyed at the end of the frame at the earliest, never under a running callback.
     child->retain();
     child->autorelease();
-    m_children.erase(it);
+    eraseChildAt(static_cast<size_t>(it - m_children.begin()));
+}
+
+void Node::eraseChildAt(size_t index) {
+    // A layer of a thousand pickups loses a hundred of them in a frame; moving every
+    // RefPtr behind each one through its assignment was most of that frame. A RefPtr is
+    // exactly one pointer, so the ones behind slide down as raw bytes, each carrying its
+    // reference along; the slot left over at the end is cleared without a release.
+    static_assert(sizeof(RefPtr<Node>) == sizeof(Node*) && std::is_standard_layout_v<RefPtr<Node>>);
+    const size_t n = m_children.size();
+    RefPtr<Node> gone = std::move(m_children[index]); // lets the list's reference go at return
+    RefPtr<Node>* data = m_children.data();
+    std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
+                 (n - index - 1) * sizeof(RefPtr<Node>));
+    new (static_cast<void*>(data + n - 1)) RefPtr<Node>();
+    m_children.pop_back();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {

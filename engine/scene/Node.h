@@ -241,6 +241,7 @@ protected:
 private:
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
+    void eraseChildAt(size_t index);
     uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 

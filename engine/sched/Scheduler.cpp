@@ -319,8 +319,8 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     ++timer->timesRun;
     bool last = timer->repeat != kRepeatForever && timer->timesRun > timer->repeat;
     if (last) removeTimer(entry, timer); // before the call, so the callback may schedule it anew
+    // The entry holds its target through the pass: entries are dropped only after it.
     Node* target = entry->target.get();
-    target->retain();
     if (timer->callback) {
         // Copy: the callback may unschedule (and so free the capture of) its own timer later in the pass.
         auto fn = timer->callback;
@@ -328,7 +328,6 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     } else {
         (target->*(timer->selector))(callDt);
     }
-    target->autorelease();
 }
 
 void Scheduler::beginFrame() {
@@ -348,10 +347,7 @@ void Scheduler::update(float dt) {
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry* u = m_updates[i].get();
         if (u->dead || u->paused || u->firstFrame > m_frame) continue;
-        Node* target = u->target.get();
-        target->retain();
-        target->update(scaled);
-        target->autorelease();
+        u->target->update(scaled); // held by its entry through the pass
     }
 
     size_t entryCount = m_entries.size();
