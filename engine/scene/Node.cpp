@@ -39,15 +39,19 @@ Node::~Node() {
 
 void Node::setPosition(Vec2 position) {
     m_position = position;
+    m_toParentDirty = true;
 }
 void Node::setAnchorPoint(Vec2 anchor) {
     m_anchorPoint = anchor;
+    m_toParentDirty = true;
 }
 void Node::setContentSize(Size size) {
     m_contentSize = size;
+    m_toParentDirty = true;
 }
 void Node::ignoreAnchorPointForPosition(bool ignore) {
     m_ignoreAnchorForPosition = ignore;
+    m_toParentDirty = true;
 }
 Vec2 Node::getAnchorPointInPoints() const {
     return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
@@ -58,12 +62,15 @@ void Node::setScale(float scale) {
 }
 void Node::setScaleX(float s) {
     m_scaleX = s;
+    m_toParentDirty = true;
 }
 void Node::setScaleY(float s) {
     m_scaleY = s;
+    m_toParentDirty = true;
 }
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
+    m_toParentDirty = true;
 }
 void Node::setVisible(bool visible) {
     m_visible = visible;
@@ -428,14 +435,18 @@ void Node::resumeSchedulerAndActions() {
 
 // --- transforms -----------------------------------------------------------------
 
-Affine Node::nodeToParentTransform() const {
+const Affine& Node::nodeToParentTransform() const {
+    // Drawing and every world-space lookup ask for it; most nodes do not move between asks.
+    if (!m_toParentDirty) return m_toParent;
     Vec2 ap = getAnchorPointInPoints();
     Affine t = Affine::translation(-ap.x, -ap.y);
     if (m_scaleX != 1.0f || m_scaleY != 1.0f) t = t.then(Affine::scaling(m_scaleX, m_scaleY));
     if (m_rotation != 0.0f) t = t.then(Affine::rotationCW(m_rotation));
     Vec2 pos = m_position;
     if (m_ignoreAnchorForPosition) pos += ap;
-    return t.then(Affine::translation(pos.x, pos.y));
+    m_toParent = t.then(Affine::translation(pos.x, pos.y));
+    m_toParentDirty = false;
+    return m_toParent;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -477,7 +488,8 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     beginVisit(renderer, world);
     sortAllChildren();
     // A child's draw may remove nodes: hold the list for the walk.
-    if (s_visitDepth == s_visitLists.size()) s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
+    if (s_visitDepth == s_visitLists.size())
+        s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     std::vector<RefPtr<Node>>& children = *s_visitLists[s_visitDepth++];
     children.assign(m_children.begin(), m_children.end());
     size_t i = 0;

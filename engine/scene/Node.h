@@ -194,7 +194,7 @@ public:
     ActionManager* getActionManager() const;
 
     // --- transforms -------------------------------------------------------
-    Affine nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const;
     Affine parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
     Affine nodeToWorldTransform() const;
     Affine worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
@@ -222,6 +222,8 @@ protected:
     virtual void beginVisit(Renderer& renderer, const Affine& world);
     virtual void endVisit(Renderer& renderer, const Affine& world);
 
+    // Geometry: change it through the setters after construction, which mark the cached
+    // transform stale.
     Vec2 m_position;
     Vec2 m_anchorPoint;
     Size m_contentSize;
@@ -245,6 +247,8 @@ private:
     uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 
+    mutable Affine m_toParent;
+    mutable bool m_toParentDirty = true;
     Node* m_parent = nullptr;
     std::vector<RefPtr<Node>> m_children;
     bool m_reorderDirty = false;

@@ -34,11 +34,16 @@ void TextAtlas::setProperty(const std::string& text, const std::string& charMap,
 void TextAtlas::setStringValue(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
-    rebuild();
+    // A score that changes a hundred times in a frame is laid out once, when drawn;
+    // the size is known at once.
+    setContentSize({static_cast<float>(m_itemWidth) * static_cast<float>(m_text.size()),
+                    static_cast<float>(m_itemHeight)});
+    m_quadsStale = true;
 }
 
 void TextAtlas::rebuild() {
     m_quads.clear();
+    m_quadsStale = false;
     float w = static_cast<float>(m_itemWidth), h = static_cast<float>(m_itemHeight);
     setContentSize({w * static_cast<float>(m_text.size()), h});
     if (!m_charMap || m_itemWidth <= 0 || m_itemHeight <= 0) return;
@@ -62,6 +67,7 @@ void TextAtlas::rebuild() {
 }
 
 void TextAtlas::draw(Renderer& renderer, const Affine& world) {
+    if (m_quadsStale) rebuild();
     if (m_charMap && !m_quads.empty())
         NineSlice::drawQuads(renderer, world, *m_charMap, m_quads, {}, drawColor());
 }

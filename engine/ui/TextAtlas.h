@@ -40,8 +40,10 @@ private:
     RefPtr<SpriteFrame> m_charMap;
     int m_itemWidth = 0, m_itemHeight = 0;
     unsigned char m_startChar = '0';
-    // Quads of every character, in the label's space, built when the text changes.
+    // Quads of every character, in the label's space, built when first drawn after the
+    // text changed.
     std::vector<SliceQuad> m_quads;
+    bool m_quadsStale = false;
 };
 
 } // namespace eng::ui
