@@ -253,7 +253,8 @@ int CAutoPlayer::ClassifyHit(CPlayerNode* hero, int lost) const {
             }
         }
     }
-    if (CEnemyControl* spawner = PeekEnemyControl()) {
+    CEnemyControl* spawner = PeekEnemyControl();
+    if (spawner) {
         for (const auto& child : spawner->GetEnemyLayer()->getChildren()) {
             auto* enemy = dynamic_cast<CEnemyNode*>(child.get());
             eng::Node* turrets = enemy ? enemy->GetTurretLayer() : nullptr;
@@ -266,7 +267,16 @@ int CAutoPlayer::ClassifyHit(CPlayerNode* hero, int lost) const {
             }
         }
     }
-    // Ramming costs 30% of the life.
+    // Ramming costs 30% of the life (less when less was left) and kills the enemy,
+    // which is still on the field, dying, until the next frame.
+    if (spawner) {
+        eng::Affine ew = spawner->GetEnemyLayer()->nodeToWorldTransform();
+        for (const auto& child : spawner->GetEnemyLayer()->getChildren()) {
+            auto* enemy = dynamic_cast<CEnemyNode*>(child.get());
+            if (enemy && ew.apply(enemy->getPosition()).distance(h) < r + enemy->GetRadius())
+                return sAutoResult::kContact;
+        }
+    }
     if (lost == static_cast<int>(static_cast<float>(hero->GetHpMax()) * 0.3f)) return sAutoResult::kContact;
     return sAutoResult::kOther;
 }

@@ -82,4 +82,55 @@ TEST_F(AutoPlayerTest, TakesNoDamageFromAimedVolleysThatHitAStandingHero) {
     }
 }
 
+TEST_F(AutoPlayerTest, CountsEachDeathByWhatDealtTheLastHit) {
+    struct Case {
+        const char* name;
+        int cause;
+    } cases[] = {{"a bullet fired onto the hero", sAutoResult::kBullet},
+                 {"an enemy walked into", sAutoResult::kContact}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record()->cTeachOther = 1;
+        Record()->nItem[0] = 1; // one revive
+        Battle(11, 27, "arena");
+        CPlayerNode* hero = PeekPlayerNode();
+        ASSERT_NE(hero, nullptr);
+        // Where it would go anyway on an empty field, so it stands still.
+        hero->setPosition(240.0f, 140.0f);
+        CAutoPlayer player(sAutoSettings::Strong(), 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+        for (int f = 0; f < 3; ++f) {
+            player.Update();
+            Frames(1);
+        }
+        // One life point left (it sees that), then a hit it gets no look at.
+        ASSERT_TRUE(hero->BeAttack(hero->GetHpMax() - 1));
+        player.Update();
+        Frames(1);
+        eng::Vec2 at = hero->getPosition();
+        if (c.cause == sAutoResult::kBullet) {
+            MonBullet part = GetGameData()->GetMonTurretRow(1)->Bullet;
+            part.damage = 50;
+            ASSERT_NE(CEnemyBulletSprite::EnemyBulletSprite(part, 3.1415927f, at, 0), nullptr);
+        } else {
+            PutEnemy(6, at);
+        }
+        Frames(3);
+        ASSERT_TRUE(hero->IsDead());
+        player.Update();
+        const sAutoResult& r = player.GetResult();
+        EXPECT_EQ(r.nDeaths, 1);
+        for (int k = 0; k < sAutoResult::kCauses; ++k)
+            EXPECT_EQ(r.nCause[k], k == c.cause ? 1 : 0) << k;
+        // With a revive item in the record it revives, and the count stays.
+        for (int f = 0; f < 60 && hero->IsDead(); ++f) {
+            player.Update();
+            Frames(1);
+        }
+        EXPECT_FALSE(hero->IsDead());
+        EXPECT_EQ(hero->GetHp(), hero->GetHpMax());
+        EXPECT_EQ(player.GetResult().nDeaths, 1);
+        EndBattle();
+    }
+}
+
 } // namespace
