@@ -55,8 +55,10 @@ replays: build
 
 # The autoplayer over every level and a campaign: table and chart in $(BUILD)/curve/.
 # CURVE_ARGS passes options, e.g. CURVE_ARGS="--seeds 200 --check".
+# Debian's Python, which has the matplotlib the curve goal installs.
+CURVE_PYTHON ?= /usr/bin/python3
 curve: deps-curve build
-	python3 tools/curve/curve.py --build $(BUILD) --jobs $(JOBS) $(CURVE_ARGS)
+	$(CURVE_PYTHON) tools/curve/curve.py --build $(BUILD) --jobs $(JOBS) $(CURVE_ARGS)
 
 # Reformat our C++ sources with .clang-format.
 format:

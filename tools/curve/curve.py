@@ -3,10 +3,10 @@
 
 Runs the headless game with --autoplay on levels 1..32 and the endless mode (0) for
 K seeds, strong and weak, in parallel over the cores, plus one campaign. Each run
-starts from a new record, or with --gear campaign from the record the campaign had
-on entering that level (kept in OUT/records/), which shows how hard a level is for a
-player who got there by playing and spending. Writes to the output folder (default
-build/curve/):
+starts from the record the campaign had on entering that level (kept in
+OUT/records/; the endless mode from the one it ended with), which shows how hard a
+level is for a player who got there by playing and spending; --gear new starts every
+run from a new record instead. Writes to the output folder (default build/curve/):
 
     runs.jsonl      every run's line as the game printed it
     campaign.jsonl  the campaign's lines
@@ -436,8 +436,9 @@ def main(argv=None):
     ap.add_argument("--endless-frames", type=int, default=int(240 * FPS), help="bound of an endless run")
     ap.add_argument("--timeout", type=int, default=300, help="seconds one run may take")
     ap.add_argument("--campaign-seed", type=int, default=1)
-    ap.add_argument("--gear", choices=("new", "campaign"), default="new",
-                    help="each run from a new record, or from the record the campaign had on entering the level")
+    ap.add_argument("--gear", choices=("campaign", "new"), default="campaign",
+                    help="each run from the record the campaign had on entering the level (the target bands "
+                         "are stated for this), or from a new record")
     ap.add_argument("--no-campaign", action="store_true")
     ap.add_argument("--no-chart", action="store_true")
     ap.add_argument("--from", dest="from_runs", help="summarise these runs (runs.jsonl) instead of playing")

@@ -99,7 +99,7 @@ class CurveTest(unittest.TestCase):
     def run_curve(self, *extra, last_won=32):
         out = os.path.join(self.dir, "out")
         code = curve.main(["--host", self.game(last_won), "--assets", os.path.join(self.dir, "assets"),
-                           "--design", self.design, "--out", out, "--seeds", "2", "--jobs", "8", "--no-chart"]
+                           "--design", self.design, "--out", out, "--seeds", "2", "--jobs", "8", "--no-chart", "--gear", "new"]
                           + list(extra))
         return code, out
 
@@ -160,7 +160,7 @@ class CurveTest(unittest.TestCase):
     def test_campaign_gear_starts_each_level_from_the_campaigns_record(self):
         os.environ["FAKE_BATTLE"] = "0.1"
         try:
-            code, out = self.run_curve("--levels", "9-12,endless", "--gear", "campaign", "--settings", "weak",
+            code, out = self.run_curve("--levels", "9-12,endless", "--gear=campaign", "--settings", "weak",
                                        last_won=10)
         finally:
             del os.environ["FAKE_BATTLE"]
