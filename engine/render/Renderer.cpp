@@ -49,6 +49,11 @@ void Renderer::beginFrame() {
     m_sx = w / m_design.width;
     m_sy = h / m_design.height;
     m_outH = h;
+    m_output = {0, 0, static_cast<int>(w), static_cast<int>(h)};
+}
+
+const SDL_Rect& Renderer::currentClip() const {
+    return m_scissors.empty() ? m_output : m_scissors.back();
 }
 
 void Renderer::endFrame() {
@@ -90,17 +95,42 @@ SDL_Rect Renderer::designRectToPixels(const Rect& r) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+} // namespace
+
 void Renderer::prepareBatch(Texture2D* texture, BlendMode blend) {
-    if (!m_vertices.empty() &&
-        (texture != m_batchTexture || blend != m_batchBlend || m_vertices.size() > kMaxBatchVertices))
+    const SDL_Rect& clip = currentClip();
+    if (!m_vertices.empty() && (texture != m_batchTexture || blend != m_batchBlend ||
+                                !sameRect(clip, m_batchClip) || m_vertices.size() > kMaxBatchVertices))
         flush();
     m_batchTexture = texture;
     m_batchBlend = blend;
+    m_batchClip = clip;
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                              const uint16_t* indices, int indexCount, BlendMode blend) {
     if (!vertices || vertexCount <= 0 || !indices || indexCount <= 0) return;
+    // Nothing of it inside the clip (or the output): it would only cost a flush and
+    // the backend's own clipping, so it never joins a batch.
+    float x0 = vertices[0].pos.x, x1 = x0, y0 = vertices[0].pos.y, y1 = y0;
+    for (int i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].pos.x);
+        x1 = std::max(x1, vertices[i].pos.x);
+        y0 = std::min(y0, vertices[i].pos.y);
+        y1 = std::max(y1, vertices[i].pos.y);
+    }
+    const SDL_Rect& clip = currentClip();
+    const float px0 = x0 * m_sx, px1 = x1 * m_sx, py0 = m_outH - y1 * m_sy, py1 = m_outH - y0 * m_sy;
+    if (clip.w <= 0 || clip.h <= 0 || px1 <= static_cast<float>(clip.x) ||
+        px0 >= static_cast<float>(clip.x + clip.w) || py1 <= static_cast<float>(clip.y) ||
+        py0 >= static_cast<float>(clip.y + clip.h)) {
+        ++m_stats.culled;
+        return;
+    }
     prepareBatch(texture, blend);
     const int base = static_cast<int>(m_vertices.size());
     for (int i = 0; i < vertexCount; ++i) {
@@ -203,19 +233,18 @@ void Renderer::drawDot(Vec2 center, float radius, Color4B color) {
     drawSolidPolygon(pts, kSides, color);
 }
 
+// Scissors only change the clip in force; a batch is cut where a draw meets a clip
+// other than its own. So a clip that cuts nothing away (a scroll view whose content
+// fits) or that nothing is drawn under never splits a batch.
 void Renderer::pushScissor(const Rect& designRect) {
-    flush();
     SDL_Rect r = designRectToPixels(designRect);
-    if (!m_scissors.empty()) {
-        SDL_Rect out;
-        if (!SDL_IntersectRect(&r, &m_scissors.back(), &out)) out = {r.x, r.y, 0, 0};
-        r = out;
-    }
-    m_scissors.push_back(r);
+    const SDL_Rect current = currentClip();
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, &current, &out)) out = {r.x, r.y, 0, 0};
+    m_scissors.push_back(out);
 }
 
 void Renderer::popScissor() {
-    flush();
     if (m_scissors.empty()) {
         LogError("renderer: popScissor without a matching push");
         return;
@@ -228,7 +257,7 @@ void Renderer::flush() {
         m_vertices.clear();
         return;
     }
-    const SDL_Rect* clip = m_scissors.empty() ? nullptr : &m_scissors.back();
+    const SDL_Rect* clip = sameRect(m_batchClip, m_output) ? nullptr : &m_batchClip;
     if (!clip || (clip->w > 0 && clip->h > 0)) {
         submit(m_batchTexture, m_batchBlend, m_vertices.data(), static_cast<int>(m_vertices.size()),
                m_indices.data(), static_cast<int>(m_indices.size()), clip);

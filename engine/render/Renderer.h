@@ -29,6 +29,7 @@ struct RenderStats {
     int triangles = 0;
     int vertices = 0;
     int clears = 0;
+    int culled = 0; // draws left out for lying wholly outside the clip
 };
 
 class Renderer {
@@ -104,17 +105,21 @@ protected:
 
 private:
     void prepareBatch(Texture2D* texture, BlendMode blend);
+    // The clip in force: the innermost scissor, or the whole output.
+    const SDL_Rect& currentClip() const;
 
     Size m_design;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     Texture2D* m_batchTexture = nullptr;
     BlendMode m_batchBlend = BlendMode::Alpha;
+    SDL_Rect m_batchClip{0, 0, 480, 800};
     std::vector<SDL_Rect> m_scissors;
     RenderStats m_stats, m_lastStats;
     uint64_t m_frames = 0;
     float m_sx = 1, m_sy = 1; // pixels per design point, fixed for the frame
     float m_outH = 800;
+    SDL_Rect m_output{0, 0, 480, 800};
     std::string m_capturePath;
     int m_captureResult = 0;
 };

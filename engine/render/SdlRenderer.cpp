@@ -1,5 +1,6 @@
 #include "engine/render/SdlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -93,10 +94,57 @@ int SdlRenderer::outputHeight() const {
     return h;
 }
 
-SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
+void SdlRenderer::OpacityMask::build(const SDL_Surface* s) {
+    all = false;
+    bits.clear();
+    words = 0;
+    // Texture2D keeps RGBA32 pixels: alpha is the fourth byte.
+    if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return;
+    words = (s->w + 63) / 64;
+    bits.assign(static_cast<size_t>(words) * s->h, 0);
+    bool every = true;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        uint64_t* out = bits.data() + static_cast<size_t>(y) * words;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[x * 4 + 3] == 255)
+                out[x / 64] |= uint64_t{1} << (x % 64);
+            else
+                every = false;
+        }
+    }
+    if (every) {
+        all = true;
+        bits.clear();
+        bits.shrink_to_fit();
+    }
+}
+
+bool SdlRenderer::OpacityMask::covers(const SDL_Rect& r) const {
+    if (all) return true;
+    if (bits.empty() || r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > words * 64 ||
+        static_cast<size_t>(r.y + r.h) * words > bits.size())
+        return false;
+    const int w0 = r.x / 64, w1 = (r.x + r.w - 1) / 64;
+    const uint64_t first = ~uint64_t{0} << (r.x % 64);
+    const int endBit = (r.x + r.w) % 64;
+    const uint64_t last = endBit == 0 ? ~uint64_t{0} : (uint64_t{1} << endBit) - 1;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const uint64_t* row = bits.data() + static_cast<size_t>(y) * words;
+        for (int w = w0; w <= w1; ++w) {
+            uint64_t need = ~uint64_t{0};
+            if (w == w0) need &= first;
+            if (w == w1) need &= last;
+            if ((row[w] & need) != need) return false;
+        }
+    }
+    return true;
+}
+
+SdlRenderer::Upload* SdlRenderer::upload(Texture2D* texture) {
     auto found = m_uploads.find(texture->getObjectId());
     if (found != m_uploads.end() && found->second.texture && found->second.version == texture->version())
-        return found->second.texture;
+        return &found->second;
     SDL_Surface* s = texture->surface();
     if (!s) return nullptr;
     Upload& up = m_uploads[texture->getObjectId()];
@@ -109,10 +157,16 @@ SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
+    // Only the software renderer gains from unblended copies; the mask costs a bit
+    // per texel.
+    if (m_software)
+        up.opaque.build(s);
+    else
+        up.opaque = OpacityMask{};
     // The renderer holds its own copy now; a host with one renderer for its whole
     // run need not keep the decoded pixels too.
     if (!Texture2D::keepsPixelsAfterUpload()) texture->releasePixels();
-    return up.texture;
+    return &up;
 }
 
 void SdlRenderer::textureDestroyed(uint32_t textureId) {
@@ -125,9 +179,11 @@ void SdlRenderer::textureDestroyed(uint32_t textureId) {
 void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
                          const int* indices, int indexCount, const SDL_Rect* clip) {
     SDL_Texture* t = nullptr;
+    Upload* up = nullptr;
     if (texture) {
-        t = upload(texture);
-        if (!t) return;
+        up = upload(texture);
+        if (!up) return;
+        t = up->texture;
         SDL_SetTextureBlendMode(t, toSdl(blend));
     } else {
         SDL_SetRenderDrawBlendMode(m_renderer, toSdl(blend));
@@ -140,7 +196,10 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         m_clipOn = false;
     }
     if (!t) {
-        drawGeometry(nullptr, vertices, vertexCount, indices, indexCount);
+        if (s_blitAxisAligned)
+            drawSolid(blend, vertices, vertexCount, indices, indexCount, clip);
+        else
+            drawGeometry(nullptr, vertices, vertexCount, indices, indexCount);
         return;
     }
     // Axis-aligned pictures (grounds, backdrops, panels, most sprites) go through the
@@ -161,14 +220,20 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         Uint8 r, g, b, a;
         if (!copyable(vertices, vertexCount, indices + i, tw, th, src, dst, flip, r, g, b, a)) continue;
         if (i > runStart) drawGeometry(t, vertices, vertexCount, indices + runStart, i - runStart);
+        // Blending an opaque region changes nothing but costs most of the copy (and
+        // the software renderer stretches a blended copy through scratch surfaces).
+        const bool plain = blend == BlendMode::Alpha && a == 255 && up->opaque.covers(src);
+        if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(t, r, g, b);
         SDL_SetTextureAlphaMod(t, a);
         SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
+        if (plain) SDL_SetTextureBlendMode(t, toSdl(blend));
         runStart = i + 6;
     }
-    if (runStart < indexCount) drawGeometry(t, vertices, vertexCount, indices + runStart, indexCount - runStart);
+    if (runStart < indexCount)
+        drawGeometry(t, vertices, vertexCount, indices + runStart, indexCount - runStart);
 }
 
 void SdlRenderer::setBlitAxisAligned(bool on) {
@@ -179,8 +244,8 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
                            SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
     // The pattern drawQuad writes: (q, q+1, q+2), (q, q+2, q+3).
     const int q = idx[0];
-    if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q || idx[4] != q + 2 ||
-        idx[5] != q + 3)
+    if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q ||
+        idx[4] != q + 2 || idx[5] != q + 3)
         return false;
     const SDL_Vertex &p0 = v[q], &p1 = v[q + 1], &p2 = v[q + 2], &p3 = v[q + 3];
     auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
@@ -194,7 +259,8 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
         return false;
     const float x0 = p0.position.x, x1 = p1.position.x, y0 = p0.position.y, y1 = p3.position.y;
     if (x0 == x1 || y0 == y1) return false;
-    float u0 = p0.tex_coord.x * tw, u1 = p1.tex_coord.x * tw, v0 = p0.tex_coord.y * th, v1 = p3.tex_coord.y * th;
+    float u0 = p0.tex_coord.x * tw, u1 = p1.tex_coord.x * tw, v0 = p0.tex_coord.y * th,
+          v1 = p3.tex_coord.y * th;
     // A mirrored screen edge and a mirrored texture edge cancel out.
     if ((x1 < x0) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((y1 < y0) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
@@ -202,7 +268,8 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
     auto whole = [](float f) { return std::fabs(f - std::round(f)) < 0.01f; };
     if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1)) return false;
     src = {static_cast<int>(std::lround(std::min(u0, u1))), static_cast<int>(std::lround(std::min(v0, v1))),
-           static_cast<int>(std::lround(std::fabs(u1 - u0))), static_cast<int>(std::lround(std::fabs(v1 - v0)))};
+           static_cast<int>(std::lround(std::fabs(u1 - u0))),
+           static_cast<int>(std::lround(std::fabs(v1 - v0)))};
     if (src.w <= 0 || src.h <= 0) return false;
     dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
     r = p0.color.r;
@@ -212,8 +279,80 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
     return true;
 }
 
-void SdlRenderer::drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                               int indexCount) {
+bool SdlRenderer::fillable(const SDL_Vertex* v, int vertexCount, const int* idx, SDL_FRect& dst,
+                           SDL_Color& c) {
+    const int q = idx[0];
+    if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q ||
+        idx[4] != q + 2 || idx[5] != q + 3)
+        return false;
+    const SDL_Vertex &p0 = v[q], &p1 = v[q + 1], &p2 = v[q + 2], &p3 = v[q + 3];
+    auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    if (!same(p0.color, p1.color) || !same(p0.color, p2.color) || !same(p0.color, p3.color)) return false;
+    if (p0.position.y != p1.position.y || p3.position.y != p2.position.y || p1.position.x != p2.position.x ||
+        p0.position.x != p3.position.x)
+        return false;
+    const float x0 = p0.position.x, x1 = p1.position.x, y0 = p0.position.y, y1 = p3.position.y;
+    if (x0 == x1 || y0 == y1) return false;
+    dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    c = p0.color;
+    return true;
+}
+
+bool SdlRenderer::blendFillTarget(const SDL_FRect& dst, SDL_Color c, const SDL_Rect* clip) {
+    if (!m_target || m_target->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    // The rectangle as SDL's software renderer rounds it.
+    SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+               std::max(static_cast<int>(dst.h), 1)};
+    const SDL_Rect bounds{0, 0, m_target->w, m_target->h};
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+    if (clip && !SDL_IntersectRect(&r, clip, &r)) return true;
+    // What is queued lands first, then the same sums as SDL_BlendFillRect's, so the
+    // pixels are the ones SDL would write.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_LockSurface(m_target) != 0) return false;
+    const unsigned a = c.a, inva = 255 - a;
+    const unsigned pr = c.r * a / 255, pg = c.g * a / 255, pb = c.b * a / 255;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint8_t* p =
+            static_cast<uint8_t*>(m_target->pixels) + static_cast<size_t>(y) * m_target->pitch + r.x * 4;
+        for (int x = 0; x < r.w; ++x, p += 4) {
+            p[0] = static_cast<uint8_t>(inva * p[0] / 255 + pr);
+            p[1] = static_cast<uint8_t>(inva * p[1] / 255 + pg);
+            p[2] = static_cast<uint8_t>(inva * p[2] / 255 + pb);
+            p[3] = static_cast<uint8_t>(inva * p[3] / 255 + a);
+        }
+    }
+    SDL_UnlockSurface(m_target);
+    return true;
+}
+
+void SdlRenderer::drawSolid(BlendMode blend, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount, const SDL_Rect* clip) {
+    // A full-screen dimming backdrop rasterised as two triangles costs several times
+    // the same rectangle filled.
+    int runStart = 0;
+    for (int i = 0; i + 6 <= indexCount; i += 6) {
+        SDL_FRect dst;
+        SDL_Color c;
+        if (!fillable(vertices, vertexCount, indices + i, dst, c)) continue;
+        if (i > runStart) drawGeometry(nullptr, vertices, vertexCount, indices + runStart, i - runStart);
+        runStart = i + 6;
+        if (c.a == 0 && blend != BlendMode::None) continue;
+        // SDL's own blended fill into an RGBA target goes through its generic
+        // per-pixel path, several times slower than these sums.
+        if (blend == BlendMode::Alpha && c.a < 255 && blendFillTarget(dst, c, clip)) continue;
+        SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 && blend == BlendMode::Alpha ? SDL_BLENDMODE_NONE
+                                                                                       : toSdl(blend));
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &dst);
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, toSdl(blend));
+    if (runStart < indexCount)
+        drawGeometry(nullptr, vertices, vertexCount, indices + runStart, indexCount - runStart);
+}
+
+void SdlRenderer::drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) {
     if (SDL_RenderGeometry(m_renderer, t, vertices, vertexCount, indices, indexCount) != 0) {
         static bool reported = false;
         if (!reported) LogError("SDL_RenderGeometry failed: %s", SDL_GetError());

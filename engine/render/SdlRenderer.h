@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -42,17 +43,33 @@ protected:
 private:
     // A quad of the batch (six indices from `idx`) that a blit can draw exactly:
     // axis-aligned on screen and in the texture, one colour, whole texels.
-    static bool copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th, SDL_Rect& src,
-                         SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a);
+    static bool copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,
+                         SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a);
     void drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
     SdlRenderer() = default;
-    SDL_Texture* upload(Texture2D* texture);
 
+    // Which texels are wholly opaque, one bit each, taken before the pixels may be
+    // released: a copy of an opaque region needs no blending.
+    struct OpacityMask {
+        bool all = false;           // every texel opaque (no bits kept)
+        int words = 0;              // 64-bit words per row
+        std::vector<uint64_t> bits; // rows of `words`, bit x%64 of word x/64
+        void build(const SDL_Surface* s);
+        bool covers(const SDL_Rect& r) const;
+    };
     struct Upload {
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
+        OpacityMask opaque;
     };
+    Upload* upload(Texture2D* texture);
+    // Axis-aligned one-colour quads of an untextured batch go out as filled rectangles.
+    static bool fillable(const SDL_Vertex* v, int vertexCount, const int* idx, SDL_FRect& dst, SDL_Color& c);
+    void drawSolid(BlendMode blend, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                   int indexCount, const SDL_Rect* clip);
+    // A blended fill straight into the off-screen target; false when there is none.
+    bool blendFillTarget(const SDL_FRect& dst, SDL_Color c, const SDL_Rect* clip);
     SDL_Renderer* m_renderer = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_target = nullptr; // off-screen only

@@ -94,7 +94,8 @@ TEST_F(NodesTest, ManySpritesOfOneAtlasDrawAsOneBatch) {
     NullRenderer r;
     RenderStats st = drawWith(r);
     EXPECT_EQ(st.drawCalls, 1);
-    EXPECT_EQ(st.triangles, 4000);
+    // Every sprite is drawn, or left out for lying wholly off the screen.
+    EXPECT_EQ(st.triangles / 2 + st.culled, 2000);
 
     // A foreign sprite is refused, whether added through the batch or behind its back.
     Sprite* foreign = Sprite::create(rt::fixture("particle.png"));
@@ -114,7 +115,7 @@ TEST_F(NodesTest, ManySpritesOfOneAtlasDrawAsOneBatch) {
     ASSERT_TRUE(turncoat->initWithFile(rt::fixture("particle.png")));
     st = drawWith(r);
     EXPECT_EQ(st.drawCalls, 1);
-    EXPECT_EQ(st.triangles, 3998);
+    EXPECT_EQ(st.triangles / 2 + st.culled, 1999);
     drawWith(r); // logged once per child, not every frame
     EXPECT_EQ(log.errorCount(), 4);
     asNode->addChild(Sprite::create("#red.png"));

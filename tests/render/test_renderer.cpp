@@ -70,6 +70,119 @@ TEST_F(RendererTest, MergesDrawsUntilTextureBlendOrScissorChanges) {
     EXPECT_EQ(r.batches()[4].texture, nullptr);
 }
 
+TEST_F(RendererTest, OnlyAClipThatCutsSomethingSplitsTheBatch) {
+    NullRenderer r;
+    r.beginFrame();
+    quad(r, red, Rect(0, 0, 16, 16));
+    r.pushScissor(Rect(-10, -10, 500, 820)); // larger than the screen: cuts nothing
+    quad(r, red, Rect(20, 0, 16, 16));
+    r.pushScissor(Rect(0, 0, 100, 100));
+    quad(r, red, Rect(200, 200, 16, 16)); // wholly outside the clip
+    r.popScissor();
+    r.popScissor();
+    quad(r, red, Rect(40, 0, 16, 16));
+    quad(r, red, Rect(600, 0, 16, 16)); // off the screen
+    r.endFrame();
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_FALSE(r.batches()[0].clipped);
+    EXPECT_EQ(r.batches()[0].vertices, 12);
+    EXPECT_EQ(r.lastFrameStats().culled, 2);
+}
+
+// The software backend's shortcuts (unblended copies of opaque regions, its own
+// blended fill) write exactly what SDL's blended copy and fill write.
+TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch + x * 4;
+            p[0] = static_cast<uint8_t>(x * 8);
+            p[1] = static_cast<uint8_t>(y * 8);
+            p[2] = 90;
+            p[3] = x < 16 ? 255 : static_cast<uint8_t>(40 + y * 6); // opaque left half
+        }
+    auto tex = makeRef<Texture2D>();
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(pic, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(tex->initWithSurface(copy));
+
+    struct Copy {
+        SDL_Rect src;  // texels
+        Rect at;       // design points
+        Color4B color; // modulation
+    } copies[] = {
+        {{0, 0, 16, 32}, Rect(10, 10, 100, 150), {255, 255, 255, 255}}, // opaque, stretched
+        {{0, 0, 16, 16}, Rect(200, 300, 16, 16), {200, 120, 255, 255}}, // opaque, tinted
+        {{0, 8, 16, 16}, Rect(60, 100, 40, 40), {255, 255, 255, 128}},  // opaque texels, faded
+        {{8, 0, 24, 32}, Rect(120, 20, 90, 70), {255, 255, 255, 255}},  // half translucent
+    };
+    const Rect fill(30, 40, 300, 200);
+    const Color4B fillColor{20, 60, 200, 150};
+    const Rect clip(0, 0, 250, 120);
+
+    auto ours = SdlRenderer::createOffscreen(480, 800);
+    ASSERT_TRUE(ours);
+    ours->beginFrame();
+    ours->clear({30, 80, 50, 255});
+    for (const Copy& c : copies) {
+        const float u0 = c.src.x / 32.0f, u1 = (c.src.x + c.src.w) / 32.0f;
+        const float v0 = c.src.y / 32.0f, v1 = (c.src.y + c.src.h) / 32.0f;
+        Vertex v[4] = {{{c.at.getMinX(), c.at.getMinY()}, c.color, {u0, v1}},
+                       {{c.at.getMaxX(), c.at.getMinY()}, c.color, {u1, v1}},
+                       {{c.at.getMaxX(), c.at.getMaxY()}, c.color, {u1, v0}},
+                       {{c.at.getMinX(), c.at.getMaxY()}, c.color, {u0, v0}}};
+        ours->drawQuad(tex.get(), v, BlendMode::Alpha);
+    }
+    const Vec2 corners[4] = {{fill.getMinX(), fill.getMinY()},
+                             {fill.getMaxX(), fill.getMinY()},
+                             {fill.getMaxX(), fill.getMaxY()},
+                             {fill.getMinX(), fill.getMaxY()}};
+    ours->drawSolidPolygon(corners, 4, fillColor);
+    ours->pushScissor(clip);
+    ours->drawSolidPolygon(corners, 4, fillColor);
+    ours->popScissor();
+    ours->endFrame();
+    SDL_Surface* got = ours->readPixels();
+    ASSERT_NE(got, nullptr);
+
+    // The same through SDL alone, every copy blended.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, pic);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, 30, 80, 50, 255);
+    SDL_RenderClear(sdl);
+    auto pixels = [](const Rect& r) {
+        return SDL_FRect{r.getMinX(), 800 - r.getMaxY(), r.size.width, r.size.height};
+    };
+    for (const Copy& c : copies) {
+        SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(t, c.color.a);
+        const SDL_FRect dst = pixels(c.at);
+        SDL_RenderCopyF(sdl, t, &c.src, &dst);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, fillColor.r, fillColor.g, fillColor.b, fillColor.a);
+    const SDL_FRect f = pixels(fill);
+    SDL_RenderFillRectF(sdl, &f);
+    const SDL_Rect c{0, 800 - 120, 250, 120};
+    SDL_RenderSetClipRect(sdl, &c);
+    SDL_RenderFillRectF(sdl, &f);
+    SDL_RenderFlush(sdl);
+
+    int differing = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 480; ++x)
+            differing += !(rt::pixel(got, x, y) == rt::pixel(target, x, y));
+    EXPECT_EQ(differing, 0);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(got);
+    SDL_FreeSurface(pic);
+}
+
 TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
     struct Case {
         int w, h;
