@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Texture2D.h"
@@ -67,6 +68,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [key, st] : m_stretched)
+        if (st.texture) SDL_DestroyTexture(st.texture);
+    m_stretched.clear();
     for (auto& [id, up] : m_uploads)
         SDL_DestroyTexture(up.texture);
     m_uploads.clear();
@@ -165,11 +169,114 @@ SdlRenderer::Upload* SdlRenderer::upload(Texture2D* texture) {
         up.opaque = OpacityMask{};
     // The renderer holds its own copy now; a host with one renderer for its whole
     // run need not keep the decoded pixels too.
-    if (!Texture2D::keepsPixelsAfterUpload()) texture->releasePixels();
+    if (!Texture2D::keepsPixelsAfterUpload()) {
+        texture->releasePixels();
+        m_trimHeap = true;
+    }
     return &up;
 }
 
+namespace {
+// Stretched copies kept at most, and how many frames an unused one stays.
+constexpr size_t kMaxStretchedBytes = 12u << 20;
+constexpr uint64_t kStretchedFrames = 120;
+constexpr size_t kMaxStretchedEntries = 1024;
+} // namespace
+
+size_t SdlRenderer::StretchHash::operator()(const StretchKey& k) const {
+    size_t h = k.texture;
+    for (int v : {static_cast<int>(k.version), k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
+        h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+size_t SdlRenderer::stretchedCopies() const {
+    size_t n = 0;
+    for (const auto& [key, st] : m_stretched)
+        n += st.texture != nullptr;
+    return n;
+}
+
+SDL_Texture* SdlRenderer::stretched(Texture2D* texture, SDL_Texture* t, const SDL_Rect& src, int dw, int dh,
+                                    SDL_Color mod) {
+    const uint64_t frame = frameCount();
+    const uint32_t packed =
+        (uint32_t{mod.r} << 24) | (uint32_t{mod.g} << 16) | (uint32_t{mod.b} << 8) | mod.a;
+    const StretchKey key{
+        texture->getObjectId(), texture->version(), src.x, src.y, src.w, src.h, dw, dh, packed};
+    auto it = m_stretched.find(key);
+    if (it == m_stretched.end()) {
+        // Seen once: an animated size or tint never settles, so it is not worth a
+        // texture yet (and particles' ever new tints must not fill the table).
+        if (m_stretched.size() < kMaxStretchedEntries) m_stretched.emplace(key, Stretched{nullptr, frame});
+        return nullptr;
+    }
+    Stretched& st = it->second;
+    const uint64_t seen = st.lastFrame;
+    st.lastFrame = frame;
+    if (st.texture) return st.texture;
+    const size_t bytes = static_cast<size_t>(dw) * dh * 4;
+    if (seen + 1 != frame || m_stretchedBytes + bytes > kMaxStretchedBytes) return nullptr;
+    SDL_Texture* out =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, dw, dh);
+    if (!out) return nullptr;
+    // Stretched once, unblended, exactly as a scaled copy stretches before it blends.
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    if (SDL_SetRenderTarget(m_renderer, out) != 0) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(t, &mode);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(t, mod.a);
+    SDL_RenderCopy(m_renderer, t, &src, nullptr);
+    SDL_SetRenderTarget(m_renderer, previous);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, mode);
+    st.texture = out;
+    m_stretchedBytes += bytes;
+    m_trimHeap = true;
+    return out;
+}
+
+void SdlRenderer::dropStretched(uint32_t textureId) {
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+        if (it->first.texture != textureId) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            m_stretchedBytes -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
+        }
+        it = m_stretched.erase(it);
+    }
+}
+
+void SdlRenderer::onFrameBegin() {
+    const uint64_t frame = frameCount();
+    if (frame % 30 != 0) return;
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+        if (it->second.lastFrame + kStretchedFrames >= frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            m_stretchedBytes -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
+        }
+        it = m_stretched.erase(it);
+    }
+}
+
 void SdlRenderer::textureDestroyed(uint32_t textureId) {
+    dropStretched(textureId);
     auto it = m_uploads.find(textureId);
     if (it == m_uploads.end()) return;
     SDL_DestroyTexture(it->second.texture);
@@ -223,13 +330,25 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         // Blending an opaque region changes nothing but costs most of the copy (and
         // the software renderer stretches a blended copy through scratch surfaces).
         const bool plain = blend == BlendMode::Alpha && a == 255 && up->opaque.covers(src);
-        if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(t, r, g, b);
-        SDL_SetTextureAlphaMod(t, a);
-        SDL_RenderCopyExF(m_renderer, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        if (plain) SDL_SetTextureBlendMode(t, toSdl(blend));
+        // The software renderer truncates the drawn size; at the region's own size
+        // nothing is stretched.
+        const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+        const bool tinted = r != 255 || g != 255 || b != 255 || a != 255;
+        SDL_Texture* pre =
+            m_software && flip == 0 && (dw != src.w || dh != src.h || tinted) && dw > 0 && dh > 0
+                ? stretched(texture, t, src, dw, dh, SDL_Color{r, g, b, a})
+                : nullptr;
+        SDL_Texture* from = pre ? pre : t;
+        SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : toSdl(blend));
+        if (!pre) {
+            SDL_SetTextureColorMod(from, r, g, b);
+            SDL_SetTextureAlphaMod(from, a);
+        }
+        SDL_RenderCopyExF(m_renderer, from, pre ? nullptr : &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        if (plain || pre) SDL_SetTextureBlendMode(t, toSdl(blend));
         runStart = i + 6;
     }
     if (runStart < indexCount)
@@ -311,15 +430,19 @@ bool SdlRenderer::blendFillTarget(const SDL_FRect& dst, SDL_Color c, const SDL_R
     SDL_RenderFlush(m_renderer);
     if (SDL_LockSurface(m_target) != 0) return false;
     const unsigned a = c.a, inva = 255 - a;
-    const unsigned pr = c.r * a / 255, pg = c.g * a / 255, pb = c.b * a / 255;
+    const uint8_t add[4] = {static_cast<uint8_t>(c.r * a / 255), static_cast<uint8_t>(c.g * a / 255),
+                            static_cast<uint8_t>(c.b * a / 255), static_cast<uint8_t>(a)};
+    uint8_t keep[256]; // what is left of a channel value under this alpha
+    for (unsigned v = 0; v < 256; ++v)
+        keep[v] = static_cast<uint8_t>(inva * v / 255);
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint8_t* p =
             static_cast<uint8_t*>(m_target->pixels) + static_cast<size_t>(y) * m_target->pitch + r.x * 4;
         for (int x = 0; x < r.w; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(inva * p[0] / 255 + pr);
-            p[1] = static_cast<uint8_t>(inva * p[1] / 255 + pg);
-            p[2] = static_cast<uint8_t>(inva * p[2] / 255 + pb);
-            p[3] = static_cast<uint8_t>(inva * p[3] / 255 + a);
+            p[0] = static_cast<uint8_t>(keep[p[0]] + add[0]);
+            p[1] = static_cast<uint8_t>(keep[p[1]] + add[1]);
+            p[2] = static_cast<uint8_t>(keep[p[2]] + add[2]);
+            p[3] = static_cast<uint8_t>(keep[p[3]] + add[3]);
         }
     }
     SDL_UnlockSurface(m_target);
@@ -370,6 +493,13 @@ void SdlRenderer::doClear(Color4B c) {
 }
 
 void SdlRenderer::present() {
+    // Decoded pictures freed this frame, and the scratch surfaces of the stretches
+    // that are now kept, leave holes in the heap that malloc keeps: give those pages
+    // back. This happens while things settle, never in a steady frame.
+    if (m_trimHeap) {
+        malloc_trim(0);
+        m_trimHeap = false;
+    }
     if (m_clipOn) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         m_clipOn = false;

@@ -29,6 +29,9 @@ public:
     const char* backendName() const;
     // Textures currently uploaded.
     size_t uploadedTextures() const { return m_uploads.size(); }
+    // Stretched copies kept at their drawn size (software renderer), and their bytes.
+    size_t stretchedCopies() const;
+    size_t stretchedBytes() const { return m_stretchedBytes; }
     // Whether axis-aligned quads are blitted (default) or rasterised like the rest;
     // off only to measure the difference.
     static void setBlitAxisAligned(bool on);
@@ -39,6 +42,7 @@ protected:
     void doClear(Color4B color) override;
     void present() override;
     void textureDestroyed(uint32_t textureId) override;
+    void onFrameBegin() override;
 
 private:
     // A quad of the batch (six indices from `idx`) that a blit can draw exactly:
@@ -76,7 +80,36 @@ private:
     bool m_software = false;
     bool m_vsync = false;
     std::unordered_map<uint32_t, Upload> m_uploads;
+
+    // The software renderer stretches a region on every copy, a blended one through
+    // scratch surfaces, and blends a tinted or faded copy pixel by pixel in its
+    // slowest path. A region drawn alike two frames running is kept as drawn
+    // (stretched and tinted), so later frames make a plain copy; unused ones age out.
+    struct StretchKey {
+        uint32_t texture, version;
+        int sx, sy, sw, sh, dw, dh;
+        uint32_t mod; // colour and alpha modulation, baked in
+        bool operator==(const StretchKey& o) const {
+            return texture == o.texture && version == o.version && sx == o.sx && sy == o.sy && sw == o.sw &&
+                   sh == o.sh && dw == o.dw && dh == o.dh && mod == o.mod;
+        }
+    };
+    struct StretchHash {
+        size_t operator()(const StretchKey& k) const;
+    };
+    struct Stretched {
+        SDL_Texture* texture = nullptr; // null until it was asked for in two frames
+        uint64_t lastFrame = 0;
+    };
+    // The copy of `src` at dw x dh with the colour modulation baked in, or null (draw
+    // it from the texture).
+    SDL_Texture* stretched(Texture2D* texture, SDL_Texture* t, const SDL_Rect& src, int dw, int dh,
+                           SDL_Color mod);
+    void dropStretched(uint32_t textureId);
+    std::unordered_map<StretchKey, Stretched, StretchHash> m_stretched;
+    size_t m_stretchedBytes = 0;
     bool m_clipOn = false;
+    bool m_trimHeap = false; // memory was freed in bulk this frame
 };
 
 } // namespace eng

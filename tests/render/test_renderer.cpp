@@ -9,6 +9,8 @@
 #include "engine/scene/TextureCache.h"
 
 #include <SDL_image.h>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -89,8 +91,9 @@ TEST_F(RendererTest, OnlyAClipThatCutsSomethingSplitsTheBatch) {
     EXPECT_EQ(r.lastFrameStats().culled, 2);
 }
 
-// The software backend's shortcuts (unblended copies of opaque regions, its own
-// blended fill) write exactly what SDL's blended copy and fill write.
+// The software backend's shortcuts (unblended copies of opaque regions, copies kept
+// stretched and tinted, its own blended fill) write what SDL's blended copy and
+// fill write.
 TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 32; ++y)
@@ -121,26 +124,30 @@ TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
 
     auto ours = SdlRenderer::createOffscreen(480, 800);
     ASSERT_TRUE(ours);
-    ours->beginFrame();
-    ours->clear({30, 80, 50, 255});
-    for (const Copy& c : copies) {
-        const float u0 = c.src.x / 32.0f, u1 = (c.src.x + c.src.w) / 32.0f;
-        const float v0 = c.src.y / 32.0f, v1 = (c.src.y + c.src.h) / 32.0f;
-        Vertex v[4] = {{{c.at.getMinX(), c.at.getMinY()}, c.color, {u0, v1}},
-                       {{c.at.getMaxX(), c.at.getMinY()}, c.color, {u1, v1}},
-                       {{c.at.getMaxX(), c.at.getMaxY()}, c.color, {u1, v0}},
-                       {{c.at.getMinX(), c.at.getMaxY()}, c.color, {u0, v0}}};
-        ours->drawQuad(tex.get(), v, BlendMode::Alpha);
+    // Three frames: from the second on, the stretched and tinted copies are kept.
+    for (int frame = 0; frame < 3; ++frame) {
+        ours->beginFrame();
+        ours->clear({30, 80, 50, 255});
+        for (const Copy& c : copies) {
+            const float u0 = c.src.x / 32.0f, u1 = (c.src.x + c.src.w) / 32.0f;
+            const float v0 = c.src.y / 32.0f, v1 = (c.src.y + c.src.h) / 32.0f;
+            Vertex v[4] = {{{c.at.getMinX(), c.at.getMinY()}, c.color, {u0, v1}},
+                           {{c.at.getMaxX(), c.at.getMinY()}, c.color, {u1, v1}},
+                           {{c.at.getMaxX(), c.at.getMaxY()}, c.color, {u1, v0}},
+                           {{c.at.getMinX(), c.at.getMaxY()}, c.color, {u0, v0}}};
+            ours->drawQuad(tex.get(), v, BlendMode::Alpha);
+        }
+        const Vec2 corners[4] = {{fill.getMinX(), fill.getMinY()},
+                                 {fill.getMaxX(), fill.getMinY()},
+                                 {fill.getMaxX(), fill.getMaxY()},
+                                 {fill.getMinX(), fill.getMaxY()}};
+        ours->drawSolidPolygon(corners, 4, fillColor);
+        ours->pushScissor(clip);
+        ours->drawSolidPolygon(corners, 4, fillColor);
+        ours->popScissor();
+        ours->endFrame();
     }
-    const Vec2 corners[4] = {{fill.getMinX(), fill.getMinY()},
-                             {fill.getMaxX(), fill.getMinY()},
-                             {fill.getMaxX(), fill.getMaxY()},
-                             {fill.getMinX(), fill.getMaxY()}};
-    ours->drawSolidPolygon(corners, 4, fillColor);
-    ours->pushScissor(clip);
-    ours->drawSolidPolygon(corners, 4, fillColor);
-    ours->popScissor();
-    ours->endFrame();
+    EXPECT_EQ(ours->stretchedCopies(), 4u);
     SDL_Surface* got = ours->readPixels();
     ASSERT_NE(got, nullptr);
 
@@ -171,11 +178,18 @@ TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
     SDL_RenderFillRectF(sdl, &f);
     SDL_RenderFlush(sdl);
 
-    int differing = 0;
+    // A faded copy kept as drawn blends through SDL's faster blitter, which rounds
+    // by 1/256 where the slow one divides by 255: at most one step off.
+    int worst = 0;
     for (int y = 0; y < 800; ++y)
-        for (int x = 0; x < 480; ++x)
-            differing += !(rt::pixel(got, x, y) == rt::pixel(target, x, y));
-    EXPECT_EQ(differing, 0);
+        for (int x = 0; x < 480; ++x) {
+            const Color4B a = rt::pixel(got, x, y), b = rt::pixel(target, x, y);
+            worst = std::max(
+                {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        }
+    EXPECT_LE(worst, 1);
+    tex.reset(); // a texture that goes takes its kept copies with it
+    EXPECT_EQ(ours->stretchedCopies(), 0u);
     SDL_DestroyTexture(t);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(target);
