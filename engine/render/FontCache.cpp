@@ -23,6 +23,7 @@ void FontCache::clear() {
         for (auto& [key, f] : m_fonts)
             TTF_CloseFont(f);
     m_fonts.clear();
+    m_sizes.clear();
 }
 
 void FontCache::setDefaultFont(const std::string& nameOrPath) {
@@ -86,9 +87,12 @@ TTF_Font* FontCache::font(const std::string& name, int pointSize, bool bold, int
             m_reported[m_bold] = true;
         }
     }
-    auto key = std::make_tuple(path, pointSize, bold, outline);
+    auto key = std::make_tuple(path, bold, outline);
     auto it = m_fonts.find(key);
-    if (it != m_fonts.end()) return it->second;
+    if (it != m_fonts.end()) {
+        setSize(it->second, pointSize);
+        return it->second;
+    }
     TTF_Font* f = TTF_OpenFontIndex(path.c_str(), pointSize, index);
     if (!f) {
         if (!m_reported[path]) LogError("cannot open font '%s': %s", path.c_str(), TTF_GetError());
@@ -98,7 +102,23 @@ TTF_Font* FontCache::font(const std::string& name, int pointSize, bool bold, int
     if (embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     if (outline > 0) TTF_SetFontOutline(f, outline);
     m_fonts[key] = f;
+    m_sizes[f] = pointSize;
     return f;
+}
+
+void FontCache::setSize(TTF_Font* font, int pointSize) {
+    auto it = m_sizes.find(font);
+    if (it == m_sizes.end() || it->second == pointSize) return;
+    if (TTF_SetFontSize(font, pointSize) != 0) {
+        LogError("cannot set a font to %d points: %s", pointSize, TTF_GetError());
+        return;
+    }
+    it->second = pointSize;
+}
+
+int FontCache::sizeOf(TTF_Font* font) const {
+    auto it = m_sizes.find(font);
+    return it == m_sizes.end() ? 0 : it->second;
 }
 
 } // namespace eng

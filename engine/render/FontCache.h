@@ -23,6 +23,13 @@ public:
     // every side: draw the plain glyphs `outline` pixels right and down of them).
     TTF_Font* font(const std::string& name, int pointSize, bool bold, int outline);
 
+    // One open face serves every size (a CJK face costs megabytes, per size, once
+    // open): a font handed out is at the size asked for until the next call for
+    // the same face. Whoever keeps one sets its size again before using it.
+    void setSize(TTF_Font* font, int pointSize);
+    int sizeOf(TTF_Font* font) const;
+    size_t openFaces() const { return m_fonts.size(); }
+
     // A real bold face for the default font: asset name or path, and the face index
     // inside a collection (.ttc). "" for none.
     void setBoldFont(const std::string& nameOrPath, int faceIndex = 0);
@@ -41,8 +48,9 @@ private:
     std::string m_default = "fonts/wqy-microhei.ttc";
     std::string m_bold;
     int m_boldIndex = 0;
-    // (path, size, bold, outline)
-    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> m_fonts;
+    // (path, bold, outline) -> the face, and the size each face is set to
+    std::map<std::tuple<std::string, bool, int>, TTF_Font*> m_fonts;
+    std::map<TTF_Font*, int> m_sizes;
     std::map<std::string, bool> m_reported;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "engine/render/FontCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -77,6 +78,7 @@ bool TextLayout::layout(TTF_Font* font, const std::string& text, Size box, TextH
     m_lines.clear();
     m_size = {};
     m_font = font;
+    m_pointSize = FontCache::instance().sizeOf(font);
     m_h = h;
     m_v = v;
     if (!font) return false;
@@ -105,6 +107,7 @@ bool TextLayout::layout(TTF_Font* font, const std::string& text, Size box, TextH
 SDL_Surface* TextLayout::render() const {
     int w = static_cast<int>(std::ceil(m_size.width)), h = static_cast<int>(std::ceil(m_size.height));
     if (!m_font || w <= 0 || h <= 0) return nullptr;
+    FontCache::instance().setSize(m_font, m_pointSize);
     w = std::min(w, kMaxSurfaceSide);
     h = std::min(h, kMaxSurfaceSide);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -42,6 +42,7 @@ private:
     int measure(const std::string& s) const;
 
     TTF_Font* m_font = nullptr;
+    int m_pointSize = 0; // the shared face is set back to it before rendering
     std::vector<Line> m_lines;
     Size m_size;
     int m_lineHeight = 0;

@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace eng;
 
 namespace {
@@ -38,6 +40,30 @@ TEST_F(TextTest, AnyFontNameMapsToTheCjkFont) {
             opaque += rt::pixel(s, x, y).a > 128;
     EXPECT_GT(opaque, 40);
     SDL_FreeSurface(s);
+}
+
+TEST_F(TextTest, OneFaceServesEverySizeAndEachLayoutRendersAtItsOwn) {
+    // A CJK face costs megabytes: every size shares it.
+    TextLayout small, big;
+    ASSERT_TRUE(small.layout(FontCache::instance().font("Arial", 12), "Gold 12", {}, TextHAlignment::Left,
+                             TextVAlignment::Top));
+    SDL_Surface* before = small.render();
+    TTF_Font* large = FontCache::instance().font("Arial", 36);
+    EXPECT_EQ(large, font);
+    ASSERT_TRUE(big.layout(large, "Gold 12", {}, TextHAlignment::Left, TextVAlignment::Top));
+    EXPECT_GT(big.size().height, 2.5f * small.size().height);
+    // Rendered again after the face went to 36 points, the small text is the same.
+    SDL_Surface* after = small.render();
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(after->w, before->w);
+    ASSERT_EQ(after->h, before->h);
+    int differing = 0;
+    for (int y = 0; y < after->h; ++y)
+        for (int x = 0; x < after->w; ++x)
+            differing += !(rt::pixel(after, x, y) == rt::pixel(before, x, y));
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(before);
+    SDL_FreeSurface(after);
 }
 
 TEST_F(TextTest, SizesFollowLinesAndBoxes) {
