@@ -1,8 +1,8 @@
 // A drawn menu frame of the real game at 480 x 800 on SDL's software renderer:
 // time per frame with our copy path and with every batch sent as raw
-// SDL_RenderGeometry (the same quads), heap allocations in a steady drawn frame,
-// and resident memory against the textures' own size. Each figure is printed
-// beside its goal.
+// SDL_RenderGeometry (the same quads), heap allocations in a steady drawn frame
+// (and how many of them the drawing makes), and resident memory against the
+// textures' own size. Each figure is printed beside its goal.
 
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -26,16 +26,20 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
-}
+std::atomic<long> g_drawAllocations{0}; // those made while the scene is drawn
+bool g_drawing = false;
+} // namespace
 
 // Every heap allocation of the process is counted.
 void* operator new(size_t n) {
     ++g_allocations;
+    if (g_drawing) ++g_drawAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](size_t n) {
     ++g_allocations;
+    if (g_drawing) ++g_drawAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -91,10 +95,12 @@ int main() {
     eng::Director* d = eng::Director::getInstance();
     d->setDesignResolutionSize(480, 800);
     d->setDrawHook([&](eng::Scene* scene) {
+        g_drawing = true;
         renderer->beginFrame();
         renderer->clear({0, 0, 0, 255});
         if (scene) scene->visit(*renderer, eng::Affine::identity());
         renderer->endFrame();
+        g_drawing = false;
     });
     d->runWithScene(CMenuScene::GetMenuScene());
     for (int i = 0; i < 120; ++i) // staged loading, the panels' entrance
@@ -104,7 +110,8 @@ int main() {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i)
             d->step();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / n;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+               n;
     };
     timeFrames(30);
     const double ours = timeFrames(120);
@@ -113,20 +120,24 @@ int main() {
     eng::SdlRenderer::setBlitAxisAligned(true);
 
     timeFrames(10);
-    const long before = g_allocations.load();
+    const long before = g_allocations.load(), drawBefore = g_drawAllocations.load();
     constexpr int kSteady = 60;
     timeFrames(kSteady);
     const double allocs = static_cast<double>(g_allocations.load() - before) / kSteady;
+    const double drawAllocs = static_cast<double>(g_drawAllocations.load() - drawBefore) / kSteady;
 
     const double textures = eng::TextureCache::instance().pixelBytes() / (1024.0 * 1024.0);
     const double rss = residentMiB();
 
     std::printf("bench_frame: the menu scene, drawn every frame, 480 x 800, SDL software renderer\n");
-    std::printf("  drawn frame      ours %7.2f ms   raw SDL_RenderGeometry %7.2f ms   goal <= 6 ms: %s\n", ours,
-                raw, verdict(ours <= 6.0));
-    std::printf("  heap allocations per steady drawn frame %.1f   goal 0: %s\n", allocs, verdict(allocs == 0));
-    std::printf("  resident %.1f MiB for %.1f MiB of textures   goal <= textures + 30 MiB: %s\n", rss, textures,
-                verdict(rss <= textures + 30));
+    std::printf("  drawn frame      ours %7.2f ms   raw SDL_RenderGeometry %7.2f ms   goal <= 6 ms: %s\n",
+                ours, raw, verdict(ours <= 6.0));
+    std::printf("  heap allocations per steady drawn frame %.1f (drawing %.1f, the rest the frame's update)  "
+                " goal 0: "
+                "%s\n",
+                allocs, drawAllocs, verdict(allocs == 0));
+    std::printf("  resident %.1f MiB for %.1f MiB of textures   goal <= textures + 30 MiB: %s\n", rss,
+                textures, verdict(rss <= textures + 30));
 
     d->end();
     d->step();

@@ -201,9 +201,11 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendMode blen
 
 void Renderer::drawSolidPolygon(const Vec2* points, int count, Color4B color, BlendMode blend) {
     if (!points || count < 3 || count > 65535) return;
-    std::vector<Vertex> v(count);
-    std::vector<uint16_t> idx;
-    idx.reserve((count - 2) * 3);
+    // Scratch kept between calls: a dimming backdrop every frame allocates nothing.
+    std::vector<Vertex>& v = m_polygonVertices;
+    std::vector<uint16_t>& idx = m_polygonIndices;
+    v.resize(count);
+    idx.clear();
     for (int i = 0; i < count; ++i)
         v[i] = {points[i], color, {0, 0}};
     for (int i = 1; i + 1 < count; ++i) {

@@ -111,6 +111,8 @@ private:
     Size m_design;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+    std::vector<Vertex> m_polygonVertices;
+    std::vector<uint16_t> m_polygonIndices;
     Texture2D* m_batchTexture = nullptr;
     BlendMode m_batchBlend = BlendMode::Alpha;
     SDL_Rect m_batchClip{0, 0, 480, 800};
