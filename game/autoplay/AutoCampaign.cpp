@@ -28,6 +28,7 @@ void CAutoCampaign::Update() {
     switch (m_eState) {
     case eState::Battle:
         if (m_pPlayer->IsFinished()) BattleOver();
+        else if (m_pPlayer->IsStalled()) Summary("stalled");
         break;
     case eState::ToMenus:
         // The results' way back to the menus, once the panel has been seen.

@@ -3,7 +3,8 @@
 // each battle it leaves through the results panel's way back to the menus,
 // spends the gold (CAutoSpend) and starts the next level, or the same one again
 // after a loss, at most kRetries more times. A line of JSON per battle and one
-// summing up go to the line sink.
+// summing up go to the line sink. A battle that never reaches its results
+// (CAutoPlayer::IsStalled) ends the campaign.
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/AutoSpend.h"

@@ -69,6 +69,9 @@ public:
     static constexpr int kDragId = 7; // its own fingers, apart from the mouse's and the keys'
     static constexpr int kTapId = 8;
     static constexpr float kDragStartX = 240.0f, kDragStartY = 400.0f;
+    // A battle this long is given up on (an endless run with no --frames, a level
+    // whose end never comes): 15 minutes of play.
+    static constexpr int kMaxBattleFrames = 60 * 60 * 15;
 
     using Sink = std::function<void(const sReplayEvent&)>;
 
@@ -78,6 +81,8 @@ public:
     void Update();
     // The battle it plays has reached its results.
     bool IsFinished() const { return m_Result.bFinished; }
+    // The battle ran past kMaxBattleFrames without reaching its results.
+    bool IsStalled() const { return !m_Result.bFinished && m_Result.nFrames > kMaxBattleFrames; }
     // The battle so far (or as it ended).
     const sAutoResult& GetResult() const { return m_Result; }
     const sAutoSettings& GetSettings() const { return m_Settings; }

@@ -321,7 +321,7 @@ int DesktopHost::run() {
     eng::Director* d = eng::Director::getInstance();
     auto done = [&] {
         return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
-               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && m_autoplayer->IsFinished()) ||
+               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && (m_autoplayer->IsFinished() || m_autoplayer->IsStalled())) ||
                (m_campaign && m_campaign->IsFinished());
     };
     bool shotFailed = false;
