@@ -106,6 +106,7 @@ std::unique_ptr<AppDelegate> s_app;
 void ResetAfterCheck() {
     eng::Texture2D::setDecodePixels(true);
     GetReplay()->Reset();
+    GetReplay()->SetBackgroundHandler(nullptr);
     eng::Director::getInstance()->reset();
     s_app.reset();
     ClearLoadPic();
@@ -159,6 +160,15 @@ RunOutcome CheckRun(const RunJob& job, const RunLimits& limits) {
     eng::FontCache::instance().setDefaultFont("fonts/wqy-microhei.ttc");
     eng::FontCache::instance().setBoldFont("fonts/NotoSansCJK-Bold.ttc", 2);
     s_app = std::make_unique<AppDelegate>(header.level);
+    // A trip to the background is in the stream like input; it pauses the battle
+    // here as it did on the player's machine.
+    GetReplay()->SetBackgroundHandler([](bool background) {
+        if (!s_app) return;
+        if (background)
+            s_app->applicationDidEnterBackground();
+        else
+            s_app->applicationWillEnterForeground();
+    });
     if (!s_app->applicationDidFinishLaunching()) {
         RunOutcome failed;
         failed.failed = true;

@@ -1,13 +1,15 @@
 #pragma once
 // Records an endless run the way the desktop records a ranked one: from the
 // battle scene, with a run ticket's seed, the autoplayer at the controls, ended
-// with the step its results opened in (or after `maxFrames`, results or not).
+// with the step its results opened in (or after `maxFrames`, results or not),
+// with a trip to the background and back when asked.
 // For the verifier's tests and benchmarks; it leaves the game's state cleared.
 
 #include "TestSupport.h"
 
 #include "autoplay/AutoPlayer.h"
 #include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiZanTing.h"
 #include "battle_ui/GameUi.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
@@ -38,7 +40,7 @@ struct RecordedRun {
 };
 
 inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, const sAutoSettings& player,
-                                    uint32_t maxFrames = 20000) {
+                                    uint32_t maxFrames = 20000, bool backgroundTrip = false) {
     RecordedRun run;
     testsupport::TempDir dir;
     std::string file = dir.file("run.rep");
@@ -52,6 +54,13 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
     });
     CAutoPlayer autoplayer(player, seed, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
     auto app = std::make_unique<AppDelegate>(0);
+    AppDelegate* live = app.get();
+    GetReplay()->SetBackgroundHandler([live](bool background) {
+        if (background)
+            live->applicationDidEnterBackground();
+        else
+            live->applicationWillEnterForeground();
+    });
     if (app->applicationDidFinishLaunching()) {
         bool ending = false, ended = false;
         auto end = [&] {
@@ -63,9 +72,31 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
         };
         for (uint32_t steps = 0; !ended && steps < maxFrames + 1000; ++steps) {
             autoplayer.Update();
+            // A trip to the background a few seconds in, as a player who looks away,
+            // then a tap on the pause panel's continue.
+            const uint32_t f = GetReplay()->GetBattleFrame();
+            if (backgroundTrip && (f == 400 || f == 460)) {
+                sReplayEvent e;
+                e.kind = f == 400 ? eReplayKind::Background : eReplayKind::Foreground;
+                GetReplay()->Inject(e);
+            }
+            CGameUi* hud = PeekGameUi();
+            eng::ui::Widget* resume = hud && hud->GetZanTing() && hud->GetZanTing()->GetLayout()
+                                          ? eng::ui::Helper::seekWidgetByName(hud->GetZanTing()->GetLayout(), "Button_jixu")
+                                          : nullptr;
+            if (backgroundTrip && (f == 520 || f == 522) && resume) {
+                sReplayEvent e;
+                e.kind = f == 520 ? eReplayKind::TouchBegan : eReplayKind::TouchEnded;
+                e.id = 9;
+                eng::Size size = resume->getContentSize();
+                eng::Vec2 p = resume->convertToWorldSpace({size.width / 2, size.height / 2});
+                e.x = p.x;
+                e.y = p.y;
+                GetReplay()->Inject(e);
+            }
             eng::Director::getInstance()->step();
             if (ending) continue;
-            CGameUi* hud = PeekGameUi();
+            hud = PeekGameUi();
             CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
             if (results && results->IsSettled()) {
                 auto* label = dynamic_cast<eng::ui::TextAtlas*>(
@@ -78,6 +109,7 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
         }
     }
     GetReplay()->SetBattleStartHook(nullptr);
+    GetReplay()->SetBackgroundHandler(nullptr);
     GetReplay()->Reset();
     eng::Director::getInstance()->reset();
     app.reset();

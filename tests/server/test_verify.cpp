@@ -1,6 +1,7 @@
 // Runs verified by replaying them: an endless run is recorded here the way the
 // desktop records one (from the battle scene to the step its results opened
-// in, with a ticket's seed, an autoplayer at the controls), then sent to a real
+// in, with a ticket's seed, an autoplayer at the controls, a trip to the
+// background on the way), then sent to a real
 // server whose verifier processes play it again. The honest run is listed;
 // every changed or refused form is turned away with its reason and stores nothing.
 
@@ -34,7 +35,7 @@ constexpr uint64_t kRunSeed = 0x5eed0000feedULL;
 using ranktest::RecordedRun;
 
 RecordedRun RecordEndlessRun() {
-    return ranktest::RecordEndlessRun(SQUADLINE_ASSETS, kRunSeed, sAutoSettings::Weak());
+    return ranktest::RecordEndlessRun(SQUADLINE_ASSETS, kRunSeed, sAutoSettings::Weak(), 20000, true);
 }
 
 // The replay decoded, changed by `edit` and written back.
