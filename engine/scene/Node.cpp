@@ -281,6 +281,13 @@ void Node::sortAllChildren() {
     m_reorderDirty = false;
 }
 
+void Node::childrenInDrawOrder(std::vector<Node*>& out) const {
+    out.clear();
+    for (const auto& c : m_children)
+        out.push_back(c.get());
+    if (m_reorderDirty) std::sort(out.begin(), out.end(), DrawsBefore);
+}
+
 Node* Node::getChildByTag(int tag) const {
     if (tag == kNodeTagInvalid) return nullptr;
     for (const auto& c : m_children)
@@ -486,12 +493,15 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     if (!m_visible) return;
     Affine world = nodeToParentTransform().then(parentWorld);
     beginVisit(renderer, world);
-    sortAllChildren();
-    // A child's draw may remove nodes: hold the list for the walk.
+    // A child's draw may remove nodes: hold the list for the walk. Sorted here,
+    // not in place: the children's own order is the game's, whether drawn or not.
     if (s_visitDepth == s_visitLists.size())
         s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     std::vector<RefPtr<Node>>& children = *s_visitLists[s_visitDepth++];
     children.assign(m_children.begin(), m_children.end());
+    if (m_reorderDirty)
+        std::sort(children.begin(), children.end(),
+                  [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return DrawsBefore(a.get(), b.get()); });
     size_t i = 0;
     for (; i < children.size() && children[i]->m_zOrder < 0; ++i)
         children[i]->visit(renderer, world);

@@ -103,6 +103,14 @@ public:
     void reorderChild(Node* child, int zOrder);
     // Sorts children by z-order then order of arrival (done before drawing).
     void sortAllChildren();
+    // The children in drawing order (z, then arrival) without touching the
+    // children's own order: drawing never changes what the game's passes walk,
+    // so a run plays the same drawn or not. `scratch` holds them when the
+    // children are out of order.
+    void childrenInDrawOrder(std::vector<Node*>& scratch) const;
+    static bool DrawsBefore(const Node* a, const Node* b) {
+        return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_orderOfArrival < b->m_orderOfArrival;
+    }
 
     Node* getParent() const { return m_parent; }
     // In order of z then arrival once sorted; copy it before removing children while walking it.

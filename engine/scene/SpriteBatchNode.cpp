@@ -4,6 +4,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
 
+#include <memory>
+#include <vector>
+
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& textureName, int capacity) {
@@ -53,6 +56,18 @@ void SpriteBatchNode::addChildNode(Node* child, int zOrder, std::optional<int> t
     Node::addChildNode(child, zOrder, tag);
 }
 
+namespace {
+size_t s_nDepth = 0; // how deep the sprite walk is
+} // namespace
+
+std::vector<Node*>& SpriteBatchNode::DrawList(size_t depth) {
+    // One list per depth, kept between frames: no allocation once warm.
+    static std::vector<std::unique_ptr<std::vector<Node*>>> s_lists;
+    while (s_lists.size() <= depth)
+        s_lists.push_back(std::make_unique<std::vector<Node*>>());
+    return *s_lists[depth];
+}
+
 void SpriteBatchNode::visitSprite(Node* node, Renderer& renderer, const Affine& parentWorld) {
     if (!accepts(node)) {
         refuse(node);
@@ -60,24 +75,27 @@ void SpriteBatchNode::visitSprite(Node* node, Renderer& renderer, const Affine& 
     }
     if (!node->isVisible()) return;
     Affine world = node->nodeToParentTransform().then(parentWorld);
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
+    std::vector<Node*>& children = DrawList(s_nDepth++);
+    node->childrenInDrawOrder(children);
     size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i)
-        visitSprite(children[i].get(), renderer, world);
+        visitSprite(children[i], renderer, world);
     node->draw(renderer, world);
     for (; i < children.size(); ++i)
-        visitSprite(children[i].get(), renderer, world);
+        visitSprite(children[i], renderer, world);
+    --s_nDepth;
 }
 
 void SpriteBatchNode::visit(Renderer& renderer, const Affine& parentWorld) {
     if (!isVisible()) return;
     Affine world = nodeToParentTransform().then(parentWorld);
-    sortAllChildren();
-    // Sprite draws only emit vertices (they cannot change the tree), so the
-    // children are walked in place.
-    for (const auto& child : getChildren())
-        visitSprite(child.get(), renderer, world);
+    // Sprite draws only emit vertices (they cannot change the tree), so plain
+    // pointers in drawing order do for the walk.
+    std::vector<Node*>& children = DrawList(s_nDepth++);
+    childrenInDrawOrder(children);
+    for (Node* child : children)
+        visitSprite(child, renderer, world);
+    --s_nDepth;
 }
 
 } // namespace eng

@@ -35,6 +35,7 @@ protected:
 
 private:
     void visitSprite(Node* node, Renderer& renderer, const Affine& parentWorld);
+    static std::vector<Node*>& DrawList(size_t depth);
     void refuse(const Node* child);
 
     RefPtr<Texture2D> m_texture;
