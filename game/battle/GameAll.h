@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -15,6 +16,7 @@ class Node;
 class SpriteBatchNode;
 } // namespace eng
 
+class CEnemyBulletSprite;
 class CEnemyNode;
 
 class CGameAll : public eng::Layer {
@@ -127,9 +129,25 @@ private:
         eng::Node* bullet;
         eng::Vec2 pos;
     };
+    // The enemy bullets of one collision pass, a list per field.
+    struct sShots {
+        std::vector<CEnemyBulletSprite*> bullet;
+        std::vector<float> x, y, width, height;
+        std::vector<uint8_t> rect, hit;
+        void Clear() {
+            bullet.clear();
+            x.clear();
+            y.clear();
+            width.clear();
+            height.clear();
+            rect.clear();
+            hit.clear();
+        }
+    };
     // Scratch lists the passes reuse, so a steady frame allocates nothing.
     std::vector<sEnemyAt> m_vecEnemy;
     std::vector<sBulletAt> m_vecBullet;
+    sShots m_shots;
 
     eng::SpriteBatchNode* m_pEnemyBulletLayer = nullptr;
     eng::SpriteBatchNode* m_pPlayerBulletLayer = nullptr;

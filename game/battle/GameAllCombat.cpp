@@ -71,42 +71,70 @@ void CGameAll::EnemyBulletAttack() {
     if (!hero) return;
     // A bullet spent by an earlier pass (it leaves on the next frame) hits nothing more;
     // within this pass it still reaches the hero and every partner.
-    m_vecBullet.clear();
+    sShots& shots = m_shots;
+    shots.Clear();
     eng::Affine world = m_pEnemyBulletLayer->nodeToWorldTransform();
     for (const auto& child : m_pEnemyBulletLayer->getChildren()) {
         auto* bullet = static_cast<CEnemyBulletSprite*>(child.get());
-        if (!bullet->IsSpent()) m_vecBullet.push_back({bullet, world.apply(bullet->getPosition())});
+        if (bullet->IsSpent()) continue;
+        eng::Vec2 at = world.apply(bullet->getPosition());
+        eng::Size size = bullet->GetSize();
+        shots.bullet.push_back(bullet);
+        shots.x.push_back(at.x);
+        shots.y.push_back(at.y);
+        shots.width.push_back(size.width);
+        shots.height.push_back(size.height);
+        shots.rect.push_back(bullet->IsRect() ? 1 : 0);
     }
-    auto hits = [](const CEnemyBulletSprite* bullet, eng::Vec2 b, eng::Vec2 target, float r) {
-        if (bullet->IsRect()) {
-            eng::Size size = bullet->GetSize();
-            return RectContains(b.x - (r + size.width) * 0.5f, b.y - (r + size.height) * 0.5f, r + size.width,
-                                r + size.height, target);
-        }
-        return IsInReach(target, b, r);
-    };
-    eng::Vec2 h = hero->getPosition();
-    float R = hero->GetRadius();
-    for (const sBulletAt& at : m_vecBullet) {
-        auto* bullet = static_cast<CEnemyBulletSprite*>(at.bullet);
-        if (!hits(bullet, at.pos, h, R)) continue;
-        if (m_bPause) return;
-        bullet->AttackTo();
-        hero->BeAttack(bullet->GetDamage());
-    }
+    shots.hit.resize(shots.bullet.size());
     CNpcControl* npcs = PeekNpcControl();
-    int count = npcs ? npcs->GetNpcCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        CNpcNode* npc = npcs->GetNpc(i);
-        if (!npc) continue;
-        eng::Vec2 p = npc->getPosition();
-        float r = npc->GetRadius();
-        for (const sBulletAt& at : m_vecBullet) {
-            auto* bullet = static_cast<CEnemyBulletSprite*>(at.bullet);
-            if (!hits(bullet, at.pos, p, r)) continue;
+    const int count = npcs ? npcs->GetNpcCount() : 0;
+    // The hero first, then every partner, each against the bullets in layer order.
+    for (int i = -1; i < count; ++i) {
+        CNpcNode* npc = nullptr;
+        eng::Vec2 p;
+        float r;
+        if (i < 0) {
+            p = hero->getPosition();
+            r = hero->GetRadius();
+        } else {
+            npc = npcs->GetNpc(i);
+            if (!npc) continue;
+            p = npc->getPosition();
+            r = npc->GetRadius();
+        }
+        // The tests first, over flat lists and without branches (a thousand bullets for
+        // each of eleven), then the hits in order; the same sums as IsInReach and
+        // RectContains, so the same bullets hit.
+        const size_t n = shots.bullet.size();
+        const float rr = r * r;
+        const float* xs = shots.x.data();
+        const float* ys = shots.y.data();
+        const float* ws = shots.width.data();
+        const float* hs = shots.height.data();
+        const uint8_t* rects = shots.rect.data();
+        uint8_t* hit = shots.hit.data();
+        for (size_t k = 0; k < n; ++k) {
+            const float dx = p.x - xs[k], dy = p.y - ys[k];
+            if (rects[k]) {
+                const float bw = r + ws[k], bh = r + hs[k];
+                const float x0 = xs[k] - bw * 0.5f, y0 = ys[k] - bh * 0.5f;
+                hit[k] = x0 <= p.x && p.x <= x0 + bw && y0 <= p.y && p.y <= y0 + bh;
+            } else {
+                hit[k] = !(std::fabs(dx) > r || std::fabs(dy) > r) && dx * dx + dy * dy < rr;
+            }
+        }
+        for (size_t k = 0; k < n; ++k) {
+            if (!shots.hit[k]) continue;
             if (m_bPause) return;
-            npc->BeAttack(bullet->GetDamage());
-            bullet->AttackTo();
+            CEnemyBulletSprite* bullet = shots.bullet[k];
+            if (npc) {
+                npc->BeAttack(bullet->GetDamage());
+                bullet->AttackTo();
+            } else {
+                bullet->AttackTo();
+                hero->BeAttack(bullet->GetDamage());
+            }
         }
     }
 }
