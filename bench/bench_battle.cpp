@@ -472,9 +472,84 @@ void Steady() {
         "steady frame (20 walking enemies, 300 standing bullets, hero + 10 partners, nothing created):\n");
     std::printf("  heap allocations      %8.2f per frame   (goal 0)\n", static_cast<double>(n) / 120.0);
 }
+// --- an hour of endless play ------------------------------------------------------------
+// The endless schedule repeated back to back (row k of loop n starts n schedule-lengths
+// later), the hero kept alive and firing: over an hour of game time the live objects
+// and the memory must level off, not climb.
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+size_t CountNodes(const eng::Node* node) {
+    size_t n = 1;
+    for (const auto& child : node->getChildren())
+        n += CountNodes(child.get());
+    return n;
+}
+
+void LoopSchedule(float length) {
+    CGameData* d = GetGameData();
+    const int n = d->m_nEnemyBornCount;
+    if (n <= 0) return;
+    const int total = CGameData::kEnemyBornMax / n * n;
+    for (int i = n; i < total; ++i) {
+        d->m_EnemyBorn[i] = d->m_EnemyBorn[i % n];
+        d->m_EnemyBorn[i].time += static_cast<float>(i / n) * length;
+    }
+    d->m_nEnemyBornCount = total;
+}
+
+void EndlessHour() {
+    Dir()->reset();
+    ClearLoadPic();
+    DestroyGameData();
+    eng::GameRandom().seed(21);
+    eng::LooksRandom().seed(22);
+    g_nMapChoose = 0;
+    Dir()->runWithScene(CGameScene::scene());
+    CGameScene* scene = CGameScene::GetRunning();
+    while (scene && scene->GetLoadingStep() < CGameScene::kLoadingSteps)
+        Dir()->step();
+    CGameData* data = GetGameData();
+    const float length = data->m_EnemyBorn[data->m_nEnemyBornCount - 1].time + 5.0f;
+    LoopSchedule(length);
+    PeekPlayerNode()->SetKeepAlive(true);
+    std::printf("endless hour: the endless schedule (%.0f s) looped, the hero kept alive\n", length);
+    constexpr int kMinute = 3600;
+    int firstHalfMost = 0, secondHalfMost = 0;
+    long rssAt10 = 0, rssMost = 0;
+    auto start = Clock::now();
+    for (int minute = 1; minute <= 60; ++minute) {
+        int most = 0;
+        for (int i = 0; i < kMinute; ++i) {
+            Dir()->step();
+            if (i % 60 == 0) most = std::max(most, eng::Ref::liveCount());
+        }
+        int& half = minute <= 30 ? firstHalfMost : secondHalfMost;
+        half = std::max(half, most);
+        long rss = ResidentKb();
+        if (minute == 10) rssAt10 = rss;
+        rssMost = std::max(rssMost, rss);
+        if (minute % 10 == 0)
+            std::printf(
+                "  minute %2d: %6d live objects (most this minute %6d), %5zu nodes in the scene, wave %d, "
+                "resident %ld KB\n",
+                minute, eng::Ref::liveCount(), most, CountNodes(scene), PeekEnemyControl()->GetWave(), rss);
+    }
+    std::printf(
+        "  most live objects: minutes 1-30 %d, minutes 31-60 %d; resident: minute 10 %ld KB, most %ld KB; "
+        "%.1f s\n",
+        firstHalfMost, secondHalfMost, rssAt10, rssMost, Ms(start, Clock::now()) / 1000.0);
+}
+
 } // namespace
 
-// With arguments, only the cases named (sprint, boss, busy, steady), for profiling one.
+// With arguments, only the cases named (sprint, boss, busy, steady, hour), for profiling one.
 int main(int argc, char** argv) {
     auto wanted = [&](const char* name) {
         if (argc < 2) return true;
@@ -496,6 +571,7 @@ int main(int argc, char** argv) {
     if (wanted("boss")) BossFight();
     if (wanted("busy")) BusyFrame();
     if (wanted("steady")) Steady();
+    if (wanted("hour")) EndlessHour();
     Dir()->reset();
     ClearLoadPic();
     DestroyGameData();
