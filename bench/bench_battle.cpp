@@ -188,17 +188,18 @@ protected:
     void doClear(eng::Color4B) override {}
 };
 
+// The median of repeated calls (at least 20, for at least 300 ms): on a shared machine
+// the median is the frame's cost, the mean also counts what else ran.
 double TimeRepeat(const std::function<void()>& fn) {
     fn();
-    int n = 0;
+    std::vector<double> ms;
     auto start = Clock::now();
-    double elapsed = 0;
-    while (n < 5 || elapsed < 300.0) {
+    while (ms.size() < 20 || Ms(start, Clock::now()) < 300.0) {
+        auto a = Clock::now();
         fn();
-        ++n;
-        elapsed = Ms(start, Clock::now());
+        ms.push_back(Ms(a, Clock::now()));
     }
-    return elapsed / n;
+    return Percentile(ms, 0.5);
 }
 
 void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const char* backend) {
@@ -236,7 +237,7 @@ void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const
     });
     for (auto& [tex, t] : raw)
         SDL_DestroyTexture(t);
-    std::printf("  drawn %-22s %-12s ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2)  batches %3d "
+    std::printf("  drawn %-14s %-16s p50 ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2)  batches %3d "
                 "(goal <= 40)\n",
                 what, backend, ours, rawMs, rawMs > 0 ? ours / rawMs : 0.0, calls);
 }
@@ -247,8 +248,13 @@ void Draw(const char* what) {
     if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
         if (w) {
-            if (auto win = eng::SdlRenderer::createForWindow(w, false))
-                if (!win->isSoftware()) DrawFigures(what, scene, *win, win->backendName());
+            // Named with the video driver: "offscreen" is a hidden window on no display, whose
+            // OpenGL is then the machine's software one.
+            char name[64];
+            if (auto win = eng::SdlRenderer::createForWindow(w, false)) {
+                std::snprintf(name, sizeof name, "%s/%s", win->backendName(), SDL_GetCurrentVideoDriver());
+                if (!win->isSoftware()) DrawFigures(what, scene, *win, name);
+            }
             SDL_DestroyWindow(w);
         }
     }
