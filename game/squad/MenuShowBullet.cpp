@@ -51,7 +51,7 @@ bool CMenuShowBullet::init(int value, const sPlayerBulletAtt& row, bool withHero
         m_pFire = eng::ParticleSystem::create("Particle/penhuo1.plist");
         if (m_pFire) {
             m_pFire->setPositionType(eng::ParticleSystem::PositionType::Relative);
-            m_pFire->setBlendMode(eng::BlendMode::Additive);
+            // The emitter file's own blending, as in battle.
             m_pFire->setAnchorPoint({0.5f, 0.0f});
             m_pFire->setPosition(0.0f, 0.0f);
             addChild(m_pFire);

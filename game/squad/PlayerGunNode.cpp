@@ -152,7 +152,7 @@ void CPlayerGunNode::InitFire() {
         return;
     }
     m_pFire->setPositionType(eng::ParticleSystem::PositionType::Relative);
-    m_pFire->setBlendMode(eng::BlendMode::Additive);
+    // The emitter file's own blending (normal): added light vanishes on snow and pale roads.
     m_pFire->setAnchorPoint(eng::Vec2(0.5f, 0.0f));
     m_pFire->setPosition(eng::Vec2());
     addChild(m_pFire);
