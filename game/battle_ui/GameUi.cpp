@@ -2,7 +2,9 @@
 
 #include "analytics/Umeng.h"
 #include "audio/VoiceControl.h"
+#include "battle/BossNode.h"
 #include "battle/EffectOnceSprite.h"
+#include "battle/EnemyControl.h"
 #include "battle/GameAll.h"
 #include "battle_ui/GaUiFuHuo.h"
 #include "battle_ui/GaUiJieSuan.h"
@@ -11,6 +13,7 @@
 #include "data/Globals.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
@@ -101,7 +104,8 @@ CGameUi::CGameUi() {
             if (type == eng::ui::TouchEventType::Ended) OnButton(kPauseButton);
         });
     for (int i = 0; i < 3; ++i) {
-        if (eng::ui::Widget* button = Find(m_pRoot, kButtonName[i]))
+        m_pButton[i] = Find(m_pRoot, kButtonName[i]);
+        if (eng::ui::Widget* button = m_pButton[i])
             button->addTouchEventListener([this, i](eng::ui::Widget*, eng::ui::TouchEventType type) {
                 if (type == eng::ui::TouchEventType::Ended) OnButton(i);
             });
@@ -142,6 +146,7 @@ CGameUi::CGameUi() {
     SetHpPro(100.0f);
     schedule(&CGameUi::UpdataBuff, kTickInterval);
     schedule(&CGameUi::UpdataItem, kTickInterval);
+    scheduleUpdate();
     ChangeItemNum();
 }
 
@@ -214,6 +219,50 @@ void CGameUi::FadeOverHero() {
         if (now == want) continue;
         const int next = now < want ? std::min(want, now + kStep) : std::max(want, now - kStep);
         piece->setOpacity(static_cast<uint8_t>(next));
+    }
+}
+
+float CGameUi::ClearOfButtons(const eng::Rect& bar, const eng::Rect* buttons, int count, float width) {
+    float lo = 0.0f, hi = width;
+    for (int i = 0; i < count; ++i) {
+        const eng::Rect& b = buttons[i];
+        if (bar.getMaxY() <= b.getMinY() || bar.getMinY() >= b.getMaxY()) continue;
+        if (b.getMidX() < width * 0.5f)
+            lo = std::max(lo, b.getMaxX() + kBarGap);
+        else
+            hi = std::min(hi, b.getMinX() - kBarGap);
+    }
+    const float w = bar.size.width;
+    const float x = hi - lo < w ? lo + (hi - lo - w) * 0.5f : std::clamp(bar.getMinX(), lo, hi - w);
+    return x - bar.getMinX();
+}
+
+void CGameUi::update(float) {
+    PlaceBossBar();
+}
+
+void CGameUi::PlaceBossBar() {
+    CEnemyControl* spawner = PeekEnemyControl();
+    eng::Node* layer = spawner ? spawner->GetEnemyLayer() : nullptr;
+    if (!layer) return;
+    eng::Rect buttons[4];
+    int count = 0;
+    for (eng::ui::Widget* button : {m_pButton[0], m_pButton[1], m_pButton[2], m_pPause})
+        if (button && button->isVisible())
+            buttons[count++] =
+                button->nodeToWorldTransform().applyRect(eng::Rect(eng::Vec2(), button->getContentSize()));
+    const float width = eng::Director::getInstance()->getWinSize().width;
+    for (const auto& child : layer->getChildren()) {
+        auto* boss = dynamic_cast<CBossNode*>(child.get());
+        eng::Sprite* bar = boss ? boss->GetHpBack() : nullptr;
+        if (!bar) continue;
+        // Centred under the boss first, then shifted in world space.
+        bar->setPosition(0.0f, bar->getPosition().y);
+        const eng::Rect rect = bar->nodeToWorldTransform().applyRect(eng::Rect(eng::Vec2(), bar->getContentSize()));
+        const float dx = ClearOfButtons(rect, buttons, count, width);
+        if (dx == 0.0f) continue;
+        const eng::Vec2 at = boss->convertToWorldSpace(bar->getPosition());
+        bar->setPosition(boss->convertToNodeSpace(eng::Vec2(at.x + dx, at.y)));
     }
 }
 

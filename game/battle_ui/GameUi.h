@@ -33,6 +33,15 @@ public:
     static constexpr int kOverHeroOpacity = 80;
     // The item buttons in their order: invincibility, bomb, first aid.
     enum { kWuDi = 0, kZhaDan = 1, kJiaXue = 2 };
+    // Room the boss's life bar keeps from a button; more than the boss moves in a
+    // frame, as the bar is placed before the frame's actions run.
+    static constexpr float kBarGap = 8.0f;
+
+    // The horizontal shift that takes `bar` clear of each of the `count` buttons
+    // it shares a row with (one in the left half of the screen pushes it right,
+    // one in the right half pushes it left) and keeps it within 0..width; 0 when
+    // it is clear already. With no room between them it is centred in the gap.
+    static float ClearOfButtons(const eng::Rect& bar, const eng::Rect* buttons, int count, float width);
 
     static CGameUi* create();
     ~CGameUi() override;
@@ -52,6 +61,8 @@ public:
     void UpdataUseItem2(float dt);
     void UpdataUseItem3(float dt);
     void UpdataArmEnd(float dt);
+    // Every frame: the boss's life bar, centred under the boss, moved clear of the buttons.
+    void update(float dt) override;
 
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
@@ -71,11 +82,13 @@ private:
     CGameUi();
     void OnButton(int button);
     void FadeOverHero();
+    void PlaceBossBar();
     void UseItem(int button);
     static eng::ui::Widget* Find(eng::ui::Widget* root, const char* name);
 
     eng::ui::Widget* m_pRoot = nullptr;
     eng::ui::Widget* m_pPause = nullptr;
+    eng::ui::Widget* m_pButton[3] = {}; // by button
     eng::ui::LoadingBar* m_pHp = nullptr;
     eng::ui::TextAtlas* m_pScore = nullptr;
     eng::ui::LoadingBar* m_pCool[3] = {};   // by button

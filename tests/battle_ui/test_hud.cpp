@@ -1,5 +1,6 @@
 #include "BattleUiFixture.h"
 
+#include "battle/BossNode.h"
 #include "battle_ui/GaUiFuHuo.h"
 #include "battle_ui/GaUiJieSuan.h"
 #include "battle_ui/GaUiTeach.h"
@@ -297,6 +298,69 @@ TEST_F(HudFadeTest, AHudPieceOverTheHeroFadesAndStillWorks) {
     EXPECT_LT(Find(hud, "AtlasLabel_shuzi_3")->getDisplayedOpacity(), 255);
     Tap(hud, "Button_jiaxue");
     EXPECT_EQ(Stored()->nItem[2], 0);
+}
+
+TEST(BossBarClear, ShiftsOnlyPastButtonsOnItsRowAndStaysOnScreen) {
+    const float g = CGameUi::kBarGap;
+    // One button on the left at mid height, one on the right near the top, and a
+    // pair low down leaving less room than a bar.
+    const eng::Rect buttons[] = {{5, 366, 88, 88}, {398, 720, 88, 88}, {5, 40, 88, 88}, {398, 40, 88, 88}};
+    struct Case {
+        eng::Rect bar;
+        float dx;
+    } cases[] = {
+        {{-50, 393, 300, 14}, 93 + g + 50},              // under the left button: pushed past it
+        {{110, 393, 300, 14}, 0},                        // clear already
+        {{93 + g, 393, 300, 14}, 0},                     // on the gap's edge
+        {{-50, 300, 300, 14}, 50},                       // below the button's row: only kept on screen
+        {{-50, 454, 300, 14}, 50},                       // just above it
+        {{-50, 453, 300, 14}, 93 + g + 50},              // one point into its row
+        {{250, 730, 300, 14}, 398 - g - 550},            // under the right button: pushed left
+        {{300, 200, 300, 14}, -120},                     // off the right edge
+        {{0, 60, 300, 14}, 93 + g + (305 - 2 * g - 300) * 0.5f}, // no room: centred in the gap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bar.origin.x << "," << c.bar.origin.y);
+        EXPECT_FLOAT_EQ(CGameUi::ClearOfButtons(c.bar, buttons, 4, 480), c.dx);
+    }
+}
+
+TEST_F(HudFadeTest, BossBarNeverSitsUnderAButton) {
+    Record()->cTeachOther = 1; // no tip pauses the battle
+    Record()->SaveData();
+    Battle(3);
+    CGameUi* hud = Hud();
+    eng::ui::Widget* shield = Find(hud, "Button_wudi");
+    const eng::Rect button = shield->nodeToWorldTransform().applyRect(eng::Rect({}, shield->getContentSize()));
+    EnemyBorn row{};
+    row.monster = 10001;
+    // Its bar, 200 below it, on the shield button's row.
+    const float y = button.getMidY() + 200;
+    row.star = row.end1 = row.end2 = eng::Vec2(240, y);
+    CBossNode* boss = CBossNode::BossNode(row, *GetGameData()->GetBossRow(10001));
+    GetEnemyControl()->GetEnemyLayer()->addChild(boss);
+    boss->stopAllActions();
+    auto barRect = [&] {
+        eng::Sprite* bar = boss->GetHpBack();
+        return bar->nodeToWorldTransform().applyRect(eng::Rect({}, bar->getContentSize()));
+    };
+    struct Case {
+        float bossX, y, barMidX;
+    } cases[] = {
+        {260, y, 260},                                // clear: centred under the boss
+        {100, y, button.getMaxX() + CGameUi::kBarGap + 150}, // the sway's left end: past the button
+        {30, y, button.getMaxX() + CGameUi::kBarGap + 150},
+        {100, y + 200, 150},                          // above the buttons: only kept on screen
+        {380, y, 330},                                // the sway's right end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bossX << "," << c.y);
+        boss->setPosition(c.bossX, c.y);
+        Frames(1);
+        const eng::Rect bar = barRect();
+        EXPECT_FLOAT_EQ(bar.getMidX(), c.barMidX);
+        EXPECT_FALSE(bar.intersectsRect(button));
+    }
 }
 
 } // namespace
