@@ -285,7 +285,8 @@ void Node::childrenInDrawOrder(std::vector<Node*>& out) const {
     out.clear();
     for (const auto& c : m_children)
         out.push_back(c.get());
-    if (m_reorderDirty) std::sort(out.begin(), out.end(), DrawsBefore);
+    if (m_reorderDirty && !std::is_sorted(out.begin(), out.end(), DrawsBefore))
+        std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -499,9 +500,10 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
         s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     std::vector<RefPtr<Node>>& children = *s_visitLists[s_visitDepth++];
     children.assign(m_children.begin(), m_children.end());
-    if (m_reorderDirty)
-        std::sort(children.begin(), children.end(),
-                  [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return DrawsBefore(a.get(), b.get()); });
+    auto before = [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return DrawsBefore(a.get(), b.get()); };
+    // Children added at one z-order arrive in order: mostly there is nothing to sort.
+    if (m_reorderDirty && !std::is_sorted(children.begin(), children.end(), before))
+        std::sort(children.begin(), children.end(), before);
     size_t i = 0;
     for (; i < children.size() && children[i]->m_zOrder < 0; ++i)
         children[i]->visit(renderer, world);

@@ -126,7 +126,7 @@ sNetReply CNetWorker::Fetch(const std::string& url, const std::string* body) {
     } else {
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     }
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, body ? kPostTimeoutSeconds : kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);

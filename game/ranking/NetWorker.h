@@ -24,6 +24,8 @@ public:
     // A longer answer is no ranking list: the transfer is cut off and fails.
     static constexpr size_t kMaxReply = kMaxRankText;
     static constexpr long kTimeoutSeconds = 10;
+    // A POST (a ranked run) is answered once the server has played it again.
+    static constexpr long kPostTimeoutSeconds = 120;
     static constexpr long kConnectTimeoutSeconds = 3;
 
     static CNetWorker& instance();

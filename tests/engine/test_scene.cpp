@@ -82,6 +82,12 @@ TEST_F(SceneTest, DrawsByZOrderThenArrivalAndSkipsHidden) {
     g_events.clear();
     scene->visit(r, Affine::identity());
     EXPECT_EQ(g_events, (std::vector<std::string>{"d", "root", "b", "e", "a", "c"}));
+    // Drawing leaves the children's own order (what game passes walk) as it was,
+    // so a drawn run and a headless one walk them alike.
+    std::vector<std::string> order;
+    for (const auto& c : root->getChildren())
+        order.push_back(c->getName());
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d", "e", "hidden"}));
 
     // Reordering puts the child behind every sibling of its new z-order.
     root->reorderChild(root->getChildByName("a"), 0);

@@ -161,6 +161,8 @@ public:
     Reply Post(const std::string& pathAndQuery, const std::string& body) {
         httplib::Client cli("127.0.0.1", Port());
         cli.set_url_encode(false);
+        // A run is played again before the answer: slow under the sanitizers.
+        cli.set_read_timeout(120);
         auto res = cli.Post(pathAndQuery, body, "application/octet-stream");
         return res ? Reply{res->status, res->body} : Reply{};
     }
