@@ -3,7 +3,8 @@
 // schedule, boss included; the autoplayer still dodges, collects and taps.
 //
 // Prints per level: battle frames, logic frame p50 / p99 (Director::step on the
-// null renderer; goal p99 <= 0.5 ms at the worst level) and heap allocations per
+// null renderer, in the thread's CPU time; goal p99 <= 0.5 ms at the worst level)
+// and heap allocations per
 // battle frame (mean, and the share of frames with none: frames that spawn a row
 // or fire create nodes, the rest should allocate nothing). With --draw-all every
 // frame is also drawn off-screen by the software renderer through the Director's
@@ -34,10 +35,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -65,15 +66,17 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
 // A level runs well under four minutes; this only bounds a run that never ends.
 constexpr int kMaxFrames = 60 * 300;
 // The first battle frames build the field; they are not steady.
 constexpr int kWarmFrames = 120;
 
-double Ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
+// The thread's CPU time: on a shared machine a frame the kernel preempts would
+// otherwise show the time slice it waited (about 4 ms) in the p99.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -157,9 +160,9 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
             if (CPlayerNode* hero = PeekPlayerNode()) hero->SetKeepAlive(true);
         g_allocs = 0;
         g_countAllocs = inBattle;
-        auto a = Clock::now();
+        double a = CpuMs();
         d->step();
-        double ms = Ms(a, Clock::now());
+        double ms = CpuMs() - a;
         g_countAllocs = false;
         if (!inBattle) continue;
         ++battleFrames;
