@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <malloc.h>
 
 #include "engine/base/Log.h"
@@ -27,10 +30,61 @@ SDL_BlendMode toSdl(BlendMode b) {
 }
 } // namespace
 
+namespace {
+// The OpenGL renderer's name when the renderer draws through OpenGL done in
+// software, else nullptr.
+const char* softwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return nullptr;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return nullptr;
+    static std::string kept;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) {
+            kept = name;
+            return kept.c_str();
+        }
+    return nullptr;
+}
+} // namespace
+
+// On Linux, OpenGL done by a graphics card needs a device node for it; without
+// one, any OpenGL is Mesa's software rasteriser.
+static bool NoGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("renderD", 0) == 0 || n.rfind("card", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     if (!window) return nullptr;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->m_window = window;
+    // Known to be software before any OpenGL is loaded (its libraries alone stay
+    // resident at some 60 MiB): straight to SDL's software renderer.
+    if (NoGraphicsDevice() && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // The window's own pixels then go to the display directly; SDL would
+        // otherwise show them through an OpenGL texture.
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (r->m_renderer) {
+            Log("drawing with SDL's software renderer: no graphics device, so OpenGL would be software too");
+            r->m_software = true;
+            return r;
+        }
+    }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->m_renderer = SDL_CreateRenderer(window, -1, flags);
     if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -38,6 +92,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (!r->m_renderer) {
         LogError("cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
+    }
+    // OpenGL that is itself a software rasteriser (Mesa's llvmpipe on a machine
+    // without a graphics driver) spends several times the CPU of SDL's own software
+    // renderer on the same frame: use that one, unless a renderer was asked for.
+    const char* gl = softwareGl(r->m_renderer);
+    if (gl && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        SDL_DestroyRenderer(r->m_renderer);
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!r->m_renderer) {
+            LogError("cannot create a software renderer for the window: %s", SDL_GetError());
+            return nullptr;
+        }
+        Log("drawing with SDL's software renderer: this machine's OpenGL (%s) is software too", gl);
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r->m_renderer, &info) == 0) {
