@@ -43,6 +43,7 @@ bench: deps deps-bench configure
 	cmake -S . -B $(BUILD) -DSQUADLINE_REQUIRE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bash bench/peer_window.sh $(BUILD)
 
 # Replays recorded by the gcc build verify under a clang build and back.
 replay-check: deps deps-test build
