@@ -428,25 +428,36 @@ void SdlRenderer::setBlitAxisAligned(bool on) {
     s_blitAxisAligned = on;
 }
 
-bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,
-                           SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
-    // The pattern drawQuad writes: (q, q+1, q+2), (q, q+2, q+3).
+namespace {
+// The corners of the quad at `idx` when it is the pattern drawQuad writes, (q, q+1,
+// q+2), (q, q+2, q+3), in one colour, with edges 0-1 and 3-2 horizontal and 1-2
+// and 0-3 vertical on screen, and not empty; nullptr otherwise.
+const SDL_Vertex* plainQuad(const SDL_Vertex* v, int vertexCount, const int* idx) {
     const int q = idx[0];
     if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q ||
         idx[4] != q + 2 || idx[5] != q + 3)
-        return false;
+        return nullptr;
     const SDL_Vertex &p0 = v[q], &p1 = v[q + 1], &p2 = v[q + 2], &p3 = v[q + 3];
     auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
-    if (!same(p0.color, p1.color) || !same(p0.color, p2.color) || !same(p0.color, p3.color)) return false;
-    // Edges 0-1 and 3-2 horizontal, 1-2 and 0-3 vertical, on screen and in the texture.
+    if (!same(p0.color, p1.color) || !same(p0.color, p2.color) || !same(p0.color, p3.color)) return nullptr;
     if (p0.position.y != p1.position.y || p3.position.y != p2.position.y || p1.position.x != p2.position.x ||
         p0.position.x != p3.position.x)
-        return false;
+        return nullptr;
+    if (p0.position.x == p1.position.x || p0.position.y == p3.position.y) return nullptr;
+    return v + q;
+}
+} // namespace
+
+bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,
+                           SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
+    const SDL_Vertex* quad = plainQuad(v, vertexCount, idx);
+    if (!quad) return false;
+    const SDL_Vertex &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3];
+    // Axis-aligned in the texture too.
     if (p0.tex_coord.y != p1.tex_coord.y || p3.tex_coord.y != p2.tex_coord.y ||
         p1.tex_coord.x != p2.tex_coord.x || p0.tex_coord.x != p3.tex_coord.x)
         return false;
     const float x0 = p0.position.x, x1 = p1.position.x, y0 = p0.position.y, y1 = p3.position.y;
-    if (x0 == x1 || y0 == y1) return false;
     float u0 = p0.tex_coord.x * tw, u1 = p1.tex_coord.x * tw, v0 = p0.tex_coord.y * th,
           v1 = p3.tex_coord.y * th;
     // A mirrored screen edge and a mirrored texture edge cancel out.
@@ -469,20 +480,12 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
 
 bool SdlRenderer::fillable(const SDL_Vertex* v, int vertexCount, const int* idx, SDL_FRect& dst,
                            SDL_Color& c) {
-    const int q = idx[0];
-    if (q < 0 || q + 3 >= vertexCount || idx[1] != q + 1 || idx[2] != q + 2 || idx[3] != q ||
-        idx[4] != q + 2 || idx[5] != q + 3)
-        return false;
-    const SDL_Vertex &p0 = v[q], &p1 = v[q + 1], &p2 = v[q + 2], &p3 = v[q + 3];
-    auto same = [](SDL_Color x, SDL_Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
-    if (!same(p0.color, p1.color) || !same(p0.color, p2.color) || !same(p0.color, p3.color)) return false;
-    if (p0.position.y != p1.position.y || p3.position.y != p2.position.y || p1.position.x != p2.position.x ||
-        p0.position.x != p3.position.x)
-        return false;
-    const float x0 = p0.position.x, x1 = p1.position.x, y0 = p0.position.y, y1 = p3.position.y;
-    if (x0 == x1 || y0 == y1) return false;
+    const SDL_Vertex* quad = plainQuad(v, vertexCount, idx);
+    if (!quad) return false;
+    const float x0 = quad[0].position.x, x1 = quad[1].position.x, y0 = quad[0].position.y,
+                y1 = quad[3].position.y;
     dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-    c = p0.color;
+    c = quad[0].color;
     return true;
 }
 
