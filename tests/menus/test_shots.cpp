@@ -4,7 +4,7 @@
 
 #include "MenusFixture.h"
 
-#include "engine/render/SdlRenderer.h"
+#include "HeadlessEngine.h"
 #include "menus/MenuMain.h"
 #include "menus/MenuShangDian.h"
 #include "menus/MenuWuQi.h"
@@ -18,13 +18,7 @@ class MenuShots : public MenusTest {
 protected:
     void Shot(const std::string& name) {
         const char* dir = std::getenv("SQUADLINE_SHOTS");
-        auto r = eng::SdlRenderer::createOffscreen(480, 800);
-        ASSERT_NE(r, nullptr);
-        r->beginFrame();
-        r->clear({0, 0, 0, 255});
-        director()->getRunningScene()->visit(*r, eng::Affine::identity());
-        r->endFrame();
-        EXPECT_TRUE(r->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+        EXPECT_TRUE(testsupport::SaveShotOfRunningScene(std::string(dir) + "/" + name + ".png"));
     }
 };
 

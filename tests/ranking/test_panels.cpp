@@ -5,7 +5,7 @@
 #include "../shell/MenuFixture.h"
 
 #include "engine/platform/FileUtils.h"
-#include "engine/render/SdlRenderer.h"
+#include "HeadlessEngine.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -232,13 +232,7 @@ TEST_F(PanelTest, Shots) {
     const char* dir = std::getenv("SQUADLINE_SHOTS");
     if (!dir) GTEST_SKIP() << "SQUADLINE_SHOTS is not set";
     auto shot = [&](const std::string& name) {
-        auto r = eng::SdlRenderer::createOffscreen(480, 800);
-        ASSERT_NE(r, nullptr);
-        r->beginFrame();
-        r->clear({0, 0, 0, 255});
-        director()->getRunningScene()->visit(*r, eng::Affine::identity());
-        r->endFrame();
-        EXPECT_TRUE(r->saveScreenshot(std::string(dir) + "/" + name + ".png"));
+        EXPECT_TRUE(testsupport::SaveShotOfRunningScene(std::string(dir) + "/" + name + ".png"));
     };
     OpenBoard();
     GetMenuPaiName()->GetTextField()->setText("小明");

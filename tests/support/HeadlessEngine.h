@@ -7,6 +7,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 
@@ -43,5 +45,18 @@ public:
 private:
     TempDir m_data;
 };
+
+// The running scene drawn once at 480 x 800 by the software renderer and saved as a
+// PNG (review shots); false when there is no scene or the file is not written.
+inline bool SaveShotOfRunningScene(const std::string& path) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    auto r = eng::SdlRenderer::createOffscreen(480, 800);
+    if (!scene || !r) return false;
+    r->beginFrame();
+    r->clear({0, 0, 0, 255});
+    scene->visit(*r, eng::Affine::identity());
+    r->endFrame();
+    return r->saveScreenshot(path);
+}
 
 } // namespace testsupport
