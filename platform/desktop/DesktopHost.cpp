@@ -350,7 +350,10 @@ int DesktopHost::run() {
             last = now;
             int steps = static_cast<int>(acc / kStep);
             if (steps == 0) {
-                SDL_Delay(1);
+                // Asleep until the next step is due: without vsync the frames keep to
+                // 60 Hz and the loop does not wake every millisecond to look.
+                const double wait = (kStep - acc) * 1000.0;
+                SDL_Delay(wait > 1.0 ? static_cast<Uint32>(wait) : 1);
                 continue;
             }
             // Bounded catch-up: after a stall the game slows down instead of racing.
