@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace host {
 
@@ -55,6 +56,11 @@ RunUploader::~RunUploader() {
 }
 
 void RunUploader::OnFrame() {
+    if (m_Retry.bytes && eng::Director::getInstance()->getTotalFrames() >= m_Retry.dueFrame) {
+        Retry retry = std::move(m_Retry);
+        m_Retry = Retry{};
+        Post(retry.query, std::move(retry.bytes), retry.attempt);
+    }
     // Keep one fresh ticket in hand, asked for once the device id is known.
     if (m_bAsking || (HasTicket() && Clock::now() < m_ticket.until) || Clock::now() < m_nextAsk) return;
     const std::string& server = CNetBase::GetServerUrl();
@@ -112,16 +118,27 @@ void RunUploader::OnBest(const std::string& mac, const std::string& name, int fa
 
 void RunUploader::Send(const std::string& path, const std::string& query) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string& server = CNetBase::GetServerUrl();
-    if (bytes.empty() || server.empty()) return;
+    auto bytes = std::make_shared<std::string>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes->empty()) return;
     ++m_nSent;
-    CNetWorker::instance().Post(server + query, std::move(bytes), [](const sNetReply& reply) {
+    Post(query, std::move(bytes), 1);
+}
+
+void RunUploader::Post(const std::string& query, std::shared_ptr<const std::string> bytes, int attempt) {
+    const std::string& server = CNetBase::GetServerUrl();
+    if (server.empty()) return;
+    CNetWorker::instance().Post(server + query, *bytes, [query, bytes, attempt](const sNetReply& reply) {
         std::string answer = reply.body.substr(0, reply.body.find('\n'));
         if (answer.empty()) answer = reply.error;
-        // Busy or refused: the score stays as it was sent; the log says why.
         eng::Log("ranked run: %d %s", static_cast<int>(reply.nHttpCode), answer.c_str());
-        if (s_pLive) s_pLive->m_szLastAnswer = answer;
+        if (!s_pLive) return;
+        s_pLive->m_szLastAnswer = answer;
+        // Every verifier was busy: the ticket is still good, so the run goes again
+        // a little later. Refused: the score stays as it was sent; the log says why.
+        if (reply.nHttpCode == 429 && attempt < kMaxAttempts) {
+            s_pLive->m_Retry = Retry{query, bytes, attempt + 1,
+                                     eng::Director::getInstance()->getTotalFrames() + kRetryFrames * attempt};
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct sNetReply;
@@ -17,6 +18,10 @@ namespace host {
 class RunUploader {
 public:
     static constexpr const char* kReplayFile = "ranked-run.rep";
+    // A run turned away because every verifier was busy goes again, each time a
+    // little later (in frames: two seconds, then four).
+    static constexpr int kMaxAttempts = 3;
+    static constexpr uint64_t kRetryFrames = 120;
 
     // `dataDir` holds the recording. Installs the hooks; one at a time.
     explicit RunUploader(const std::string& dataDir);
@@ -45,6 +50,15 @@ private:
     void OnTicket(const sNetReply& reply);
     void OnBest(const std::string& mac, const std::string& name, int face, int score);
     void Send(const std::string& path, const std::string& query);
+    void Post(const std::string& query, std::shared_ptr<const std::string> bytes, int attempt);
+
+    struct Retry {
+        std::string query;
+        std::shared_ptr<const std::string> bytes; // none: nothing to send again
+        int attempt = 0;
+        uint64_t dueFrame = 0;
+    };
+    Retry m_Retry;
 
     std::string m_szPath;
     Ticket m_ticket;

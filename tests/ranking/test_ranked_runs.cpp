@@ -42,6 +42,21 @@
 
 namespace {
 
+// The real verifiers, behind a front that says "busy" a given number of times first.
+struct BusyFirst : rank::RunVerifier {
+    rank::RunVerifier* inner = nullptr;
+    int busy = 0;
+    bool Reserve() override {
+        if (busy > 0) {
+            --busy;
+            return false;
+        }
+        return inner->Reserve();
+    }
+    void Unreserve() override { inner->Unreserve(); }
+    rank::RunOutcome Verify(const rank::RunJob& job) override { return inner->Verify(job); }
+};
+
 class RankedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,7 +65,9 @@ protected:
             SQUADLINE_VERIFY_BINARY, std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS}, 1, 1);
         ASSERT_TRUE(m_pool->Start());
         m_runs.signer = &m_signer;
-        m_runs.verifier = m_pool.get();
+        m_busy.inner = m_pool.get();
+        m_busy.busy = 0;
+        m_runs.verifier = &m_busy;
         m_runs.verifiedOnly = true;
         m_srv = std::make_unique<ranktest::TestServer>(ranktest::StoreKind::Sqlite, 0, 8, &m_runs);
         ASSERT_TRUE(m_srv->Ok());
@@ -61,6 +78,7 @@ protected:
         CSaveData* rec = GetSaveData();
         std::strcpy(rec->szName, "Amy");
         std::strcpy(rec->szMac, "dev1");
+        rec->nBestScore = 0; // every run here is a new best
         rec->SaveData();
     }
     void TearDown() override {
@@ -123,6 +141,7 @@ protected:
 
     rank::TicketSigner m_signer;
     std::unique_ptr<rank::VerifierPool> m_pool;
+    BusyFirst m_busy;
     rank::RunSettings m_runs;
     std::unique_ptr<ranktest::TestServer> m_srv;
     testsupport::TempDir m_data;
@@ -131,20 +150,37 @@ protected:
 };
 
 TEST_F(RankedRunTest, ANewEndlessBestIsListedOnceTheServerHasReplayedIt) {
-    CNetBase::SetServerUrl(m_srv->Url());
-    LaunchMenus();
-    ASSERT_TRUE(m_uploader->HasTicket()) << "a ticket is in hand before any battle";
-    Start(0);
-    EXPECT_TRUE(m_uploader->InPlay());
-    EXPECT_EQ(GetReplay()->GetMode(), CReplay::eMode::Record);
-    int score = PlayToResults();
-    ASSERT_GT(score, 0);
-    EXPECT_EQ(m_uploader->Sent(), 1);
-    EXPECT_EQ(m_uploader->LastAnswer(), "verified " + std::to_string(score));
-    EXPECT_EQ(Listed(), R"([{"num":1,"face":)" + std::to_string(GetSaveData()->RoleChoose()) +
-                            R"(,"score":)" + std::to_string(score) +
-                            R"(,"userId":1,"userName":"Amy","verified":1}])");
-    EXPECT_EQ(m_srv->Server().Verified(), 1u);
+    struct Case {
+        const char* what;
+        int busy; // answers of "busy" before the verifiers take the run
+    } cases[] = {{"taken at once", 0}, {"after the verifiers were busy twice", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_busy.busy = c.busy;
+        CNetBase::SetServerUrl(m_srv->Url());
+        LaunchMenus();
+        ASSERT_TRUE(m_uploader->HasTicket()) << "a ticket is in hand before any battle";
+        Start(0);
+        EXPECT_TRUE(m_uploader->InPlay());
+        EXPECT_EQ(GetReplay()->GetMode(), CReplay::eMode::Record);
+        int score = PlayToResults();
+        ASSERT_GT(score, 0);
+        // Each retry waits longer than the one before.
+        for (int attempt = 1; attempt <= c.busy; ++attempt) {
+            EXPECT_EQ(m_uploader->LastAnswer(), "verifier busy");
+            testsupport::StepFrames(static_cast<int>(host::RunUploader::kRetryFrames) * attempt + 1);
+            CNetWorker::instance().WaitIdle();
+            testsupport::StepFrames(1);
+        }
+        EXPECT_EQ(m_uploader->Sent(), 1);
+        EXPECT_EQ(m_uploader->LastAnswer(), "verified " + std::to_string(score));
+        EXPECT_EQ(Listed(), R"([{"num":1,"face":)" + std::to_string(GetSaveData()->RoleChoose()) +
+                                R"(,"score":)" + std::to_string(score) +
+                                R"(,"userId":1,"userName":"Amy","verified":1}])");
+        EXPECT_EQ(m_srv->Server().Verified(), 1u);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(RankedRunTest, WithoutATicketNothingIsRecordedOrSent) {
