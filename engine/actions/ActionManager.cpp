@@ -41,10 +41,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::removeSlot(Slot& slot) {
+void ActionManager::removeSlot(TargetEntry* e, Slot& slot) {
     if (slot.removed) return;
     slot.removed = true;
     m_needsCompact = true;
+    if (!e->dirty) {
+        e->dirty = true;
+        m_dirty.push_back(e);
+    }
     // Keep the action alive through its stop(), which may run callbacks of its own.
     RefPtr<Action> keep = slot.action;
     if (keep->getTarget()) keep->stop();
@@ -76,7 +80,7 @@ void ActionManager::removeAllActions() {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         TargetEntry* e = m_entries[i].get();
         for (size_t j = 0; j < e->slots.size(); ++j)
-            removeSlot(e->slots[j]);
+            removeSlot(e, e->slots[j]);
     }
     if (!m_inUpdate) compact();
 }
@@ -85,7 +89,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* e = findEntry(target);
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j)
-        removeSlot(e->slots[j]);
+        removeSlot(e, e->slots[j]);
     settle(e);
 }
 
@@ -96,7 +100,7 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j) {
         if (!e->slots[j].removed && e->slots[j].action.get() == action) {
-            removeSlot(e->slots[j]);
+            removeSlot(e, e->slots[j]);
             break;
         }
     }
@@ -109,7 +113,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j) {
         if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) {
-            removeSlot(e->slots[j]);
+            removeSlot(e, e->slots[j]);
             break;
         }
     }
@@ -121,7 +125,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     TargetEntry* e = findEntry(target);
     if (!e) return;
     for (size_t j = 0; j < e->slots.size(); ++j)
-        if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) removeSlot(e->slots[j]);
+        if (!e->slots[j].removed && e->slots[j].action->getTag() == tag) removeSlot(e, e->slots[j]);
     settle(e);
 }
 
@@ -167,14 +171,18 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::compact() {
     if (!m_needsCompact && !m_hasDead) return;
     m_needsCompact = false;
-    for (auto& entry : m_entries) {
-        TargetEntry* e = entry.get();
+    // Only the targets that lost an action since the last compaction are visited.
+    for (size_t i = 0; i < m_dirty.size(); ++i) {
+        TargetEntry* e = m_dirty[i];
+        e->dirty = false;
         if (e->dead) continue;
         e->slots.erase(
             std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return s.removed; }),
             e->slots.end());
         if (e->slots.empty()) detach(e);
     }
+    m_dirty.clear();
+    if (!m_hasDead) return;
     m_hasDead = false;
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
@@ -202,7 +210,7 @@ void ActionManager::update(float dt) {
             action->step(dt);
             // Callbacks may have added slots (reallocating) or removed this one.
             Slot& slot = e->slots[j];
-            if (!slot.removed && action->isDone()) removeSlot(slot);
+            if (!slot.removed && action->isDone()) removeSlot(e, slot);
         }
     }
     m_inUpdate = false;

@@ -58,10 +58,11 @@ private:
         std::vector<Slot> slots;
         bool paused = false;
         bool dead = false;
+        bool dirty = false; // listed in m_dirty
     };
 
     TargetEntry* findEntry(const Node* target) const;
-    void removeSlot(Slot& slot);
+    void removeSlot(TargetEntry* e, Slot& slot);
     // Drops the removed actions of one target outside an update.
     void settle(TargetEntry* e);
     // Takes a target with no actions left out of the index (its entry is swept later).
@@ -70,7 +71,8 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
     std::unordered_map<const Node*, TargetEntry*> m_index;
-    uint64_t m_frame = 0; // the frame in progress, or the last one between frames
+    std::vector<TargetEntry*> m_dirty; // targets with removed actions, for the next compaction
+    uint64_t m_frame = 0;              // the frame in progress, or the last one between frames
     bool m_frameBegun = false;
     bool m_inUpdate = false;
     bool m_needsCompact = false;

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -76,9 +77,16 @@ public:
     void ClearAllEnemy();
 
     // Point a is within reach r of point b (a strict distance, r = 0 reaches nothing).
-    static bool IsInReach(eng::Vec2 a, eng::Vec2 b, float r);
+    // Inline: the hit passes call it some ten thousand times a pass.
+    static bool IsInReach(eng::Vec2 a, eng::Vec2 b, float r) {
+        float dx = a.x - b.x, dy = a.y - b.y;
+        if (std::fabs(dx) > r || std::fabs(dy) > r) return false;
+        return dx * dx + dy * dy < r * r;
+    }
     // x <= p.x <= x + w and y <= p.y <= y + h.
-    static bool RectContains(float x, float y, float w, float h, eng::Vec2 p);
+    static bool RectContains(float x, float y, float w, float h, eng::Vec2 p) {
+        return x <= p.x && p.x <= x + w && y <= p.y && p.y <= y + h;
+    }
 
     // Passes.
     void UpdataAttackAll(float dt);

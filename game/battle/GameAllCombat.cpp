@@ -28,16 +28,6 @@ bool InSearch(eng::Vec2 p, eng::Vec2 point, bool aheadOnly) {
 }
 } // namespace
 
-bool CGameAll::IsInReach(eng::Vec2 a, eng::Vec2 b, float r) {
-    float dx = a.x - b.x, dy = a.y - b.y;
-    if (std::fabs(dx) > r || std::fabs(dy) > r) return false;
-    return dx * dx + dy * dy < r * r;
-}
-
-bool CGameAll::RectContains(float x, float y, float w, float h, eng::Vec2 p) {
-    return x <= p.x && p.x <= x + w && y <= p.y && p.y <= y + h;
-}
-
 bool CGameAll::GetHeroPosition(eng::Vec2& out) {
     CPlayerNode* hero = PeekPlayerNode();
     if (!hero) return false;
