@@ -253,7 +253,11 @@ void Draw(const char* what) {
             char name[64];
             if (auto win = eng::SdlRenderer::createForWindow(w, false)) {
                 std::snprintf(name, sizeof name, "%s/%s", win->backendName(), SDL_GetCurrentVideoDriver());
-                if (!win->isSoftware()) DrawFigures(what, scene, *win, name);
+                if (!win->isSoftware())
+                    DrawFigures(what, scene, *win, name);
+                else
+                    std::printf("  drawn %-14s %-16s no GPU here: the window draws in software, as above\n",
+                                what, name);
             }
             SDL_DestroyWindow(w);
         }
