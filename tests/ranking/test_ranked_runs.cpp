@@ -61,8 +61,10 @@ class RankedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_signer.SetSecret("ranked run tests' secret");
+        // Generous budget: a sanitizer build on a busy machine is many times slower.
         m_pool = std::make_unique<rank::VerifierPool>(
-            SQUADLINE_VERIFY_BINARY, std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS}, 1, 1);
+            SQUADLINE_VERIFY_BINARY,
+            std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS, "--budget", "300"}, 1, 1);
         ASSERT_TRUE(m_pool->Start());
         m_runs.signer = &m_signer;
         m_busy.inner = m_pool.get();

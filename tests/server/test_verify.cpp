@@ -67,9 +67,13 @@ protected:
         ASSERT_GT(s_run->score, 0) << "the recorded battle reached its results";
         ASSERT_GT(s_run->frames, 600u);
         m_signer.SetSecret("the verify tests' own secret");
+        // A budget far over the run's cost: a sanitizer build on a busy machine
+        // is many times slower, and only the budget test below means to hit it.
         m_pool = std::make_unique<rank::VerifierPool>(
             SQUADLINE_VERIFY_BINARY,
-            std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS, "--max-frames", "30000"}, 1, 1);
+            std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS, "--max-frames", "30000", "--budget",
+                                     "300"},
+            1, 1);
         ASSERT_TRUE(m_pool->Start());
         m_runs.signer = &m_signer;
         m_runs.verifier = m_pool.get();
