@@ -9,6 +9,8 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/LoadPic.h"
 #include "squad/MenuShowBulletNode.h"
+#include "squad/MenuShowBulletSprite.h"
+#include "engine/sched/Scheduler.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,8 @@ CMenuShowBullet* CMenuShowBullet::MenuShowBullet(int value, sPlayerBulletAtt row
     preview->autorelease();
     return preview;
 }
+
+CMenuShowBullet::~CMenuShowBullet() = default;
 
 bool CMenuShowBullet::init(int value, const sPlayerBulletAtt& row, bool withHero) {
     m_nValue = value;
@@ -45,7 +49,8 @@ bool CMenuShowBullet::init(int value, const sPlayerBulletAtt& row, bool withHero
     case 0:
     case 1:
     case 2:
-        schedule(&CMenuShowBullet::UpdataAttack, row.Interval);
+        m_bAttack = true;
+        schedule(&CMenuShowBullet::UpdataShow, 0.0f);
         break;
     case 3:
         m_pFire = eng::ParticleSystem::create("Particle/penhuo1.plist");
@@ -91,7 +96,8 @@ bool CMenuShowBullet::init(int value, const sPlayerBulletAtt& row, bool withHero
         }
         m_pSight->setVisible(false);
         addChild(m_pSight);
-        schedule(&CMenuShowBullet::UpdataJujiAim, row.Interval);
+        m_bAttack = true;
+        schedule(&CMenuShowBullet::UpdataShow, 0.0f);
         break;
     default:
         break; // nothing to show
@@ -128,13 +134,66 @@ void CMenuShowBullet::UpdataAttack(float) {
 }
 
 void CMenuShowBullet::StartBurst(eng::Vec2 offset, float angle) {
-    CMenuShowBulletNode* burst = CMenuShowBulletNode::create();
-    addChild(burst);
-    burst->InitQueue(m_Row, offset, angle, m_pBulletBatch, m_pEffectBatch);
+    CMenuShowBulletNode* burst = nullptr;
+    for (auto& b : m_vBursts)
+        if (!b->IsRunning()) {
+            burst = b.get();
+            break;
+        }
+    if (!burst) {
+        m_vBursts.emplace_back(CMenuShowBulletNode::create());
+        burst = m_vBursts.back().get();
+    }
+    burst->InitQueue(m_Row, offset, angle, this);
 }
 
-void CMenuShowBullet::Aim() {
-    const eng::Vec2 from = convertToWorldSpace({0.0f, 0.0f});
+void CMenuShowBullet::FireBullet(eng::Vec2 worldPosition, float angle) {
+    if (!m_pBulletBatch) return;
+    CMenuShowBulletSprite* bullet = nullptr;
+    for (auto& b : m_vBullets)
+        if (!b->IsFlying()) {
+            bullet = b.get();
+            break;
+        }
+    if (!bullet) {
+        m_vBullets.emplace_back(CMenuShowBulletSprite::MenuShowBulletSprite(m_Row));
+        bullet = m_vBullets.back().get();
+    }
+    bullet->setPosition(worldPosition);
+    bullet->InitAttribute(m_Row, angle);
+    // Last in the batch, drawn over the older bullets as a new sprite would be.
+    m_pBulletBatch->addChild(bullet);
+}
+
+void CMenuShowBullet::UpdataShow(float dt) {
+    // Same order as separate timers and actions would give: what was started in
+    // an earlier frame moves on; what starts now counts from the next frame.
+    for (auto& b : m_vBullets)
+        b->UpdataFly(dt);
+    for (auto& b : m_vBursts)
+        b->UpdataQueue(dt);
+    if (m_bAttack) {
+        m_dAttackElapsed += dt;
+        if (m_dAttackElapsed + eng::kTimeEpsilon >= m_Row.Interval) {
+            const float callDt = static_cast<float>(m_dAttackElapsed);
+            m_dAttackElapsed = 0;
+            if (m_Row.Type == 7)
+                UpdataJujiAim(callDt);
+            else
+                UpdataAttack(callDt);
+        }
+    }
+    if (m_bAiming && !m_bAimFresh) {
+        m_dAimElapsed += dt;
+        if (m_dAimElapsed + eng::kTimeEpsilon >= kAimTime)
+            UpdataJujiSend(static_cast<float>(m_dAimElapsed));
+        else
+            UpdataJujiAim2(dt);
+    }
+    m_bAimFresh = false;
+}
+
+void CMenuShowBullet::Aim() {    const eng::Vec2 from = convertToWorldSpace({0.0f, 0.0f});
     const eng::Vec2 target = from + eng::Vec2{0.0f, kAimDistance};
     m_fAimAngle = std::atan2(target.x - from.x, target.y - from.y);
     if (m_pSight) m_pSight->setRotation(m_fAimAngle * 180.0f / 3.1415927f);
@@ -143,8 +202,12 @@ void CMenuShowBullet::Aim() {
 void CMenuShowBullet::UpdataJujiAim(float) {
     Aim();
     if (m_pSight) m_pSight->setVisible(true);
-    scheduleOnce(&CMenuShowBullet::UpdataJujiSend, kAimTime);
-    schedule(&CMenuShowBullet::UpdataJujiAim2, 0.0f);
+    // An aim already waiting keeps its time.
+    if (!m_bAiming) {
+        m_bAiming = true;
+        m_bAimFresh = true;
+        m_dAimElapsed = 0;
+    }
 }
 
 void CMenuShowBullet::UpdataJujiAim2(float) {
@@ -152,8 +215,7 @@ void CMenuShowBullet::UpdataJujiAim2(float) {
 }
 
 void CMenuShowBullet::UpdataJujiSend(float) {
-    unschedule(&CMenuShowBullet::UpdataJujiSend);
-    unschedule(&CMenuShowBullet::UpdataJujiAim2);
+    m_bAiming = false;
     if (m_pSight) m_pSight->setVisible(false);
     StartBurst({0.0f, 0.0f}, m_fAimAngle);
 }

@@ -1,7 +1,7 @@
 #include "squad/MenuShowBulletNode.h"
 
-#include "engine/scene/SpriteBatchNode.h"
-#include "squad/MenuShowBulletSprite.h"
+#include "engine/sched/Scheduler.h"
+#include "squad/MenuShowBullet.h"
 
 CMenuShowBulletNode* CMenuShowBulletNode::create() {
     auto* node = new CMenuShowBulletNode();
@@ -10,25 +10,32 @@ CMenuShowBulletNode* CMenuShowBulletNode::create() {
 }
 
 void CMenuShowBulletNode::InitQueue(const sPlayerBulletAtt& row, eng::Vec2 offset, float angle,
-                                    eng::SpriteBatchNode* bulletBatch, eng::SpriteBatchNode* effectBatch) {
+                                    CMenuShowBullet* show) {
     m_Row = row;
     m_nRemain = row.AmountSmall;
     m_ptOffset = offset;
     m_fAngle = angle;
-    m_pBulletBatch = bulletBatch;
-    m_pEffectBatch = effectBatch;
-    schedule(&CMenuShowBulletNode::UpdataAttackScatter, row.IntervalSmall);
+    m_pShow = show;
+    m_dElapsed = 0;
+    m_bRunning = show != nullptr;
 }
 
-void CMenuShowBulletNode::UpdataAttackScatter(float) {
-    if (m_nRemain <= 0 || !m_pBulletBatch || !getParent()) {
-        removeFromParent(true);
-        return;
+bool CMenuShowBulletNode::UpdataQueue(float dt) {
+    if (!m_bRunning) return false;
+    m_dElapsed += dt;
+    if (m_dElapsed + eng::kTimeEpsilon < m_Row.IntervalSmall) return true;
+    const float callDt = static_cast<float>(m_dElapsed);
+    m_dElapsed = 0; // overshoot dropped, as with a timer
+    return UpdataAttackScatter(callDt);
+}
+
+bool CMenuShowBulletNode::UpdataAttackScatter(float) {
+    if (m_nRemain <= 0 || !m_pShow) {
+        m_bRunning = false;
+        return false;
     }
     m_nRemain -= 1;
-    CMenuShowBulletSprite* bullet = CMenuShowBulletSprite::MenuShowBulletSprite(m_Row);
-    // The burst sits on the preview: its parent's world position is the muzzle.
-    bullet->setPosition(getParent()->convertToWorldSpace({0.0f, 0.0f}) + m_ptOffset);
-    bullet->InitAttribute(m_Row, m_fAngle);
-    m_pBulletBatch->addChild(bullet);
+    // The preview's world position is the muzzle.
+    m_pShow->FireBullet(m_pShow->convertToWorldSpace({0.0f, 0.0f}) + m_ptOffset, m_fAngle);
+    return true;
 }

@@ -1,8 +1,9 @@
 #include "squad/MenuShowBulletSprite.h"
 
-#include "engine/actions/MoveBy.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/sched/Scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,12 +20,34 @@ CMenuShowBulletSprite* CMenuShowBulletSprite::MenuShowBulletSprite(const sPlayer
 void CMenuShowBulletSprite::InitAttribute(const sPlayerBulletAtt& row, float angle) {
     m_Row = row;
     setRotation(angle * 180.0f / 3.1415927f);
-    // A row without a speed has no flight: the bullet goes at once.
-    const float time = row.Speed > 0.0f ? kFlight / row.Speed : 0.0f;
-    runAction(eng::MoveBy::create(time, {std::sin(angle) * kFlight, std::cos(angle) * kFlight}));
-    scheduleOnce(&CMenuShowBulletSprite::BulletDead, time);
+    // A row without a speed has no flight: the bullet goes with the next frame.
+    m_fTime = row.Speed > 0.0f ? kFlight / row.Speed : 0.0f;
+    m_ptDelta = {std::sin(angle) * kFlight, std::cos(angle) * kFlight};
+    m_ptStart = m_ptPrevious = getPosition();
+    m_dElapsed = 0;
+    m_bFlying = true;
+}
+
+bool CMenuShowBulletSprite::UpdataFly(float dt) {
+    if (!m_bFlying) return false;
+    m_dElapsed += dt;
+    // The end of the flight comes before its last step, as a timer's call comes
+    // before the actions of the same frame.
+    if (m_dElapsed + eng::kTimeEpsilon >= m_fTime) {
+        BulletDead(static_cast<float>(m_dElapsed));
+        return false;
+    }
+    const float t = std::clamp(static_cast<float>(m_dElapsed / m_fTime), 0.0f, 1.0f);
+    // Whoever else moved the bullet keeps that offset.
+    m_ptStart += getPosition() - m_ptPrevious;
+    const eng::Vec2 p = m_ptStart + m_ptDelta * t;
+    setPosition(p);
+    m_ptPrevious = p;
+    return true;
 }
 
 void CMenuShowBulletSprite::BulletDead(float) {
-    removeFromParent(true);
+    m_bFlying = false;
+    // The preview holds its bullets; leaving the batch frees nothing.
+    removeFromParent(false);
 }

@@ -84,11 +84,35 @@ TEST_F(ShowcaseTest, MovingThePreviewMovesNewBulletsNotThoseInFlight) {
             EXPECT_NEAR(World(b).x, 300.0f, 0.01f);
         }
     EXPECT_TRUE(seenNew);
-    // A bullet lives 1000 / Speed seconds.
-    const auto oldId = old->getObjectId();
+    // A bullet lives 1000 / Speed seconds; its sprite may fly again, but from the new muzzle.
     frames(120);
     for (eng::Node* b : Bullets(show))
-        EXPECT_NE(b->getObjectId(), oldId);
+        EXPECT_NEAR(World(b).x, 300.0f, 0.01f);
+}
+
+TEST_F(ShowcaseTest, ThePreviewKeepsShootingWithTheSameFewSprites) {
+    sPlayerBulletAtt row = Row(1, 3, 15);
+    row.AmountSmall = 3;
+    CMenuShowBullet* show = Place(row, {240, 100});
+    frames(240);
+    const size_t bullets = show->GetBulletPoolSize(), bursts = show->GetBurstPoolSize();
+    // Two seconds of flight, a volley of three lines of three every half second.
+    EXPECT_GE(bullets, 30u);
+    EXPECT_LE(bullets, 40u);
+    EXPECT_GE(bursts, 3u);
+    EXPECT_LE(bursts, 6u);
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        frames(30);
+        const std::vector<eng::Node*> flying = Bullets(show);
+        EXPECT_GE(flying.size(), 27u);
+        for (eng::Node* b : flying) {
+            const eng::Vec2 p = World(b);
+            EXPECT_GE(p.y, 100.0f);
+            EXPECT_LT(p.y, 100.0f + 1000.0f);
+        }
+    }
+    EXPECT_EQ(show->GetBulletPoolSize(), bullets);
+    EXPECT_EQ(show->GetBurstPoolSize(), bursts);
 }
 
 TEST_F(ShowcaseTest, TheSniperAimsStraightUpShowsItsLineHalfASecondThenFires) {
