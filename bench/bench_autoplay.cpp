@@ -8,6 +8,8 @@
 //
 //   bench_autoplay [--level N] [--runs K] [--weak]
 
+#include "BenchSupport.h"
+
 #include "autoplay/AutoPlayer.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
@@ -36,22 +38,6 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<long> g_allocs{0};
-static std::atomic<bool> g_countAllocs{false};
-void* operator new(std::size_t n) {
-    if (g_countAllocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -62,16 +48,6 @@ double Cpu() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void Clean() {
-    eng::Director::getInstance()->reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
 }
 
 struct Run {
@@ -86,7 +62,7 @@ struct Run {
 
 Run Play(int level, bool weak, uint64_t seed) {
     Run run;
-    Clean();
+    benchsupport::Clean();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("bench_autoplay_" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
@@ -126,7 +102,7 @@ Run Play(int level, bool weak, uint64_t seed) {
     run.frames = frame;
     run.won = player.GetResult().bWon;
     run.plans = player.GetPlans();
-    Clean();
+    benchsupport::Clean();
     app.reset();
     std::filesystem::remove_all(data);
     return run;

@@ -7,6 +7,8 @@
 // p50 / p99 in ms, the frame where 60 enemies die, the drawn frame over raw SDL, the
 // batches per frame, and heap allocations in a steady frame.
 
+#include "BenchSupport.h"
+
 #include "battle/BossNode.h"
 #include "battle/EffectOnceSprite.h"
 #include "battle/EnemyBulletSprite.h"
@@ -52,24 +54,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Heap allocations, counted while g_countAllocs is set. new and delete both go to
-// malloc and free here, which GCC cannot see across the replacement.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<long> g_allocs{0};
-static std::atomic<bool> g_countAllocs{false};
-void* operator new(std::size_t n) {
-    if (g_countAllocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using Clock = std::chrono::steady_clock;

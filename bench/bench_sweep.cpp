@@ -13,6 +13,8 @@
 //
 //   bench_sweep [--draw-all] [--levels A-B] [--weak] [--seed N] [--mortal]
 
+#include "BenchSupport.h"
+
 #include "autoplay/AutoPlayer.h"
 #include "data/GameData.h"
 #include "data/Globals.h"
@@ -46,24 +48,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Heap allocations, counted while g_countAllocs is set. new and delete both go to
-// malloc and free here, which GCC cannot see across the replacement.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<long> g_allocs{0};
-static std::atomic<bool> g_countAllocs{false};
-void* operator new(std::size_t n) {
-    if (g_countAllocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 // A level runs well under four minutes; this only bounds a run that never ends.
@@ -105,20 +89,10 @@ struct LevelFigures {
     double batches = 0;
 };
 
-void Clean() {
-    eng::Director::getInstance()->reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
-}
-
 LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer) {
     LevelFigures fig;
     fig.level = level;
-    Clean();
+    benchsupport::Clean();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() /
         ("bench_sweep_" + std::to_string(getpid()) + "_" + std::to_string(level));
@@ -192,7 +166,7 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
         fig.framesWithout = static_cast<double>(quiet) / counted;
     }
     d->setDrawHook(nullptr);
-    Clean();
+    benchsupport::Clean();
     app.reset();
     std::filesystem::remove_all(data);
     return fig;
