@@ -4,6 +4,7 @@
 
 #include "engine/app/Director.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,15 +75,25 @@ struct ProgramRun {
     std::string output;  // stdout and stderr together
 };
 
+// Where a child's stderr goes: into the output with stdout, or away, for tests that
+// read the program's stdout alone.
+enum class Stderr { kMerged, kDiscarded };
+
 // Runs `program` with `args` as a child; with a file-size limit (bytes) when fsize > 0.
-inline ProgramRun RunProgram(const std::string& program, std::vector<std::string> args, rlim_t fsize = 0) {
+inline ProgramRun RunProgram(const std::string& program, std::vector<std::string> args, rlim_t fsize = 0,
+                             Stderr err = Stderr::kMerged) {
     // Through a pipe: a file-size limit does not apply to it.
     int out[2];
     if (::pipe(out) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
+        if (err == Stderr::kMerged) {
+            ::dup2(out[1], 2);
+        } else {
+            int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, 2);
+        }
         ::close(out[0]);
         ::close(out[1]);
         if (fsize > 0) {
@@ -117,8 +128,8 @@ inline ProgramRun RunProgram(const std::string& program, std::vector<std::string
 
 #ifdef SQUADLINE_HOST
 // The built game host (test areas that run it define SQUADLINE_HOST).
-inline ProgramRun RunHost(std::vector<std::string> args, rlim_t fsize = 0) {
-    return RunProgram(SQUADLINE_HOST, std::move(args), fsize);
+inline ProgramRun RunHost(std::vector<std::string> args, rlim_t fsize = 0, Stderr err = Stderr::kMerged) {
+    return RunProgram(SQUADLINE_HOST, std::move(args), fsize, err);
 }
 #endif
 
