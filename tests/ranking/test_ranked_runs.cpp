@@ -5,6 +5,7 @@
 // lists as verified. Without a ticket nothing is recorded or sent.
 
 #include "../server/RankTestServer.h"
+#include "GameSession.h"
 #include "TestSupport.h"
 
 #include "VerifierPool.h"
@@ -87,14 +88,7 @@ protected:
         CNetWorker::instance().WaitIdle();
         m_uploader.reset();
         GetReplay()->Reset();
-        eng::Director::getInstance()->reset();
-        m_app.reset();
-        ClearLoadPic();
-        DestroyGameData();
-        DestroySaveData();
-        eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::KeyValueStore::resetInstance();
+        testsupport::ReleaseGame(m_app);
         CNetBase::SetServerUrl("");
     }
     // The menus up, with whatever the network has answered by then.
@@ -117,18 +111,12 @@ protected:
         for (int i = 0; i < 20000 && score < 0; ++i) {
             player.Update();
             testsupport::StepFrames(1);
-            CGameUi* hud = PeekGameUi();
-            if (hud && hud->GetJieSuan() && hud->GetJieSuan()->IsSettled()) score = ShownScore(hud->GetJieSuan());
+            if (CGaUiJieSuan* results = testsupport::SettledResults()) score = testsupport::ShownScore(results);
         }
         testsupport::StepFrames(1); // the replay ends and is sent
         CNetWorker::instance().WaitIdle();
         testsupport::StepFrames(1); // the answer arrives
         return score;
-    }
-    static int ShownScore(CGaUiJieSuan* results) {
-        auto* label = dynamic_cast<eng::ui::TextAtlas*>(
-            eng::ui::Helper::seekWidgetByName(results->GetLayout(), "shuzi_3"));
-        return label ? std::atoi(label->getStringValue().c_str()) : -1;
     }
     // The level map's start, as a touch would press it: inside a frame.
     static void Start(int level) {

@@ -2,6 +2,7 @@
 // background switch recorded through Inject(), then played back into a fresh
 // game with nothing live, verifying every checkpoint.
 
+#include "GameSession.h"
 #include "TestSupport.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
@@ -49,14 +50,7 @@ protected:
         ASSERT_TRUE(m_app->applicationDidFinishLaunching());
     }
     void Clean() {
-        eng::Director::getInstance()->reset();
-        m_app.reset();
-        ClearLoadPic();
-        DestroyGameData();
-        DestroySaveData();
-        eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::KeyValueStore::resetInstance();
+        testsupport::ReleaseGame(m_app);
         m_data.reset();
     }
     static void Send(eReplayKind kind, float x = 0, float y = 0) {

@@ -5,6 +5,7 @@
 // with a trip to the background and back when asked.
 // For the verifier's tests and benchmarks; it leaves the game's state cleared.
 
+#include "GameSession.h"
 #include "TestSupport.h"
 
 #include "autoplay/AutoPlayer.h"
@@ -96,12 +97,8 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
             }
             eng::Director::getInstance()->step();
             if (ending) continue;
-            hud = PeekGameUi();
-            CGaUiJieSuan* results = hud ? hud->GetJieSuan() : nullptr;
-            if (results && results->IsSettled()) {
-                auto* label = dynamic_cast<eng::ui::TextAtlas*>(
-                    eng::ui::Helper::seekWidgetByName(results->GetLayout(), "shuzi_3"));
-                run.score = label ? std::atoi(label->getStringValue().c_str()) : -1;
+            if (CGaUiJieSuan* results = testsupport::SettledResults()) {
+                run.score = testsupport::ShownScore(results);
                 end();
             } else if (GetReplay()->GetBattleFrame() >= maxFrames) {
                 end();
@@ -111,14 +108,7 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
     GetReplay()->SetBattleStartHook(nullptr);
     GetReplay()->SetBackgroundHandler(nullptr);
     GetReplay()->Reset();
-    eng::Director::getInstance()->reset();
-    app.reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
+    testsupport::ReleaseGame(app);
     std::ifstream in(file, std::ios::binary);
     run.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
