@@ -81,6 +81,26 @@ float SegmentDistance2(eng::Vec2 q, eng::Vec2 a, eng::Vec2 b) {
     return dx * dx + dy * dy;
 }
 
+// Moves `goal` to the nearest on-screen child of `layer` of type T that `usable`
+// accepts, where `place` puts it, when nearer than `best`; true when it moved.
+template <typename T, typename Layer, typename Usable, typename Place>
+bool NearestOnScreen(Layer* layer, eng::Vec2 hero, float& best, eng::Vec2& goal, Usable usable, Place place) {
+    bool found = false;
+    for (const auto& child : layer->getChildren()) {
+        auto* node = dynamic_cast<T*>(child.get());
+        if (!node || !usable(node)) continue;
+        eng::Vec2 p = place(node);
+        if (p.y < 20.0f || p.y > 780.0f) continue;
+        float d = p.distance(hero);
+        if (d < best) {
+            best = d;
+            goal = p;
+            found = true;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 sAutoSettings sAutoSettings::Strong() {
@@ -445,34 +465,16 @@ eng::Vec2 CAutoPlayer::ChooseGoal(eng::Vec2 hero) const {
     CGameAll* all = PeekGameAll();
     float best = 1e9f;
     eng::Vec2 goal;
-    bool found = false;
     // Freed cages first: a partner is worth more than any pickup.
-    for (const auto& child : all->GetItemLayer()->getChildren()) {
-        auto* cage = dynamic_cast<CItemNode*>(child.get());
-        if (!cage || cage->IsSpent()) continue;
-        eng::Vec2 p = cage->convertToWorldSpace(eng::Vec2());
-        if (p.y < 20.0f || p.y > 780.0f) continue;
-        float d = p.distance(hero);
-        if (d < best) {
-            best = d;
-            goal = p;
-            found = true;
-        }
-    }
+    bool found = NearestOnScreen<CItemNode>(
+        all->GetItemLayer(), hero, best, goal, [](CItemNode* cage) { return !cage->IsSpent(); },
+        [](CItemNode* cage) { return cage->convertToWorldSpace(eng::Vec2()); });
     if (found) return goal;
     if (m_Settings.bChaseItems) {
-        for (const auto& child : all->GetItemSpriteLayer()->getChildren()) {
-            auto* item = dynamic_cast<CItemSprite*>(child.get());
-            if (!item || item->IsSpent() || item->IsFly()) continue;
-            eng::Vec2 p = item->getPosition();
-            if (p.y < 20.0f || p.y > 780.0f) continue;
-            float d = p.distance(hero);
-            if (d < best) {
-                best = d;
-                goal = p;
-                found = true;
-            }
-        }
+        found = NearestOnScreen<CItemSprite>(
+            all->GetItemSpriteLayer(), hero, best, goal,
+            [](CItemSprite* item) { return !item->IsSpent() && !item->IsFly(); },
+            [](CItemSprite* item) { return item->getPosition(); });
         if (found) return goal;
     }
     // Otherwise under the lowest enemy on screen, to shoot it.
