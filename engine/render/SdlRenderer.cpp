@@ -250,6 +250,22 @@ namespace {
 constexpr size_t kMaxStretchedBytes = 12u << 20;
 constexpr uint64_t kStretchedFrames = 120;
 constexpr size_t kMaxStretchedEntries = 1024;
+
+// Frees the stretched copies `drop` picks and takes their bytes off `bytes`.
+template <typename Map, typename Drop>
+void EraseStretched(Map& stretched, size_t& bytes, Drop drop) {
+    for (auto it = stretched.begin(); it != stretched.end();) {
+        if (!drop(it->first, it->second)) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            bytes -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
+        }
+        it = stretched.erase(it);
+    }
+}
 } // namespace
 
 size_t SdlRenderer::StretchHash::operator()(const StretchKey& k) const {
@@ -315,33 +331,16 @@ SDL_Texture* SdlRenderer::stretched(Texture2D* texture, SDL_Texture* t, const SD
 }
 
 void SdlRenderer::dropStretched(uint32_t textureId) {
-    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
-        if (it->first.texture != textureId) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture) {
-            SDL_DestroyTexture(it->second.texture);
-            m_stretchedBytes -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
-        }
-        it = m_stretched.erase(it);
-    }
+    EraseStretched(m_stretched, m_stretchedBytes,
+                   [textureId](const StretchKey& key, const Stretched&) { return key.texture == textureId; });
 }
 
 void SdlRenderer::onFrameBegin() {
     const uint64_t frame = frameCount();
     if (frame % 30 != 0) return;
-    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
-        if (it->second.lastFrame + kStretchedFrames >= frame) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture) {
-            SDL_DestroyTexture(it->second.texture);
-            m_stretchedBytes -= static_cast<size_t>(it->first.dw) * it->first.dh * 4;
-        }
-        it = m_stretched.erase(it);
-    }
+    EraseStretched(m_stretched, m_stretchedBytes, [frame](const StretchKey&, const Stretched& st) {
+        return st.lastFrame + kStretchedFrames < frame;
+    });
 }
 
 void SdlRenderer::textureDestroyed(uint32_t textureId) {
