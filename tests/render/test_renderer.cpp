@@ -197,6 +197,40 @@ TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
     SDL_FreeSurface(pic);
 }
 
+// A kept copy that is no longer drawn goes after a couple of seconds, and so do
+// its bytes; one drawn every frame stays.
+TEST_F(RendererTest, UnusedStretchedCopiesAgeOutWithTheirBytes) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(pic, nullptr, SDL_MapRGBA(pic->format, 200, 100, 50, 255));
+    auto tex = makeRef<Texture2D>();
+    ASSERT_TRUE(tex->initWithSurface(pic));
+    auto ours = SdlRenderer::createOffscreen(480, 800);
+    ASSERT_TRUE(ours);
+    auto frame = [&](bool both) {
+        ours->beginFrame();
+        for (int i = 0; i < (both ? 2 : 1); ++i) {
+            const float x = 10.0f + 200.0f * static_cast<float>(i), w = i == 0 ? 64.0f : 80.0f;
+            Vertex v[4] = {{{x, 10}, {255, 255, 255, 255}, {0, 1}},
+                           {{x + w, 10}, {255, 255, 255, 255}, {1, 1}},
+                           {{x + w, 10 + w}, {255, 255, 255, 255}, {1, 0}},
+                           {{x, 10 + w}, {255, 255, 255, 255}, {0, 0}}};
+            ours->drawQuad(tex.get(), v, BlendMode::Alpha);
+        }
+        ours->endFrame();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame(true);
+    ASSERT_EQ(ours->stretchedCopies(), 2u);
+    EXPECT_EQ(ours->stretchedBytes(), size_t{64 * 64 * 4 + 80 * 80 * 4});
+    for (int i = 0; i < 200; ++i)
+        frame(false);
+    EXPECT_EQ(ours->stretchedCopies(), 1u);
+    EXPECT_EQ(ours->stretchedBytes(), size_t{64 * 64 * 4});
+    tex.reset();
+    EXPECT_EQ(ours->stretchedCopies(), 0u);
+    EXPECT_EQ(ours->stretchedBytes(), 0u);
+}
+
 TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
     struct Case {
         int w, h;
