@@ -2,7 +2,8 @@
 // time per frame with our copy path and with every batch sent as raw
 // SDL_RenderGeometry (the same quads), heap allocations in a steady drawn frame
 // (and how many of them the drawing makes), and resident memory against the
-// textures' own size. Each figure is printed beside its goal.
+// textures' own size. Each figure is printed beside its goal. Then every row
+// of the gun table as the weapon screens preview it, standing on the menu.
 
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,8 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "data/GameData.h"
 #include "shell/MenuScene.h"
+#include "squad/MenuShowBullet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -138,6 +142,39 @@ int main() {
                 allocs, drawAllocs, verdict(allocs == 0));
     std::printf("  resident %.1f MiB for %.1f MiB of textures   goal <= textures + 30 MiB: %s\n", rss,
                 textures, verdict(rss <= textures + 30));
+
+    // Each gun row's preview on the menu, once its bullets fill the screen.
+    int rows = 0, worstRow = -1, overZero = 0;
+    double worst = 0, worstDraw = 0;
+    for (int r = 0; r < CGameData::kPlayerBulletMax; ++r) {
+        const sPlayerBulletAtt& row = GetGameData()->m_PlayerBullet[r];
+        CMenuShowBullet* show = CMenuShowBullet::MenuShowBullet(0, row, true);
+        d->getRunningScene()->addChild(show, 50);
+        show->SetPos({240.0f, 200.0f});
+        // Until the first volley's bullets are gone: from then on the pools are full.
+        const float flight = row.Speed > 0.0f ? 1000.0f / row.Speed : 0.0f;
+        const float cycle = std::max(row.Interval, 0.0f) + CMenuShowBullet::kAimTime +
+                            std::max(row.AmountSmall, 0) * std::max(row.IntervalSmall, 0.0f) + flight;
+        timeFrames(std::min(60 + static_cast<int>(cycle * 60.0f), 1200));
+        const long from = g_allocations.load(), drawFrom = g_drawAllocations.load();
+        timeFrames(kSteady);
+        const double perFrame = static_cast<double>(g_allocations.load() - from) / kSteady;
+        const double drawPerFrame = static_cast<double>(g_drawAllocations.load() - drawFrom) / kSteady;
+        show->removeFromParent(true);
+        d->step();
+        ++rows;
+        if (perFrame > 0) ++overZero;
+        if (perFrame > worst || worstRow < 0) {
+            worst = perFrame;
+            worstDraw = drawPerFrame;
+            worstRow = r;
+        }
+    }
+    if (rows > 0)
+        std::printf("  weapon previews: %d gun rows, %d with allocations in a steady frame, worst row %d "
+                    "(type %d) %.2f per frame (drawing %.2f)   goal 0: %s\n",
+                    rows, overZero, worstRow, GetGameData()->m_PlayerBullet[worstRow].Type, worst, worstDraw,
+                    verdict(overZero == 0));
 
     d->end();
     d->step();
