@@ -27,6 +27,7 @@ struct Scheduler::TargetEntry {
     std::vector<std::unique_ptr<Timer>> timers;
     bool paused = false;
     bool dead = false;
+    bool dirty = false; // listed in m_dirty
 };
 
 struct Scheduler::UpdateEntry {
@@ -117,7 +118,14 @@ void Scheduler::schedule(std::function<void(float)> callback, Node* target, cons
 void Scheduler::removeTimer(TargetEntry* entry, Timer* timer) {
     timer->dead = true;
     m_needsCompact = true;
+    markDirty(entry);
     settle(entry);
+}
+
+void Scheduler::markDirty(TargetEntry* entry) {
+    if (entry->dirty) return;
+    entry->dirty = true;
+    m_dirty.push_back(entry);
 }
 
 void Scheduler::settle(TargetEntry* entry) {
@@ -134,6 +142,7 @@ void Scheduler::settle(TargetEntry* entry) {
 void Scheduler::detach(TargetEntry* entry) {
     entry->dead = true;
     m_needsCompact = true;
+    m_hasDead = true;
     m_index.erase(entry->target.get());
     dropTarget(entry->target);
 }
@@ -195,6 +204,7 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
         for (auto& t : entry->timers)
             t->dead = true;
         m_needsCompact = true;
+        markDirty(entry);
         settle(entry);
     }
     unscheduleUpdate(target);
@@ -210,6 +220,7 @@ void Scheduler::unscheduleAll() {
         u->dead = true;
     m_updateIndex.clear();
     m_needsCompact = true;
+    m_sweepAll = true;
     m_updatesDirty = true;
     if (!m_inPass) compact();
 }
@@ -269,18 +280,32 @@ void Scheduler::dropTarget(RefPtr<Node>& target) {
 void Scheduler::compact() {
     if (m_needsCompact) {
         m_needsCompact = false;
-        for (auto& e : m_entries) {
-            if (e->dead) continue;
+        auto sweep = [this](TargetEntry* e) {
+            e->dirty = false;
+            if (e->dead) return;
             auto& ts = e->timers;
             ts.erase(
                 std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
                 ts.end());
-            if (ts.empty()) detach(e.get());
+            if (ts.empty()) detach(e);
+        };
+        // Only the targets that lost a timer since the last compaction, unless all did.
+        if (m_sweepAll) {
+            for (auto& e : m_entries)
+                sweep(e.get());
+        } else {
+            for (size_t i = 0; i < m_dirty.size(); ++i)
+                sweep(m_dirty[i]);
         }
+        m_dirty.clear();
+        m_sweepAll = false;
         m_needsCompact = false;
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                       [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
-                        m_entries.end());
+        if (m_hasDead) {
+            m_hasDead = false;
+            m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                           [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
+                            m_entries.end());
+        }
     }
     compactUpdates();
 }

@@ -137,6 +137,8 @@ private:
     void settle(TargetEntry* entry);
     // Takes a target with no timers left out of the index (its entry is swept later).
     void detach(TargetEntry* entry);
+    // Lists a target that lost a timer for the next compaction.
+    void markDirty(TargetEntry* entry);
     void runTimer(TargetEntry* entry, Timer* timer, float dt);
     void compact();
     void compactUpdates();
@@ -144,6 +146,7 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
     std::unordered_map<const Node*, TargetEntry*> m_index;
+    std::vector<TargetEntry*> m_dirty; // targets with dead timers, for the next compaction
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;        // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates; // added during a pass
     std::unordered_map<const Node*, UpdateEntry*> m_updateIndex;
@@ -154,6 +157,8 @@ private:
     bool m_frameBegun = false;
     bool m_inPass = false;
     bool m_needsCompact = false;
+    bool m_sweepAll = false; // every timer died at once: visit every target
+    bool m_hasDead = false;  // detached entries wait in m_entries for the next sweep
     bool m_updatesDirty = false; // a dead entry waits in m_updates
 };
 
