@@ -7,6 +7,10 @@
 
 namespace eng {
 
+namespace {
+constexpr size_t kMaxSpare = 4096;
+} // namespace
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
@@ -27,7 +31,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     TargetEntry* entry = findEntry(target);
     if (!entry) {
-        auto e = std::make_unique<TargetEntry>();
+        std::unique_ptr<TargetEntry> e;
+        if (m_spare.empty()) {
+            e = std::make_unique<TargetEntry>();
+        } else {
+            e = std::move(m_spare.back());
+            m_spare.pop_back();
+            e->dead = false;
+            e->dirty = false;
+        }
         e->target = target;
         e->paused = paused;
         entry = e.get();
@@ -184,9 +196,17 @@ void ActionManager::compact() {
     m_dirty.clear();
     if (!m_hasDead) return;
     m_hasDead = false;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
-                    m_entries.end());
+    // A stable sweep: the live entries keep their order, which is the update order.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i]->dead) {
+            if (kept != i) m_entries[kept] = std::move(m_entries[i]);
+            ++kept;
+        } else if (m_spare.size() < kMaxSpare) {
+            m_spare.push_back(std::move(m_entries[i]));
+        }
+    }
+    m_entries.resize(kept);
 }
 
 void ActionManager::beginFrame() {

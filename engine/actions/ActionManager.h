@@ -72,6 +72,9 @@ private:
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
     std::unordered_map<const Node*, TargetEntry*> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with removed actions, for the next compaction
+    // Swept entries kept for reuse with their slot storage: effects and bullets come and
+    // go by the hundred every frame.
+    std::vector<std::unique_ptr<TargetEntry>> m_spare;
     uint64_t m_frame = 0;              // the frame in progress, or the last one between frames
     bool m_frameBegun = false;
     bool m_inUpdate = false;

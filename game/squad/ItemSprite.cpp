@@ -114,6 +114,7 @@ void CItemSprite::SetMoveToPlayer() {
     if (d < kArriveDistance) {
         m_bSpent = true;
         unschedule(&CItemSprite::UpdataFly);
+        m_bFlyStepping = false;
         ApplyItem(heroPos);
         // Gone from sight now, from the layer in the next action pass: hundreds arriving
         // in one frame then leave together instead of one by one.
@@ -127,7 +128,11 @@ void CItemSprite::SetMoveToPlayer() {
     m_fFlyTime = step / kFlySpeed;
     m_fFlyDone = 0.0f;
     // Stepped by hand rather than by actions: a thousand pickups in flight allocate nothing.
-    if (!isScheduled(&CItemSprite::UpdataFly)) schedule(&CItemSprite::UpdataFly, 0.0f);
+    // Known without asking the scheduler: the re-aims come from UpdataFly itself.
+    if (!m_bFlyStepping) {
+        schedule(&CItemSprite::UpdataFly, 0.0f);
+        m_bFlyStepping = true;
+    }
 }
 
 void CItemSprite::UpdataFly(float dt) {

@@ -46,6 +46,7 @@ private:
     bool m_bFly = false;
     bool m_bJump = false;
     bool m_bSpent = false;
+    bool m_bFlyStepping = false; // UpdataFly is scheduled
     eng::Vec2 m_ptFlyStep; // the current step of the flight
     float m_fFlyTime = 0.0f;
     float m_fFlyDone = 0.0f;
