@@ -10,6 +10,7 @@
 #include "engine/scene/TextureCache.h"
 #include "record/SaveData.h"
 #include "shell/LoadPic.h"
+#include "shell/SceneUtil.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,12 +40,7 @@ namespace benchsupport {
 // Everything a run leaves behind, so the next run starts from a new record.
 inline void Clean() {
     eng::Director::getInstance()->reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
+    ReleaseGameState();
 }
 
 } // namespace benchsupport

@@ -2,25 +2,21 @@
 
 #include "battle_ui/GaUiJieSuan.h"
 #include "battle_ui/GameUi.h"
-#include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
 #include "record/SaveBlock.h"
-#include "record/SaveData.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayVersion.h"
 #include "shell/AppDelegate.h"
-#include "shell/LoadPic.h"
+#include "shell/SceneUtil.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,12 +105,7 @@ void ResetAfterCheck() {
     GetReplay()->SetBackgroundHandler(nullptr);
     eng::Director::getInstance()->reset();
     s_app.reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
+    ReleaseGameState();
 }
 
 RunOutcome CheckRun(const RunJob& job, const RunLimits& limits) {

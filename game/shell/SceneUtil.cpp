@@ -1,9 +1,22 @@
 #include "shell/SceneUtil.h"
 
+#include "data/GameData.h"
 #include "engine/app/Director.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "record/SaveData.h"
+#include "shell/LoadPic.h"
+
+void ReleaseGameState() {
+    ClearLoadPic();
+    DestroyGameData();
+    DestroySaveData();
+    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::KeyValueStore::resetInstance();
+}
 
 void PurgeUnusedPictures() {
     eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();

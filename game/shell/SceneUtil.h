@@ -15,6 +15,10 @@ template <class T> T* RunningSceneContentAs() {
     return dynamic_cast<T*>(RunningSceneContent());
 }
 
+// Everything a game run keeps once its scenes are gone: the loaded pictures, the
+// tables, the record, every sprite frame and texture, and the store. Call it
+// after the director's reset (and after freeing the app that made the scenes).
+void ReleaseGameState();
 // Drops the sprite frames and textures nothing uses any more.
 void PurgeUnusedPictures();
 // Loads atlases into the sprite-frame cache, in order.

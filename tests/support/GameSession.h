@@ -14,6 +14,7 @@
 #include "record/SaveData.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadPic.h"
+#include "shell/SceneUtil.h"
 
 #include <cstdlib>
 #include <memory>
@@ -39,12 +40,7 @@ inline int ShownScore(CGaUiJieSuan* results) {
 inline void ReleaseGame(std::unique_ptr<AppDelegate>& app) {
     eng::Director::getInstance()->reset();
     app.reset();
-    ClearLoadPic();
-    DestroyGameData();
-    DestroySaveData();
-    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::KeyValueStore::resetInstance();
+    ReleaseGameState();
 }
 
 } // namespace testsupport
