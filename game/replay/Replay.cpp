@@ -26,6 +26,13 @@ void Reseed(uint64_t seed) {
     eng::LooksRandom().seed(CZelFunc::LooksSeed(seed));
 }
 
+// Two draws from the launch stream: varied by the clock, fixed by --seed.
+uint64_t BattleSeed() {
+    uint64_t hi = static_cast<uint64_t>(eng::GameRandom().next());
+    uint64_t lo = static_cast<uint64_t>(eng::GameRandom().next());
+    return (hi << 31) ^ lo;
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -65,6 +72,8 @@ CReplay::~CReplay() {
 
 void CReplay::Reset() {
     if (m_nHookId) eng::Director::getInstance()->removeFrameStartHook(m_nHookId);
+    if (m_nPlainHookId) eng::Director::getInstance()->removeFrameStartHook(m_nPlainHookId);
+    m_nPlainHookId = 0;
     m_File.Close();
     if (m_pStates) std::fclose(m_pStates);
     m_pStates = nullptr;
@@ -132,18 +141,24 @@ void CReplay::EndRecordingAfterStep(std::function<void(const std::string&, uint3
 
 void CReplay::OnBattleSceneCreated() {
     if (m_fnBattleStart) m_fnBattleStart();
-    if (m_eMode == eMode::Off || m_bArmed) return;
     eng::Director* d = eng::Director::getInstance();
+    if (m_eMode == eMode::Off || m_bArmed) {
+        // A battle nobody records is seeded exactly as a recorded one would be,
+        // so adding --record to a run replays that very run.
+        m_nPlainSeed = BattleSeed();
+        m_nPlainBase = d->getTotalFrames();
+        if (m_nPlainHookId) d->removeFrameStartHook(m_nPlainHookId);
+        m_nPlainHookId = d->addFrameStartHook([this] { OnPlainFrameStart(); });
+        return;
+    }
     if (m_eMode == eMode::Record) {
-        // Two draws from the launch stream: varied by the clock, fixed by --seed.
-        uint64_t hi = static_cast<uint64_t>(eng::GameRandom().next());
-        uint64_t lo = static_cast<uint64_t>(eng::GameRandom().next());
+        uint64_t seed = BattleSeed();
         m_Header = sReplayHeader{};
         m_Header.format = CReplayFile::kFormatVersion;
         m_Header.gameVersion = ReplayGameVersion();
         m_Header.simulation = kSimulationVersion;
         m_Header.level = g_nMapChoose;
-        m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : (hi << 31) ^ lo;
+        m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : seed;
         std::memcpy(m_Header.record, &GetSaveData()->Block(), sizeof m_Header.record);
         if (!m_File.Create(m_szPath, m_Header)) {
             m_eMode = eMode::Off;
@@ -212,6 +227,15 @@ void CReplay::OnFrameStart() {
             if (!IsMark(e.kind)) Deliver(e);
         }
     }
+}
+
+void CReplay::OnPlainFrameStart() {
+    eng::Director* d = eng::Director::getInstance();
+    // Same moment as a recorded battle: the first step after the scene's own.
+    if (d->getTotalFrames() == m_nPlainBase) return;
+    Reseed(m_nPlainSeed);
+    d->removeFrameStartHook(m_nPlainHookId);
+    m_nPlainHookId = 0;
 }
 
 void CReplay::Checkpoint(uint32_t frame) {

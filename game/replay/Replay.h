@@ -33,8 +33,10 @@ public:
     // Playback: the header read (its level is where the host starts).
     const sReplayHeader& GetHeader() const { return m_Header; }
 
-    // The battle scene is being created: the game stream is re-seeded, the
-    // record captured (recording) or restored (playback), frame counting starts.
+    // The battle scene is being created: the game stream is re-seeded (every
+    // battle, recorded or not, from two draws of the stream as it stands, or the
+    // replay's own seed), the record captured (recording) or restored
+    // (playback), frame counting starts.
     void OnBattleSceneCreated();
     // Runs first thing in OnBattleSceneCreated, for every battle: the host may
     // start a recording of that battle there (StartRecord, SetRecordSeed).
@@ -67,6 +69,7 @@ public:
 
 private:
     void OnFrameStart();
+    void OnPlainFrameStart();
     void Checkpoint(uint32_t frame);
     void Deliver(const sReplayEvent& event);
     void Record(const sReplayEvent& event);
@@ -86,6 +89,10 @@ private:
     bool m_bHasRecordSeed = false;
     bool m_bSeedPending = false; // the battle's first step seeds the streams
     uint64_t m_nRecordSeed = 0;
+    // A battle outside the session (none running, or after the recorded one).
+    int m_nPlainHookId = 0;
+    uint64_t m_nPlainBase = 0;
+    uint64_t m_nPlainSeed = 0;
 
     std::string m_szPath;
     CReplayFile m_File;

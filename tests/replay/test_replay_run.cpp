@@ -133,6 +133,24 @@ TEST_F(ReplayRunTest, AnotherVersionOrADamagedFileIsRefused) {
     }
 }
 
+// A plain run and the same run recorded play one battle: the recorder adds a
+// file, never a different seed. Long enough that drops and volleys depend on it.
+TEST(ReplaySeeding, RecordingARunDoesNotChangeWhatItPlays) {
+    testsupport::TempDir dir;
+    auto play = [&](const std::string& data, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file(data),
+                                         "--level", "2", "--autoplay", "--seed", "11", "--frames", "2400"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunHost(args, 0, testsupport::Stderr::kDiscarded);
+    };
+    testsupport::ProgramRun plain = play("plain", {});
+    testsupport::ProgramRun recorded = play("recorded", {"--record", dir.file("run.rep")});
+    ASSERT_EQ(plain.code, 0) << plain.output;
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+    EXPECT_NE(plain.output.find("\"score\":"), std::string::npos) << plain.output;
+    EXPECT_EQ(plain.output, recorded.output);
+}
+
 // The corpus is whatever replays/ holds, and at least what its list names.
 TEST(ReplayCorpus, EveryCommittedReplayVerifies) {
     const std::filesystem::path dir = std::filesystem::path(SQUADLINE_SOURCE_DIR) / "replays";
