@@ -37,11 +37,13 @@ bool ArmatureDataManager::addArmatureJson(const std::string& json, const std::st
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& png, const std::string& plist,
                                               const std::string& exportJson) {
-    if (m_files.count(exportJson)) return true;
+    // The atlas first, even for a file registered before: a scene change purges the
+    // frames no live armature holds, and armatures created later need them back.
     if (!SpriteFrameCache::instance().addSpriteFramesWithFile(plist, png)) {
         LogError("armature '%s': atlas '%s' / '%s' could not be loaded", exportJson.c_str(), plist.c_str(),
                  png.c_str());
     }
+    if (m_files.count(exportJson)) return true;
     std::string text;
     if (!ReadAssetText(exportJson, text)) return false;
     if (!addArmatureJson(text, exportJson)) return false;

@@ -18,7 +18,7 @@ public:
 
     // Loads picture + plist into the frame cache and every armature of the
     // ExportJson; false (logged) when the definitions cannot be read. Registering
-    // the same file again is a no-op.
+    // the same file again only loads its atlas again if its frames were purged.
     bool addArmatureFileInfo(const std::string& png, const std::string& plist, const std::string& exportJson);
     // Definitions from JSON text (source names the text in messages).
     bool addArmatureJson(const std::string& json, const std::string& source);

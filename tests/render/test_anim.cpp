@@ -119,6 +119,27 @@ TEST_F(AnimTest, ClockFollowsTimeScaleSpeedAndPause) {
     EXPECT_NEAR(fast->getAnimation()->getCurrentTime() - t0, 0.2f, 1e-4);
 }
 
+// A scene change purges the frames no live armature holds (or every frame); a file
+// registered in an earlier scene must show its pictures again when registered anew.
+TEST_F(AnimTest, RegisteringAgainAfterAPurgeBringsTheFramesBack) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all frames removed" : "unused frames removed");
+        if (all)
+            SpriteFrameCache::instance().removeAllSpriteFrames();
+        else
+            SpriteFrameCache::instance().removeUnusedSpriteFrames();
+        ASSERT_FALSE(SpriteFrameCache::instance().hasSpriteFrame("white.png"));
+        ASSERT_TRUE(ArmatureDataManager::instance().addArmatureFileInfo(
+            rt::fixture("atlas.png"), rt::fixture("atlas.plist"), rt::fixture("rig.ExportJson")));
+        Armature* a = Armature::create("rig");
+        scene->addChild(a);
+        step(1);
+        ASSERT_NE(a->getBone("body")->frame.get(), nullptr);
+        a->removeFromParent(true);
+        step(1);
+    }
+}
+
 TEST_F(AnimTest, BadArmatureInputIsReportedNotFatal) {
     ScopedLogCapture log;
     Armature* none = Armature::create("not_registered");
