@@ -5,7 +5,8 @@
 //
 // Prints, beside each goal: one collision pass (UpdataAttackAll) in us, logic frame
 // p50 / p99 in ms, the frame where 60 enemies die, the drawn frame over raw SDL, the
-// batches per frame, and heap allocations in a steady frame.
+// batches per frame, and heap allocations in a steady frame. BENCH_LIST_BATCHES=1 also
+// lists each drawn frame's batches (texture, blend, quads) in draw order.
 
 #include "BenchSupport.h"
 
@@ -221,6 +222,10 @@ void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const
     });
     for (auto& [tex, t] : raw)
         SDL_DestroyTexture(t);
+    if (std::getenv("BENCH_LIST_BATCHES"))
+        for (auto& b : rec.batches)
+            std::printf("    batch %-28s %s %5zu quads\n", b.texture ? b.texture->getPath().c_str() : "(colour)",
+                        b.blend == SDL_BLENDMODE_ADD ? "add  " : "alpha", b.in / 6);
     std::printf("  drawn %-14s %-16s p50 ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2)  batches %3d "
                 "(goal <= 40)\n",
                 what, backend, ours, rawMs, rawMs > 0 ? ours / rawMs : 0.0, calls);
