@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace eng;
 
 namespace {
@@ -184,6 +186,41 @@ TEST_F(AtlasTest, PvrNamesResolveToThePngAndUnusedEntriesArePurged) {
     kept.reset();
     TextureCache::instance().removeUnusedTextures();
     EXPECT_EQ(TextureCache::instance().count(), 0u);
+}
+
+// Atlases that share a texture each name it by a link to one file: every name gives
+// the one texture, its pixels count once, and it goes once no frame holds it.
+TEST_F(AtlasTest, NamesLinkedToOneFileShareOneTexture) {
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path shared = fs::path(dir.path()) / "shared.png";
+    fs::copy_file(rt::fixture("atlas.png"), shared);
+    fs::create_symlink("shared.png", fs::path(dir.path()) / "a.png");
+    fs::create_directories(fs::path(dir.path()) / "sub");
+    fs::create_symlink("../shared.png", fs::path(dir.path()) / "sub" / "b.png");
+    fs::copy_file(shared, fs::path(dir.path()) / "copy.png");
+    auto& cache = TextureCache::instance();
+    Texture2D* a = cache.addImage((fs::path(dir.path()) / "a.png").string());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.addImage((fs::path(dir.path()) / "sub" / "b.pvr.ccz").string()), a);
+    EXPECT_EQ(cache.addImage(shared.string()), a);
+    Texture2D* copy = cache.addImage((fs::path(dir.path()) / "copy.png").string());
+    EXPECT_NE(copy, a); // same pixels, another file: not shared
+    const size_t one = static_cast<size_t>(a->getPixelsWide()) * a->getPixelsHigh() * 4;
+    EXPECT_EQ(cache.pixelBytes(), 2 * one);
+
+    RefPtr<Texture2D> held = a;
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.count(), 3u); // the copy went, the linked names stay while held
+    held.reset();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.count(), 0u);
+    // Loaded anew from a link once the old one is gone, not a stale entry.
+    Texture2D* again = cache.addImage((fs::path(dir.path()) / "a.png").string());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(cache.addImage(shared.string()), again);
+    cache.removeTextureForKey((fs::path(dir.path()) / "a.png").string());
+    EXPECT_EQ(cache.getTextureForKey(shared.string()), again);
 }
 
 } // namespace
