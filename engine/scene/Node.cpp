@@ -457,10 +457,36 @@ const Affine& Node::nodeToParentTransform() const {
     return m_toParent;
 }
 
+namespace {
+constexpr Affine kIdentity = Affine::identity();
+
+// Exactly 1, +0, +0, 1, +0, +0.
+bool IsIdentity(const Affine& m) {
+    static_assert(sizeof(Affine) == 6 * sizeof(float), "Affine is six packed floats");
+    return std::memcmp(&m, &kIdentity, sizeof m) == 0;
+}
+
+// t.then(identity) gives back t bit for bit unless t holds a -0 (x + 0 makes it +0) or a
+// value that is not finite (inf * 0 is NaN).
+bool KeptByIdentity(const Affine& t) {
+    uint32_t u[6];
+    std::memcpy(u, &t, sizeof u);
+    auto bad = [](uint32_t x) { return (x == 0x80000000u) | ((x & 0x7f800000u) == 0x7f800000u); };
+    return !(bad(u[0]) | bad(u[1]) | bad(u[2]) | bad(u[3]) | bad(u[4]) | bad(u[5]));
+}
+} // namespace
+
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent)
-        t = t.then(p->nodeToParentTransform());
+    // Most ancestors of a battle sprite (its layer, the controller, the scene) sit at the
+    // origin unscaled: skipping them gives the same bits as multiplying by them.
+    bool kept = KeptByIdentity(t);
+    for (const Node* p = m_parent; p; p = p->m_parent) {
+        const Affine& o = p->m_toParentDirty ? p->nodeToParentTransform() : p->m_toParent;
+        if (kept && IsIdentity(o)) continue;
+        t = t.then(o);
+        kept = KeptByIdentity(t);
+    }
     return t;
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,40 @@ TEST_F(SceneTest, WorldSpaceWithRotationScaleAndAnchor) {
     // Ignoring the anchor for the position: the bottom-left corner sits at the position.
     child->ignoreAnchorPointForPosition(true);
     expectNear(parent->convertToNodeSpace(child->convertToWorldSpace({0, 0})), {10, 0});
+}
+
+// Replays hash positions derived from world transforms: whatever shortcut the walk up
+// the tree takes, it must give the bits of the plain product, -0 and infinities included.
+TEST_F(SceneTest, WorldTransformIsThePlainProductBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vec2 child, middle;
+        float middleScale;
+    } cases[] = {
+        {{12.5f, 700.25f}, {0, 0}, 1},    {{-0.0f, 3}, {0, 0}, 1},  {{0, -0.0f}, {0, 0}, 1},
+        {{1e-3f, -0.0f}, {0, 5}, 1},      {{33, 44}, {0, 0}, 0.5f}, {{inf, 2}, {0, 0}, 1},
+        {{std::nanf(""), 1}, {0, 0}, 1},  {{7, 8}, {-0.0f, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        Node* top = Node::create();
+        Node* middle = Node::create();
+        middle->setPosition(c.middle);
+        middle->setScale(c.middleScale);
+        Node* child = Node::create();
+        child->setContentSize({10, 6});
+        child->setAnchorPoint({0.5f, 0.5f});
+        child->setScale(0.8f);
+        child->setPosition(c.child);
+        scene->addChild(top);
+        top->addChild(middle);
+        middle->addChild(child);
+        Affine plain = child->nodeToParentTransform();
+        for (const Node* p = child->getParent(); p; p = p->getParent())
+            plain = plain.then(p->nodeToParentTransform());
+        Affine fast = child->nodeToWorldTransform();
+        EXPECT_EQ(std::memcmp(&plain, &fast, sizeof plain), 0) << c.child.x << "," << c.child.y;
+        scene->removeChild(top, true);
+    }
 }
 
 TEST_F(SceneTest, ObjectIdsAreUniqueAndIncreasing) {
