@@ -17,6 +17,8 @@ public:
 
     int GetRemaining() const { return m_nRemain; }
     float GetDirection() const { return m_fDirection; }
+    eng::Vec2 GetSpawn() const { return m_ptSpawn; }
+    const MonBullet& GetBullet() const { return m_Bullet; }
 
 private:
     CEnemyBulletQueue() = default;

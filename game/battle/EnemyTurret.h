@@ -48,6 +48,8 @@ public:
     float GetAttackTime() const { return m_fAttackTime; }
     float GetAimAngle() const { return m_fAimAngle; }
     float GetAngleOffset() const { return m_fAngleOffset; }
+    // The turn step the next rotating volley takes (0..LineAngTimes).
+    int GetAngleStep() const { return m_nAngleStep; }
     eng::SpriteBatchNode* GetAimLine() const { return m_pAimLine; }
     eng::Sprite* GetGlow() const { return m_pGlow; }
     eng::Sprite* GetBeam() const { return m_pBeam; }
