@@ -1,5 +1,6 @@
 #include "autoplay/AutoPlayer.h"
 
+#include "battle/EnemyBulletQueue.h"
 #include "battle/EnemyBulletSprite.h"
 #include "battle/EnemyControl.h"
 #include "battle/EnemyNode.h"
@@ -12,6 +13,7 @@
 #include "data/GameData.h"
 #include "data/Globals.h"
 #include "engine/app/Director.h"
+#include "engine/sched/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/ui/Helper.h"
@@ -42,6 +44,8 @@ constexpr float kPlanRadius = kStepFar + 60.0f;
 constexpr float kFireBelow = 320.0f;
 constexpr float kFireLow = 110.0f, kFireHigh = 300.0f;
 constexpr int kPivot = 8; // frames before a second move
+// Frames a coming aimed bullet is looked at once fired (see FirstHit).
+constexpr int kAimedFrames = 4;
 // Near misses further ahead than this count for nothing: there is time to adjust.
 constexpr int kClearFrames = 20;
 constexpr float kClearCap = 40.0f;
@@ -121,6 +125,7 @@ sAutoSettings sAutoSettings::Weak() {
     s.bChaseItems = false;
     s.bUseShield = false;
     s.nSecondMoves = 0;
+    s.bForesee = false; // a new player dodges what is in the air
     return s;
 }
 
@@ -388,8 +393,12 @@ void CAutoPlayer::AddThreat(sThreat t) {
 
 void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
     m_vecThreat.clear();
+    m_vecAimed.clear();
     const float horizon = static_cast<float>(m_Settings.nLookahead);
     const float scale = eng::Director::getInstance()->getScheduler().getTimeScale();
+    m_fHeroRadius = heroRadius;
+    m_ptHero = hero;
+    m_fFrameTime = kFrame * scale;
     auto near = [&](eng::Vec2 p, eng::Vec2 v, float reach) {
         float lim = kPlanRadius + reach;
         return SegmentDistance2(hero, p, p + v * horizon) < lim * lim;
@@ -439,6 +448,7 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
         // Lasers: the glow warns a second before the beam drops straight down.
         eng::Node* turrets = e->GetTurretLayer();
         if (!turrets) continue;
+        if (m_Settings.bForesee) ForeseeTurrets(turrets, t.v);
         for (const auto& tc : turrets->getChildren()) {
             auto* turret = dynamic_cast<CEnemyTurret*>(tc.get());
             if (!turret || turret->GetKind() != CEnemyTurret::kLaser) continue;
@@ -459,6 +469,162 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
     std::sort(m_vecSeenNext.begin(), m_vecSeenNext.end(), [](const sSeen& a, const sSeen& b) { return a.id < b.id; });
     m_vecSeen.swap(m_vecSeenNext);
     m_nSinceSeen = 0;
+}
+
+int CAutoPlayer::FramesUntil(double elapsed, double due) const {
+    // As the scheduler counts: the scaled step added, then compared with its slack.
+    const int limit = m_Settings.nLookahead + 1;
+    int n = 0;
+    do {
+        elapsed += m_fFrameTime;
+        ++n;
+    } while (elapsed + eng::kTimeEpsilon < due && n < limit);
+    return elapsed + eng::kTimeEpsilon < due ? limit : n;
+}
+
+void CAutoPlayer::AddLine(const MonBullet& b, eng::Vec2 spawn, eng::Vec2 drift, float direction, int first,
+                          int count, int every, std::vector<sThreat>& out) const {
+    const int horizon = m_Settings.nLookahead;
+    float speed = 0.0f;
+    if (b.MoveSpeed > 0)
+        speed = CEnemyBulletSprite::kFlight / CEnemyBulletSprite::FlightTime(b.MoveSpeed) * m_fFrameTime;
+    // A scattered spawn point can land anywhere within half the range.
+    const float scatter = static_cast<float>(std::max(0, b.RandomRange)) * 0.5f;
+    for (int j = 0; j < count; ++j) {
+        int frame = first + j * every;
+        if (frame > horizon) break;
+        float a = direction + b.BulletAngle * static_cast<float>(j);
+        sThreat t;
+        t.v = eng::Vec2(std::sin(a), std::cos(a)) * speed;
+        // Where it would be now had it always flown: it is on the field from `frame` on.
+        // The turret fires before its owner moves in that frame.
+        t.p = spawn + drift * static_cast<float>(frame - 1) - t.v * static_cast<float>(frame);
+        t.from = frame;
+        if (b.Wide != 0) {
+            t.bRect = true;
+            t.hx = (m_fHeroRadius + static_cast<float>(b.Wide)) * 0.5f + scatter;
+            t.hy = (m_fHeroRadius + static_cast<float>(b.High)) * 0.5f + scatter;
+        } else {
+            t.r = m_fHeroRadius + scatter;
+        }
+        // Paths that never come near the hero are not looked at.
+        float lim = kPlanRadius + std::max(t.r, std::max(t.hx, t.hy));
+        eng::Vec2 a0 = t.p + t.v * static_cast<float>(frame), a1 = t.p + t.v * static_cast<float>(horizon);
+        if (SegmentDistance2(m_ptHero, a0, a1) >= lim * lim) continue;
+        t.sx = std::fabs(t.v.x) * 0.5f;
+        t.sy = std::fabs(t.v.y) * 0.5f;
+        t.sr = t.v.length() * 0.5f;
+        out.push_back(t);
+    }
+}
+
+void CAutoPlayer::AddVolley(const MonTurret& rec, float muzzle, eng::Vec2 at, eng::Vec2 drift, int frame, float d,
+                            float offset, std::vector<sThreat>& out) const {
+    const MonBullet& b = rec.Bullet;
+    const int every = std::max(1, FramesUntil(0.0, b.BulletInterval));
+    auto line = [&](eng::Vec2 spawn, float dir) { AddLine(b, at + spawn, drift, dir + offset, frame, b.BulletAmount, every, out); };
+    if (rec.Type == CEnemyTurret::kSniper) {
+        line(eng::Vec2(), d);
+        return;
+    }
+    // As the turret lays its lines out.
+    eng::Vec2 m(std::sin(d) * muzzle, std::cos(d) * muzzle);
+    const float s = rec.AngleChange;
+    const float half = rec.LineOffset != 0.0f ? s * 0.5f : 0.0f;
+    if (rec.LineType == 0) {
+        if (rec.LineOffset == 0.0f) line(m, d);
+        eng::Vec2 right(std::sin(d + kPi / 2), std::cos(d + kPi / 2));
+        eng::Vec2 left(std::sin(d - kPi / 2), std::cos(d - kPi / 2));
+        for (int i = 0; i < rec.LineHalf; ++i) {
+            float k = s * static_cast<float>(i + 1) - half;
+            line(m + right * k, d);
+            line(m + left * k, d);
+        }
+    } else if (rec.LineType == 1) {
+        if (rec.LineOffset == 0.0f) line(m, d);
+        for (int i = 1; i <= rec.LineHalf; ++i) {
+            float k = static_cast<float>(i) * s - half;
+            line(m, d + k);
+            line(m, d - k);
+        }
+    }
+}
+
+void CAutoPlayer::ForeseeTurrets(eng::Node* turrets, eng::Vec2 drift) {
+    const eng::Scheduler& sched = eng::Director::getInstance()->getScheduler();
+    const int horizon = m_Settings.nLookahead;
+    for (const auto& tc : turrets->getChildren()) {
+        auto* turret = dynamic_cast<CEnemyTurret*>(tc.get());
+        if (!turret || sched.isTargetPaused(turret)) continue;
+        const MonTurret& rec = turret->GetRecord();
+        const int kind = turret->GetKind();
+        if (kind == CEnemyTurret::kLaser) continue; // the beam is looked at from its glow
+        eng::Vec2 at = turret->convertToWorldSpaceAR(eng::Vec2());
+        // Lines already firing: the rest of their bullets.
+        for (const auto& qc : turret->getChildren()) {
+            auto* queue = dynamic_cast<CEnemyBulletQueue*>(qc.get());
+            if (!queue || queue->GetRemaining() <= 0) continue;
+            const MonBullet& b = queue->GetBullet();
+            int next = horizon + 1;
+            sched.visitTimers(queue, [&](const eng::Scheduler::TimerState& s) {
+                if (s.key) return;
+                next = std::min(next, FramesUntil(s.elapsed, s.inDelay ? s.delay : s.interval));
+            });
+            if (next > horizon) continue;
+            AddLine(b, at + queue->GetSpawn(), drift, queue->GetDirection(), next, queue->GetRemaining(),
+                    std::max(1, FramesUntil(0.0, b.BulletInterval)), m_vecThreat);
+        }
+        // The turret's own timers: the next volleys, or a sniper's shot.
+        struct {
+            const CAutoPlayer* self;
+            int once, repeat, every;
+        } next{this, horizon + 1, horizon + 1, 0};
+        // One capture keeps the visitor in std::function's own storage.
+        sched.visitTimers(turret, [&next](const eng::Scheduler::TimerState& s) {
+            if (s.key) return;
+            int n = next.self->FramesUntil(s.elapsed, s.inDelay ? s.delay : s.interval);
+            if (s.repeat == 0) {
+                next.once = std::min(next.once, n);
+            } else {
+                next.repeat = std::min(next.repeat, n);
+                next.every = std::max(1, next.self->FramesUntil(0.0, s.interval));
+            }
+        });
+        const int once = next.once, repeat = next.repeat, every = next.every;
+        if (kind == CEnemyTurret::kSniper) {
+            // Aimed: the red line shows where it goes. The next aim follows the hero.
+            if (once <= horizon)
+                AddVolley(rec, 0.0f, at, drift, once, turret->GetAimAngle(), turret->GetAngleOffset(), m_vecThreat);
+            const int delay = FramesUntil(0.0, 0.5);
+            if (repeat + delay <= horizon) {
+                sVolley v{rec, at, drift, repeat, repeat + delay, turret->GetAngleOffset(), 0.0f};
+                m_vecAimed.push_back(v);
+            }
+            continue;
+        }
+        // The first volley comes with the start; later ones on the repeating timer.
+        int first = repeat, gap = every;
+        if (once <= horizon) {
+            if (turret->GetVolleyInterval() <= 0.0f) continue;
+            first = once;
+            gap = std::max(1, FramesUntil(0.0, turret->GetVolleyInterval()));
+        }
+        if (first > horizon || gap <= 0) continue;
+        int step = turret->GetAngleStep();
+        for (int f = first; f <= horizon; f += gap) {
+            float offset = turret->GetAngleOffset();
+            if (rec.LineAngle != 0.0f) {
+                offset = rec.LineAngle * kPi / 180.0f * static_cast<float>(step);
+                if (++step > rec.LineAngTimes) step = 0;
+            }
+            if (kind == CEnemyTurret::kAimed) {
+                sVolley v{rec, at, drift, f, f, offset, turret->GetMuzzle()};
+                m_vecAimed.push_back(v);
+            } else {
+                AddVolley(rec, turret->GetMuzzle(), at, drift, f, rec.SendAngle, offset, m_vecThreat);
+            }
+        }
+    }
 }
 
 eng::Vec2 CAutoPlayer::ChooseGoal(eng::Vec2 hero) const {
@@ -503,13 +669,28 @@ int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance, int st
     float dist = d.length();
     eng::Vec2 dir = dist > 0.0f ? d * (1.0f / dist) : eng::Vec2();
     clearance = kClearCap;
+    // The aimed volleys go where this walk puts the hero when they aim.
+    m_vecMoveThreat.clear();
+    for (const sVolley& v : m_vecAimed) {
+        float walked = std::min(CPlayerNode::kStep * static_cast<float>(std::max(0, v.aim - start)), dist);
+        eng::Vec2 h = from + dir * walked;
+        eng::Vec2 t = v.at + v.v * static_cast<float>(v.aim);
+        AddVolley(v.rec, v.muzzle, v.at, v.v, v.fire, std::atan2(h.x - t.x, h.y - t.y), v.offset, m_vecMoveThreat);
+    }
+    // Aimed at the hero, they would find it wherever the walk ends; but once they
+    // are in the air the next looks dodge them, so only their first frames count.
+    for (sThreat& t : m_vecMoveThreat)
+        t.until = t.from + kAimedFrames;
     for (int f = start + 1; f <= horizon; ++f) {
         float walked = std::min(CPlayerNode::kStep * static_cast<float>(f - start), dist);
         eng::Vec2 h = from + dir * walked;
         // Where a threat is in the frame's pass depends on whether it moved before
         // the test: it is taken as the whole stretch it covers in the frame.
         float ff = static_cast<float>(f) - 0.5f;
-        for (const sThreat& t : m_vecThreat) {
+        const std::vector<sThreat>* lists[2] = {&m_vecThreat, &m_vecMoveThreat};
+        for (const std::vector<sThreat>* list : lists)
+        for (const sThreat& t : *list) {
+            if (f < t.from || f > t.until) continue;
             float dx = std::fabs(t.p.x + t.v.x * ff - h.x);
             float dy = std::fabs(t.p.y + t.v.y * ff - h.y);
             float gap;

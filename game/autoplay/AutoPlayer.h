@@ -16,6 +16,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Random31.h"
+#include "data/DataTypes.h"
 #include "replay/ReplayFile.h"
 
 #include <cstdint>
@@ -23,6 +24,9 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Node;
+}
 class CGameScene;
 class CPlayerNode;
 
@@ -40,6 +44,7 @@ struct sAutoSettings {
     int nSecondMoves = 6;      // when nothing stays clear: moves tried again with a second move
     bool bChaseItems = true;   // goes for pickups, not only cages
     bool bUseShield = true;    // the shield or the bomb when a hit cannot be dodged
+    bool bForesee = true;      // reads the turrets' timers: the bullets still to come out of them
 
     static sAutoSettings Strong();
     static sAutoSettings Weak();
@@ -102,6 +107,18 @@ private:
         float r = 0;      // circle: reach (hit when closer)
         bool bRect = false;
         float sx = 0, sy = 0, sr = 0; // half the stretch covered in a frame
+        int from = 0;     // first frame it is on the field (a bullet still in its turret)
+        int until = 1 << 20; // last frame it is looked at
+    };
+    // A turret's coming volley aimed at wherever the hero will stand: its paths
+    // depend on the move, so they are laid out for each move tried.
+    struct sVolley {
+        MonTurret rec;
+        eng::Vec2 at, v;  // the turret now, and per frame (its owner's drift)
+        int aim = 0;      // frame the aim is taken
+        int fire = 0;     // frame the first bullets leave
+        float offset = 0; // turn added to every line
+        float muzzle = 0;
     };
     struct sSeen {
         unsigned id;
@@ -122,6 +139,17 @@ private:
     void Steer(CPlayerNode* hero);
     void GatherThreats(eng::Vec2 hero, float heroRadius);
     void AddThreat(sThreat t);
+    // What each turret of an enemy (at `at`, drifting `v` a frame) is about to fire.
+    void ForeseeTurrets(eng::Node* turrets, eng::Vec2 v);
+    // One line of bullets: `count` of them from `spawn` + the drift, the first in
+    // frame `first`, then one every `every` frames, each turned by the row's BulletAngle.
+    void AddLine(const MonBullet& b, eng::Vec2 spawn, eng::Vec2 drift, float direction, int first, int count,
+                 int every, std::vector<sThreat>& out) const;
+    // The lines of one volley fired in frame `frame` from a turret at `at` toward `d`.
+    void AddVolley(const MonTurret& rec, float muzzle, eng::Vec2 at, eng::Vec2 drift, int frame, float d,
+                   float offset, std::vector<sThreat>& out) const;
+    // Frames until a timer with this state next runs, counting from the coming step.
+    int FramesUntil(double elapsed, double due) const;
     eng::Vec2 ChooseGoal(eng::Vec2 hero) const;
     // First frame (1..lookahead) a hero walking from `from` to `to` is hit; lookahead + 1 if never.
     // The walk starts `start` frames ahead.
@@ -150,6 +178,11 @@ private:
     int m_nSinceSeen = 0; // frames since the enemies' positions were taken
 
     std::vector<sThreat> m_vecThreat; // reused, so a steady frame allocates nothing
+    std::vector<sVolley> m_vecAimed;
+    mutable std::vector<sThreat> m_vecMoveThreat; // the aimed volleys laid out for one move
+    float m_fHeroRadius = 0.0f;
+    eng::Vec2 m_ptHero; // where the hero stood at the last look
+    float m_fFrameTime = 1.0f / 60.0f; // scaled seconds a step counts on the timers
     std::vector<sSeen> m_vecSeen, m_vecSeenNext;
     std::vector<eng::Vec2> m_vecCand;
     struct sScored {

@@ -82,6 +82,68 @@ TEST_F(AutoPlayerTest, TakesNoDamageFromAimedVolleysThatHitAStandingHero) {
     }
 }
 
+TEST_F(AutoPlayerTest, ForeseesTheBulletsStillInATurret) {
+    // A low enemy whose turret fires fast volleys down onto the firing spot under
+    // it, each line a short stream: the later bullets of a line leave the muzzle
+    // a few frames from the hero, so only a player who reads the turret's timers
+    // stays clear of every one. An aimed fan, foreseen, is still dodged.
+    struct Case {
+        const char* name;
+        int type, lineType;
+        float y, spacing; // the enemy's height; between the lines (points, or radians in a fan)
+        int half, amount;
+        float interval; // between the bullets of a line
+        bool unforeseenHit;
+    } cases[] = {
+        {"eleven parallel streams of two", CEnemyTurret::kFixed, 0, 200.0f, 24.0f, 5, 2, 0.1f, true},
+        {"eleven parallel streams of three", CEnemyTurret::kFixed, 0, 220.0f, 24.0f, 5, 3, 0.1f, true},
+        {"an aimed fan of nine streams", CEnemyTurret::kAimed, 1, 220.0f, 0.2f, 4, 4, 0.05f, false},
+    };
+    for (const Case& c : cases) {
+        for (bool foresee : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (foresee ? ", foreseen" : ", unforeseen"));
+            Record()->cTeachOther = 1;
+            Battle(11, 27, "arena");
+            CPlayerNode* hero = PeekPlayerNode();
+            ASSERT_NE(hero, nullptr);
+            hero->setPosition(240.0f, 150.0f);
+            MonTurret t = *GetGameData()->GetMonTurretRow(12);
+            t.Type = c.type;
+            t.SendAngle = 3.1415927f; // straight down
+            t.LineType = c.lineType;
+            t.LineHalf = c.half;
+            t.LineAmount = 2 * c.half + 1;
+            t.LineOffset = 0.0f;
+            t.LineAngle = 0.0f;
+            t.AngleChange = c.spacing;
+            t.Bullet.damage = 10;
+            t.Bullet.MoveSpeed = 950;
+            t.Bullet.RandomRange = 0;
+            t.Bullet.BulletAmount = c.amount;
+            t.Bullet.BulletInterval = c.interval;
+            t.Bullet.BulletAngle = 0.0f;
+            t.Bullet.StartBulletInterval = 0.5f;
+            CEnemyNode* owner = PutEnemy(6, {240.0f, c.y});
+            owner->GetTurretLayer()->addChild(CEnemyTurret::EnemyTurret(t, 0.7f), 6);
+            sAutoSettings settings = sAutoSettings::Strong();
+            settings.bForesee = foresee;
+            CAutoPlayer player(settings, 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+            std::set<unsigned> bullets;
+            for (int f = 0; f < 600; ++f) {
+                player.Update();
+                Frames(1);
+                Note(bullets);
+            }
+            EXPECT_GE(bullets.size(), 100u);
+            if (foresee || !c.unforeseenHit)
+                EXPECT_EQ(hero->GetHp(), hero->GetHpMax());
+            else
+                EXPECT_LT(hero->GetHp(), hero->GetHpMax());
+            EndBattle();
+        }
+    }
+}
+
 TEST_F(AutoPlayerTest, CountsEachDeathByWhatDealtTheLastHit) {
     struct Case {
         const char* name;
