@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <tuple>
 
 namespace assetkit {
 
@@ -117,6 +118,50 @@ MaxRectsPacker::Result MaxRectsPacker::pack(const std::vector<PixelRect>& sizes,
     }
     r.placed.clear();
     return r;
+}
+
+MaxRectsPacker::Result MaxRectsPacker::packCompact(const std::vector<PixelRect>& sizes, int padding,
+                                                   int maxSide) {
+    Result best;
+    long long area = 0;
+    int maxW = 1, maxH = 1;
+    for (const PixelRect& s : sizes) {
+        area += static_cast<long long>(s.w + padding) * (s.h + padding);
+        maxW = std::max(maxW, s.w + 2 * padding);
+        maxH = std::max(maxH, s.h + 2 * padding);
+    }
+    auto roundUp = [](long long v) { return static_cast<int>((v + kCompactStep - 1) / kCompactStep * kCompactStep); };
+    std::vector<PixelRect> placed;
+    for (int w = nextPow2(maxW); w <= maxSide; w <<= 1) {
+        // The least height that packs, found by halving: a taller bin never packs worse.
+        int lo = roundUp(std::max<long long>(maxH, (area + w - 1) / w)), hi = roundUp(maxSide);
+        if (lo > maxSide) continue;
+        if (!packInto(sizes, padding, w, hi, placed)) continue;
+        std::vector<PixelRect> fits = placed;
+        while (lo < hi) {
+            const int mid = roundUp((static_cast<long long>(lo) + hi) / 2 - kCompactStep + 1);
+            if (mid >= hi) break;
+            if (packInto(sizes, padding, w, mid, placed)) {
+                hi = mid;
+                fits = placed;
+            } else {
+                lo = mid + kCompactStep;
+            }
+        }
+        // Of the sheets no more than twice as long as wide (a long strip is a texture
+        // some drivers refuse), the smallest; a strip only when nothing else fits.
+        auto score = [](int sw, int sh) {
+            const bool strip = std::max(sw, sh) > 2 * std::min(sw, sh);
+            return std::make_tuple(strip, static_cast<long long>(sw) * sh, std::abs(sw - sh));
+        };
+        if (!best.ok || score(w, hi) < score(best.width, best.height)) {
+            best.ok = true;
+            best.width = w;
+            best.height = hi;
+            best.placed = std::move(fits);
+        }
+    }
+    return best;
 }
 
 } // namespace assetkit
