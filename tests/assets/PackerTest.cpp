@@ -2,6 +2,8 @@
 // overlap and keep their padding, colours stay straight alpha, the plist reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -103,18 +105,29 @@ TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {
     std::vector<PixelRect> sizes;
     for (int i = 0; i < 120; ++i)
         sizes.push_back({0, 0, 5 + (i * 37) % 60, 5 + (i * 53) % 45});
-    MaxRectsPacker::Result r = MaxRectsPacker::pack(sizes, 2, 4096);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.width & (r.width - 1), 0);
-    EXPECT_EQ(r.height & (r.height - 1), 0);
-    for (size_t i = 0; i < r.placed.size(); ++i) {
-        EXPECT_EQ(r.placed[i].w, sizes[i].w);
-        EXPECT_LE(r.placed[i].x + r.placed[i].w + 2, r.width);
-        for (size_t j = i + 1; j < r.placed.size(); ++j)
-            ASSERT_TRUE(gapBetween(r.placed[i], r.placed[j], 2));
+    MaxRectsPacker::Result pow2 = MaxRectsPacker::pack(sizes, 2, 4096);
+    MaxRectsPacker::Result compact = MaxRectsPacker::packCompact(sizes, 2, 4096);
+    for (const MaxRectsPacker::Result* r : {&pow2, &compact}) {
+        SCOPED_TRACE(r == &pow2 ? "power of two" : "compact");
+        ASSERT_TRUE(r->ok);
+        EXPECT_EQ(r->width & (r->width - 1), 0);
+        if (r == &pow2)
+            EXPECT_EQ(r->height & (r->height - 1), 0);
+        else
+            EXPECT_EQ(r->height % MaxRectsPacker::kCompactStep, 0);
+        EXPECT_LE(std::max(r->width, r->height), 2 * std::min(r->width, r->height));
+        for (size_t i = 0; i < r->placed.size(); ++i) {
+            EXPECT_EQ(r->placed[i].w, sizes[i].w);
+            EXPECT_LE(r->placed[i].x + r->placed[i].w + 2, r->width);
+            EXPECT_LE(r->placed[i].y + r->placed[i].h + 2, r->height);
+            for (size_t j = i + 1; j < r->placed.size(); ++j)
+                ASSERT_TRUE(gapBetween(r->placed[i], r->placed[j], 2));
+        }
     }
+    EXPECT_LT(static_cast<long>(compact.width) * compact.height, static_cast<long>(pow2.width) * pow2.height);
     // Too big for the limit: refused, not cropped.
     EXPECT_FALSE(MaxRectsPacker::pack({{0, 0, 300, 300}}, 2, 256).ok);
+    EXPECT_FALSE(MaxRectsPacker::packCompact({{0, 0, 300, 300}}, 2, 256).ok);
 }
 
 TEST(Packer, WrittenPlistIsWellFormedFormat2) {
@@ -270,4 +283,67 @@ TEST(Packer, RebuildsOnlyAtlasesWhoseSourcesChanged) {
     ASSERT_TRUE(AtlasPlist::readFile(out / "assets/plist/B.plist", b));
     EXPECT_NE(b.find("b1.png"), nullptr);
     EXPECT_EQ(b.find("broken.png"), nullptr);
+}
+
+// Atlases listed on one sheet line share one texture: each keeps its own plist with
+// its own frames, placed in the shared texture, and its texture name links there.
+TEST(Packer, SheetMembersShareOneTextureAndKeepTheirFrames) {
+    namespace fs = std::filesystem;
+    TempDir art, out;
+    auto svg = [](int w, int h) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+               std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+               "\"/></svg>";
+    };
+    art.write("atlases/A/a1.svg", svg(10, 6));
+    art.write("atlases/B/b1.svg", svg(7, 9));
+    art.write("armatures/hero/h1.svg", svg(12, 12));
+    art.write("atlases/Alone/c1.svg", svg(4, 4));
+    art.write("sheets.txt", "# comment\nplist/Shared: plist/A plist/B act/h*  # trailing comment\n"
+                            "no colon here\nplist/A: plist/Alone\nplist/Empty: plist/Nothing*\n");
+    CompileOptions opt;
+    opt.roots = {art.str()};
+    opt.outDir = out / "assets";
+    opt.stampDir = out / "stamps";
+    eng::ScopedLogCapture log;
+    CompileReport first = AssetCompiler::compile(opt);
+    EXPECT_EQ(first.errors, 0);
+    EXPECT_EQ(first.warnings, 3); // the line without a colon, the clashing name, the empty sheet
+    EXPECT_EQ(first.atlasesBuilt, 2); // the sheet and plist/Alone
+
+    const fs::path assets = out / "assets";
+    const struct {
+        const char* stem;
+        const char* frame;
+        int w, h;
+    } members[] = {{"plist/A", "a1.png", 10, 6}, {"plist/B", "b1.png", 7, 9}, {"act/hero", "h1.png", 12, 12}};
+    std::vector<PixelRect> rects;
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.stem);
+        const fs::path png = assets / (std::string(m.stem) + ".png");
+        ASSERT_TRUE(fs::is_symlink(png));
+        EXPECT_TRUE(fs::equivalent(png, assets / "plist/Shared.png"));
+        AtlasData a;
+        ASSERT_TRUE(AtlasPlist::readFile((assets / (std::string(m.stem) + ".plist")).string(), a));
+        EXPECT_EQ(a.textureFileName, png.filename().string());
+        ASSERT_EQ(a.frames.size(), 1u);
+        EXPECT_EQ(a.frames[0].name, m.frame);
+        EXPECT_EQ(std::tie(a.frames[0].sourceW, a.frames[0].sourceH), std::tie(m.w, m.h));
+        rects.push_back(a.frames[0].frame);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_TRUE(gapBetween(rects[i], rects[j], 2));
+    EXPECT_FALSE(fs::is_symlink(assets / "plist/Alone.png"));
+
+    // Unchanged: nothing rebuilt. A member leaving the sheet gets a texture of its own.
+    EXPECT_EQ(AssetCompiler::compile(opt).atlasesBuilt, 0);
+    art.write("sheets.txt", "plist/Shared: plist/A act/h*\n");
+    CompileReport left = AssetCompiler::compile(opt);
+    EXPECT_EQ(left.atlasesBuilt, 2); // the sheet without it, and plist/B alone
+    EXPECT_FALSE(fs::is_symlink(assets / "plist/B.png"));
+    AtlasData b;
+    ASSERT_TRUE(AtlasPlist::readFile((assets / "plist/B.plist").string(), b));
+    EXPECT_EQ(std::tie(b.width, b.height), std::make_tuple(16, 16));
+    EXPECT_TRUE(fs::exists(assets / "plist/Shared.png"));
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 #include <set>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -20,7 +22,7 @@ namespace assetkit {
 namespace {
 
 // Bump when the output of the packer or rasteriser changes for the same sources.
-const char* const kCompilerVersion = "assetc-3";
+const char* const kCompilerVersion = "assetc-4";
 
 bool hasExt(const fs::path& p, const char* ext) {
     return p.extension() == ext;
@@ -44,7 +46,7 @@ bool dirHasFiles(const fs::path& dir) {
 void addAtlasFolder(SourceSet& set, std::map<std::string, size_t>& index, const std::string& stem,
                     const fs::path& dir, const fs::path& copyDir) {
     auto [it, fresh] = index.emplace(stem, set.atlases.size());
-    if (fresh) set.atlases.push_back(AtlasSource{stem, {}});
+    if (fresh) set.atlases.push_back(AtlasSource{stem, {}, {}});
     AtlasSource& atlas = set.atlases[it->second];
     for (const fs::path& p : sortedEntries(dir)) {
         if (!fs::is_regular_file(p)) continue;
@@ -68,6 +70,111 @@ void addAtlasFolder(SourceSet& set, std::map<std::string, size_t>& index, const 
                 set.copies.push_back(CopySource{target, p.string()});
             }
         }
+    }
+}
+
+struct Piece {
+    std::string name;
+    Image trimmed;
+    PixelRect bounds;
+    int srcW = 0, srcH = 0;
+};
+
+// Rasterises and trims one frame; false (logged by the rasteriser) when it fails.
+bool rasterise(const std::string& name, const std::string& svg, Piece& p) {
+    Image full;
+    if (!SvgRaster::render(svg, full)) return false;
+    p.name = name;
+    p.bounds = full.opaqueBounds();
+    p.trimmed = full.crop(p.bounds);
+    p.srcW = full.width();
+    p.srcH = full.height();
+    return true;
+}
+
+AtlasFrame frameOf(const Piece& p, const PixelRect& placed) {
+    AtlasFrame f;
+    f.name = p.name;
+    f.frame = placed;
+    f.sourceColor = p.bounds;
+    f.sourceW = p.srcW;
+    f.sourceH = p.srcH;
+    return f;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+bool safeStem(const std::string& stem) {
+    return !stem.empty() && stem[0] != '/' && stem.find("..") == std::string::npos &&
+           stem.find('\\') == std::string::npos;
+}
+
+// <root>/sheets.txt: "<sheet stem>: <atlas stem or pattern> ...", "#" starts a comment.
+// Every atlas joins the first sheet that names it; an earlier root's sheet wins.
+void readSheets(SourceSet& set, const fs::path& root, std::map<std::string, std::vector<std::string>>& patterns,
+                std::vector<std::string>& order) {
+    const fs::path list = root / "sheets.txt";
+    std::ifstream in(list);
+    if (!in) return;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        line = trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        size_t colon = line.find(':');
+        std::string stem = colon == std::string::npos ? "" : trim(line.substr(0, colon));
+        if (!safeStem(stem)) {
+            eng::LogWarning("%s:%d: expected \"<sheet stem>: <atlas> ...\"; line ignored", list.string().c_str(), n);
+            ++set.warnings;
+            continue;
+        }
+        if (patterns.count(stem)) {
+            eng::LogWarning("%s:%d: sheet %s is already listed; this line is ignored", list.string().c_str(), n,
+                            stem.c_str());
+            ++set.warnings;
+            continue;
+        }
+        std::istringstream words(line.substr(colon + 1));
+        std::vector<std::string>& pats = patterns[stem];
+        for (std::string w; words >> w;)
+            pats.push_back(w);
+        order.push_back(stem);
+    }
+}
+
+void resolveSheets(SourceSet& set, const std::map<std::string, std::vector<std::string>>& patterns,
+                   const std::vector<std::string>& order) {
+    for (const std::string& stem : order) {
+        bool clash = std::any_of(set.atlases.begin(), set.atlases.end(),
+                                 [&](const AtlasSource& a) { return a.stem == stem; }) ||
+                     std::any_of(set.pictures.begin(), set.pictures.end(),
+                                 [&](const PictureSource& p) { return p.target == stem + ".png"; });
+        if (clash) {
+            eng::LogWarning("sheet %s: an atlas or picture already has that name; sheet ignored", stem.c_str());
+            ++set.warnings;
+            continue;
+        }
+        SheetSource sheet{stem, {}};
+        for (size_t i = 0; i < set.atlases.size(); ++i) {
+            AtlasSource& a = set.atlases[i];
+            if (!a.sheet.empty()) continue;
+            for (const std::string& pat : patterns.at(stem))
+                if (fnmatch(pat.c_str(), a.stem.c_str(), FNM_PATHNAME) == 0) {
+                    a.sheet = stem;
+                    sheet.members.push_back(i);
+                    break;
+                }
+        }
+        if (sheet.members.empty()) {
+            eng::LogWarning("sheet %s: no atlas matches its list; nothing packed", stem.c_str());
+            ++set.warnings;
+            continue;
+        }
+        set.sheets.push_back(std::move(sheet));
     }
 }
 
@@ -128,30 +235,23 @@ SourceSet AssetCompiler::discover(const std::vector<std::string>& roots) {
     set.atlases.erase(std::remove_if(set.atlases.begin(), set.atlases.end(),
                                      [](const AtlasSource& a) { return a.frames.empty(); }),
                       set.atlases.end());
+    std::map<std::string, std::vector<std::string>> patterns;
+    std::vector<std::string> order;
+    for (const std::string& rootName : roots)
+        readSheets(set, fs::path(rootName), patterns, order);
+    resolveSheets(set, patterns, order);
     return set;
 }
 
 bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir, int padding, int maxSide,
                                int& errors, AtlasData* result) {
-    struct Piece {
-        std::string name;
-        Image trimmed;
-        PixelRect bounds;
-        int srcW = 0, srcH = 0;
-    };
     std::vector<Piece> pieces;
     for (auto& [name, svg] : src.frames) {
-        Image full;
-        if (!SvgRaster::render(svg, full)) {
+        Piece p;
+        if (!rasterise(name, svg, p)) {
             ++errors;
             continue;
         }
-        Piece p;
-        p.name = name;
-        p.bounds = full.opaqueBounds();
-        p.trimmed = full.crop(p.bounds);
-        p.srcW = full.width();
-        p.srcH = full.height();
         pieces.push_back(std::move(p));
     }
     if (pieces.empty()) {
@@ -175,13 +275,7 @@ bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir
     atlas.height = packed.height;
     for (size_t i = 0; i < pieces.size(); ++i) {
         texture.blit(pieces[i].trimmed, packed.placed[i].x, packed.placed[i].y);
-        AtlasFrame f;
-        f.name = pieces[i].name;
-        f.frame = packed.placed[i];
-        f.sourceColor = pieces[i].bounds;
-        f.sourceW = pieces[i].srcW;
-        f.sourceH = pieces[i].srcH;
-        atlas.frames.push_back(f);
+        atlas.frames.push_back(frameOf(pieces[i], packed.placed[i]));
     }
     fs::path base = fs::path(outDir) / stem;
     std::error_code ec;
@@ -191,6 +285,79 @@ bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir
     if (!AtlasPlist::writeFile(base.string() + ".plist", atlas)) return false;
     if (result) *result = std::move(atlas);
     return true;
+}
+
+bool AssetCompiler::buildSheet(const SheetSource& sheet, const std::vector<AtlasSource>& atlases,
+                               const std::string& outDir, int padding, int maxSide, int& errors) {
+    struct Job {
+        size_t member;
+        const std::string* name;
+        const std::string* svg;
+    };
+    std::vector<Job> jobs;
+    for (size_t m = 0; m < sheet.members.size(); ++m)
+        for (auto& [name, svg] : atlases[sheet.members[m]].frames)
+            jobs.push_back(Job{m, &name, &svg});
+    // The frames of every member at once: one sheet is most of the battle's art.
+    std::vector<Piece> pieces(jobs.size());
+    std::vector<char> good(jobs.size(), 0);
+    ParallelFor(jobs.size(), 0, [&](size_t i) { good[i] = rasterise(*jobs[i].name, *jobs[i].svg, pieces[i]); });
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (good[i])
+            kept.push_back(i);
+        else
+            ++errors;
+    }
+    if (kept.empty()) {
+        eng::LogError("%s: no frame could be rasterised", sheet.stem.c_str());
+        return false;
+    }
+    std::vector<PixelRect> sizes;
+    for (size_t i : kept)
+        sizes.push_back(PixelRect{0, 0, pieces[i].bounds.w, pieces[i].bounds.h});
+    MaxRectsPacker::Result packed = MaxRectsPacker::packCompact(sizes, padding, maxSide);
+    if (!packed.ok) {
+        eng::LogError("%s: %zu frames do not fit in a %dx%d texture", sheet.stem.c_str(), sizes.size(), maxSide,
+                      maxSide);
+        return false;
+    }
+    Image texture(packed.width, packed.height);
+    std::vector<AtlasData> member(sheet.members.size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const Piece& p = pieces[kept[k]];
+        texture.blit(p.trimmed, packed.placed[k].x, packed.placed[k].y);
+        member[jobs[kept[k]].member].frames.push_back(frameOf(p, packed.placed[k]));
+    }
+    const fs::path sheetPng = fs::path(outDir) / (sheet.stem + ".png");
+    std::error_code ec;
+    fs::create_directories(sheetPng.parent_path(), ec);
+    if (!texture.savePng(sheetPng.string())) return false;
+    bool ok = true;
+    for (size_t m = 0; m < sheet.members.size(); ++m) {
+        const fs::path base = fs::path(outDir) / atlases[sheet.members[m]].stem;
+        if (member[m].frames.empty()) {
+            eng::LogError("%s: no frame could be rasterised", atlases[sheet.members[m]].stem.c_str());
+            ok = false;
+            continue;
+        }
+        member[m].textureFileName = base.filename().string() + ".png";
+        member[m].width = packed.width;
+        member[m].height = packed.height;
+        // The member's texture name leads to the sheet, so every name loads one texture.
+        const fs::path png = base.string() + ".png";
+        fs::create_directories(png.parent_path(), ec);
+        fs::remove(png, ec);
+        fs::create_symlink(sheetPng.lexically_relative(png.parent_path()), png, ec);
+        if (ec) {
+            eng::LogError("cannot link %s to %s: %s", png.string().c_str(), sheetPng.string().c_str(),
+                          ec.message().c_str());
+            ok = false;
+            continue;
+        }
+        if (!AtlasPlist::writeFile(base.string() + ".plist", member[m])) ok = false;
+    }
+    return ok;
 }
 
 bool AssetCompiler::buildPicture(const PictureSource& src, const std::string& outDir) {
@@ -262,15 +429,50 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
         return (fs::path(options.stampDir) / (kind + "_" + flat + ".stamp")).string();
     };
 
-    // Atlases and pictures form one work list so the threads stay busy to the end;
-    // atlases first, since they take longest.
-    size_t total = set.atlases.size() + set.pictures.size();
+    // Sheets, atlases and pictures form one work list so the threads stay busy to the
+    // end; sheets and atlases first, since they take longest.
+    std::vector<size_t> own; // atlases with a texture of their own
+    for (size_t i = 0; i < set.atlases.size(); ++i)
+        if (set.atlases[i].sheet.empty()) own.push_back(i);
+    const size_t nSheets = set.sheets.size(), nAtlases = nSheets + own.size();
+    size_t total = nAtlases + set.pictures.size();
     ParallelFor(total, options.jobs, [&](size_t i) {
         ContentHash h;
         h.add(kCompilerVersion);
         std::string stamp, outMain;
-        if (i < set.atlases.size()) {
-            const AtlasSource& a = set.atlases[i];
+        if (i < nSheets) {
+            const SheetSource& sh = set.sheets[i];
+            h.add(std::to_string(options.padding) + "/" + std::to_string(options.maxSide) + "/" + sh.stem);
+            bool outputs = fs::exists(fs::path(options.outDir) / (sh.stem + ".png"));
+            for (size_t m : sh.members) {
+                const AtlasSource& a = set.atlases[m];
+                h.add(a.stem);
+                for (auto& [name, svg] : a.frames) {
+                    h.add(name);
+                    h.addFile(svg);
+                }
+                const fs::path base = fs::path(options.outDir) / a.stem;
+                outputs = outputs && fs::exists(base.string() + ".plist") && fs::is_symlink(base.string() + ".png");
+            }
+            stamp = stampPath("sheet", sh.stem);
+            std::string old;
+            if (!options.force && outputs && ContentHash::readStamp(stamp, old) && old == h.hex()) {
+                std::lock_guard<std::mutex> l(mu);
+                ++report.atlasesUpToDate;
+                return;
+            }
+            int errors = 0;
+            bool ok = buildSheet(sh, set.atlases, options.outDir, options.padding, options.maxSide, errors);
+            std::lock_guard<std::mutex> l(mu);
+            report.errors += errors + (ok ? 0 : 1);
+            if (ok) {
+                ++report.atlasesBuilt;
+                ContentHash::writeStamp(stamp, errors == 0 ? h.hex() : "incomplete");
+            }
+            return;
+        }
+        if (i < nAtlases) {
+            const AtlasSource& a = set.atlases[own[i - nSheets]];
             h.add(std::to_string(options.padding) + "/" + std::to_string(options.maxSide));
             for (auto& [name, svg] : a.frames) {
                 h.add(name);
@@ -279,8 +481,10 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
             stamp = stampPath("atlas", a.stem);
             outMain = (fs::path(options.outDir) / a.stem).string();
             std::string old;
+            // A texture name still linked to a sheet the atlas has left is rebuilt.
             bool fresh = !options.force && ContentHash::readStamp(stamp, old) && old == h.hex() &&
-                         fs::exists(outMain + ".png") && fs::exists(outMain + ".plist");
+                         fs::exists(outMain + ".png") && !fs::is_symlink(outMain + ".png") &&
+                         fs::exists(outMain + ".plist");
             if (fresh) {
                 std::lock_guard<std::mutex> l(mu);
                 ++report.atlasesUpToDate;
@@ -297,7 +501,7 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
             }
             return;
         }
-        const PictureSource& p = set.pictures[i - set.atlases.size()];
+        const PictureSource& p = set.pictures[i - nAtlases];
         h.addFile(p.svg);
         stamp = stampPath("picture", p.target);
         outMain = (fs::path(options.outDir) / p.target).string();
@@ -330,6 +534,8 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
         outputs.insert(a.stem + ".png");
         outputs.insert(a.stem + ".plist");
     }
+    for (const SheetSource& sh : set.sheets)
+        outputs.insert(sh.stem + ".png");
     for (const PictureSource& p : set.pictures)
         outputs.insert(p.target);
     for (const CopySource& c : set.copies)

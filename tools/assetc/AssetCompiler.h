@@ -13,6 +13,16 @@ namespace assetkit {
 struct AtlasSource {
     std::string stem;                          // runtime path without extension: "plist/Bullet", "act/che"
     std::map<std::string, std::string> frames; // "Bullet2_1.png" -> source svg path
+    std::string sheet;                         // the shared texture it is packed into, or ""
+};
+
+// Atlases drawn together share one texture, so consecutive draws of their frames
+// are one batch. Each member keeps its own .plist (its frames only, placed in the
+// shared texture) and its own texture name, a link to the shared file.
+// Listed in <root>/sheets.txt, one line each: "plist/BattleSheet: plist/Enemy act/Enemy*".
+struct SheetSource {
+    std::string stem;             // the shared texture, without ".png"
+    std::vector<size_t> members;  // indices into SourceSet::atlases, in atlas order
 };
 
 struct PictureSource {
@@ -29,6 +39,7 @@ struct SourceSet {
     std::vector<AtlasSource> atlases;
     std::vector<PictureSource> pictures;
     std::vector<CopySource> copies;
+    std::vector<SheetSource> sheets;
     int warnings = 0;
 };
 
@@ -62,6 +73,10 @@ public:
     // that fail to rasterise are left out and counted in errors.
     static bool buildAtlas(const AtlasSource& src, const std::string& outDir, int padding, int maxSide,
                            int& errors, AtlasData* result = nullptr);
+    // Packs the member atlases into <out>/<sheet>.png and writes each member's .plist
+    // and its texture name as a link to that file.
+    static bool buildSheet(const SheetSource& sheet, const std::vector<AtlasSource>& atlases,
+                           const std::string& outDir, int padding, int maxSide, int& errors);
     static bool buildPicture(const PictureSource& src, const std::string& outDir);
     // Copies src over dst when dst is missing or differs in size or time; true on success.
     static bool copyIfChanged(const std::string& src, const std::string& dst, bool& copied);
