@@ -144,6 +144,63 @@ TEST_F(AutoPlayerTest, ForeseesTheBulletsStillInATurret) {
     }
 }
 
+TEST_F(AutoPlayerTest, TakesNoLaserDeathInABossFight) {
+    // The arena's boss fight, with an enemy beside the boss carrying the laser,
+    // set to kill with one hit and to glow every 1.5 s over the firing spot.
+    struct Case {
+        const char* name;
+        bool play;
+        sAutoSettings settings;
+    } cases[] = {
+        {"standing", false, sAutoSettings::Strong()},
+        {"strong", true, sAutoSettings::Strong()},
+        {"weak", true, sAutoSettings::Weak()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record()->cTeachOther = 1;
+        Record()->nItem[0] = 0; // no revive: a death ends the battle
+        Battle(8, 27, "arena"); // its boss row at 2 s starts the boss fight
+        CPlayerNode* hero = PeekPlayerNode();
+        ASSERT_NE(hero, nullptr);
+        hero->setPosition(240.0f, 150.0f);
+        CAutoPlayer player(c.settings, 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+        CEnemyTurret* laser = nullptr;
+        int beams = 0;
+        bool was = false;
+        for (int f = 0; f < 900 && !player.IsFinished(); ++f) {
+            if (c.play) player.Update();
+            Frames(1);
+            if (f == 120) {
+                ASSERT_TRUE(All()->IsBossFight());
+                MonTurret t = *GetGameData()->GetMonTurretRow(7);
+                ASSERT_EQ(t.Type, CEnemyTurret::kLaser);
+                t.Bullet.damage = hero->GetHpMax();
+                t.Bullet.StartBulletInterval = 1.5f;
+                laser = CEnemyTurret::EnemyTurret(t, 0.0f);
+                PutEnemy(6, {240.0f, 450.0f})->GetTurretLayer()->addChild(laser, 6);
+            }
+            if (laser) {
+                if (laser->IsLaserActive() && !was) ++beams;
+                was = laser->IsLaserActive();
+            }
+            if (!c.play && hero->IsDead()) break;
+        }
+        if (c.play) {
+            EXPECT_GE(beams, 3);
+            EXPECT_FALSE(hero->IsDead());
+            EXPECT_EQ(player.GetResult().nDeaths, 0);
+            EXPECT_EQ(player.GetResult().nCause[sAutoResult::kLaser], 0);
+        } else {
+            // Killed by the first beam that came down on it.
+            ASSERT_TRUE(hero->IsDead());
+            EXPECT_EQ(beams, 1);
+            EXPECT_TRUE(laser->GetBeam()->isVisible());
+        }
+        EndBattle();
+    }
+}
+
 TEST_F(AutoPlayerTest, CountsEachDeathByWhatDealtTheLastHit) {
     struct Case {
         const char* name;
