@@ -1,7 +1,9 @@
 #include "autoplay/AutoCampaign.h"
 
 #include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiTeach.h"
 #include "battle_ui/GameUi.h"
+#include "data/Globals.h"
 #include "engine/base/Log.h"
 #include "menus/MenuTitle.h"
 #include "record/SaveData.h"
@@ -18,8 +20,51 @@ constexpr int kResultsFrames = 30;
 
 CAutoCampaign::CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAutoPlayer::Sink sink,
                              LineSink lines)
-    : m_nSeed(seed), m_pPlayer(std::make_unique<CAutoPlayer>(settings, seed, std::move(sink))),
+    : m_nSeed(seed), m_Sink(sink), m_pPlayer(std::make_unique<CAutoPlayer>(settings, seed, std::move(sink))),
       m_Lines(std::move(lines)) {}
+
+void CAutoCampaign::Emit(eReplayKind kind, eng::Vec2 p) {
+    sReplayEvent e;
+    e.kind = kind;
+    e.id = CAutoPlayer::kTapId;
+    e.x = p.x;
+    e.y = p.y;
+    if (m_Sink) m_Sink(e);
+}
+
+bool CAutoCampaign::AnswerTutorial() {
+    if (m_bTapDown) {
+        // A tap takes two frames: pressed, then released.
+        m_bTapDown = false;
+        Emit(eReplayKind::TouchEnded, m_ptTap);
+        m_nTutorialCool = kTutorialTapFrames;
+        return true;
+    }
+    CGaUiTeach* teach = FindGaUiTeach();
+    if (m_bTutorialGone || !g_bTeach || !teach) return false;
+    if (m_nTutorialCool > 0) {
+        --m_nTutorialCool;
+        return true;
+    }
+    // Not every step opens the layer (the hero's upgrades in the shop wait
+    // behind a closed one): its target is tapped all the same, as the walk
+    // through the tutorial shows a player where to go.
+    const int step = teach->GetNowStep();
+    if (step != m_nTutorialStep) {
+        m_nTutorialStep = step;
+        m_nTutorialTaps = 0;
+    }
+    if (++m_nTutorialTaps > kTutorialTries) {
+        // A step no tap answers (the hero's upgrades with too little gold).
+        eng::LogError("campaign: the tutorial is stuck at step %d; spending without it", step);
+        m_bTutorialGone = true;
+        return false;
+    }
+    m_bTapDown = true;
+    m_ptTap = teach->GetTarget(static_cast<char>(step));
+    Emit(eReplayKind::TouchBegan, m_ptTap);
+    return true;
+}
 
 void CAutoCampaign::Update() {
     if (m_eState == eState::Done) return;
@@ -37,10 +82,34 @@ void CAutoCampaign::Update() {
         m_eState = eState::Menus;
         break;
     case eState::Menus: {
+        // The tutorial's tap on the level map has started the next battle.
+        if (m_bMenusSeen && CGameScene::GetRunning()) {
+            if (m_bTapDown) {
+                m_bTapDown = false;
+                Emit(eReplayKind::TouchEnded, m_ptTap);
+            }
+            int money = GetSaveData()->nMoney;
+            m_nSpent = m_nMoneyAtMenus > money ? m_nMoneyAtMenus - money : 0;
+            m_nSpentTotal += m_nSpent;
+            if (g_nMapChoose != m_nLevel)
+                eng::LogError("campaign: the tutorial started level %d for level %d", g_nMapChoose, m_nLevel);
+            m_nLevel = g_nMapChoose;
+            m_eState = eState::Battle;
+            break;
+        }
         CMenuScene* menus = CMenuScene::GetRunning();
         if (!menus || menus->GetLoadingStep() < CMenuScene::kLoadingSteps) break;
+        if (!m_bMenusSeen) {
+            m_bMenusSeen = true;
+            m_nMoneyAtMenus = GetSaveData()->nMoney;
+            m_nTutorialCool = kTutorialTapFrames;
+        }
+        if (AnswerTutorial()) break;
+        int money = GetSaveData()->nMoney;
+        const int tutorialSpent = m_nMoneyAtMenus > money ? m_nMoneyAtMenus - money : 0;
         CAutoSpend::sSpent s = CAutoSpend::Spend();
-        m_nSpent = s.nGold;
+        m_nSpent = tutorialSpent + s.nGold;
+        m_nSpentTotal += tutorialSpent;
         m_nSpentTotal += s.nGold;
         m_Bought.nWeapon += s.nWeapon;
         m_Bought.nHero += s.nHero;
@@ -80,6 +149,7 @@ void CAutoCampaign::BattleOver() {
         return;
     }
     m_nWait = 0;
+    m_bMenusSeen = false;
     m_eState = eState::ToMenus;
 }
 
@@ -98,9 +168,9 @@ void CAutoCampaign::Summary(const char* end) {
                   "{\"campaign\":\"%s\",\"setting\":\"%s\",\"seed\":%" PRIu64
                   ",\"reached\":%d,\"levels_won\":%d,\"battles\":%d,\"stars\":%d,\"frames\":%" PRId64
                   ",\"spent\":%d,\"gold\":%d,\"weapon_level\":%d,\"hero_level\":%d,"
-                  "\"partner_levels\":[%d,%d,%d,%d,%d],\"skills\":%d,\"rank\":%d}",
+                  "\"partner_levels\":[%d,%d,%d,%d,%d],\"skills\":%d,\"rank\":%d,\"teach_step\":%d}",
                   end, m_pPlayer->GetSettings().szName, m_nSeed, m_nLevel, m_nWon, m_nBattles, m_nStars, m_nFrames,
                   m_nSpentTotal, save->nMoney, save->GunLevel(save->GunChoose()), save->RoleLevel(save->RoleChoose()),
-                  npc[0], npc[1], npc[2], npc[3], npc[4], m_Bought.nSkill, save->RankIndex());
+                  npc[0], npc[1], npc[2], npc[3], npc[4], m_Bought.nSkill, save->RankIndex(), save->TeachStep());
     if (m_Lines) m_Lines(buf);
 }

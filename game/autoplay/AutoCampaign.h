@@ -5,6 +5,13 @@
 // after a loss, at most kRetries more times. A line of JSON per battle and one
 // summing up go to the line sink. A battle that never reaches its results
 // (CAutoPlayer::IsStalled) ends the campaign.
+//
+// From a new record the menus run their part of the tutorial after each of the
+// first battles: while it is on, the campaign answers every step it shows by
+// tapping where its arrow points, through the same touches as in battle, and the
+// tutorial's own taps on the level map start the next battle. Only once it has
+// ended (or stopped answering: a step that gives way to no tap) does the
+// campaign spend by its policy.
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/AutoSpend.h"
@@ -37,10 +44,16 @@ public:
 
 private:
     enum class eState { Battle, ToMenus, Menus, Done };
+    static constexpr int kTutorialTapFrames = 12; // between two answers, as the hint is read
+    static constexpr int kTutorialTries = 8;      // taps one step may take (the hero's upgrades take 5)
     void BattleOver();
+    // Answers the menus' tutorial; false once it is over or has stopped answering.
+    bool AnswerTutorial();
+    void Emit(eReplayKind kind, eng::Vec2 p);
     void Summary(const char* end);
 
     uint64_t m_nSeed;
+    CAutoPlayer::Sink m_Sink;
     std::unique_ptr<CAutoPlayer> m_pPlayer;
     LineSink m_Lines;
     eState m_eState = eState::Battle;
@@ -54,4 +67,12 @@ private:
     int64_t m_nFrames = 0;
     CAutoSpend::sSpent m_Bought; // over the whole campaign
     int m_nWait = 0;
+    // The menus' tutorial.
+    bool m_bMenusSeen = false;  // the menu scene of this visit has loaded
+    bool m_bTutorialGone = false; // stopped answering: a step took no tap
+    int m_nMoneyAtMenus = 0;
+    bool m_bTapDown = false;
+    eng::Vec2 m_ptTap;
+    int m_nTutorialCool = 0;
+    int m_nTutorialStep = -1, m_nTutorialTaps = 0;
 };

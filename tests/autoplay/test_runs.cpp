@@ -88,7 +88,7 @@ TEST(AutoplayRun, TheEndlessModeStopsAtTheFrameBoundWithItsScoreSoFar) {
 TEST(AutoplayRun, TheCampaignCarriesTheRecordAndSpendsBetweenLevels) {
     testsupport::TempDir dir;
     testsupport::ProgramRun r = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--data-dir", dir.file("data"), "--campaign",
-                         "--seed", "1", "--frames", "14000"});
+                         "--seed", "1", "--frames", "16000"});
     ASSERT_EQ(r.code, 0) << r.output;
     std::vector<std::string> lines;
     std::istringstream in(r.output);
@@ -105,6 +105,10 @@ TEST(AutoplayRun, TheCampaignCarriesTheRecordAndSpendsBetweenLevels) {
     EXPECT_EQ(Field(lines[2], "campaign"), "\"stopped\"");
     EXPECT_GE(std::stoi(Field(lines[2], "weapon_level")), 2);
     EXPECT_GE(std::stoi(Field(lines[2], "spent")), std::stoi(Field(lines[1], "spent")));
+    // The menus' tutorial was answered to its end: the hero raised to level five
+    // in the shop, the first skills on the skill page, the leaderboard seen.
+    EXPECT_EQ(Field(lines[2], "teach_step"), "27");
+    EXPECT_GE(std::stoi(Field(lines[2], "hero_level")), 5);
 }
 
 } // namespace
