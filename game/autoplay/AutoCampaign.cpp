@@ -5,6 +5,11 @@
 #include "battle_ui/GameUi.h"
 #include "data/Globals.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Widget.h"
+#include "menus/MenuGongGao.h"
+#include "menus/MenuKaiShi.h"
+#include "menus/MenuMeiRi.h"
 #include "menus/MenuTitle.h"
 #include "record/SaveData.h"
 #include "shell/GameScene.h"
@@ -19,9 +24,38 @@ constexpr int kResultsFrames = 30;
 } // namespace
 
 CAutoCampaign::CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAutoPlayer::Sink sink,
-                             LineSink lines)
+                             LineSink lines, bool startsInMenus)
     : m_nSeed(seed), m_Sink(sink), m_pPlayer(std::make_unique<CAutoPlayer>(settings, seed, std::move(sink))),
-      m_Lines(std::move(lines)) {}
+      m_Lines(std::move(lines)) {
+    if (startsInMenus) m_eState = eState::Menus;
+}
+
+void CAutoCampaign::Tap(eng::Vec2 p) {
+    m_bTapDown = true;
+    m_ptTap = p;
+    Emit(eReplayKind::TouchBegan, p);
+}
+
+bool CAutoCampaign::FrontDoor() {
+    auto open = [](const eng::Node* panel) {
+        return panel && panel->isVisible() && panel->getPositionX() == 0.0f;
+    };
+    auto press = [this](eng::Node* panel, const char* name) {
+        auto* w = eng::ui::Helper::seekWidgetByName(panel, name);
+        if (!w || !w->isVisible()) return false;
+        eng::Size size = w->getContentSize();
+        Tap(w->convertToWorldSpace({size.width / 2, size.height / 2}));
+        return true;
+    };
+    if (open(GetMenuGongGao())) return press(GetMenuGongGao(), "Button_guanbi");
+    CMenuMeiRi* daily = GetMenuMeiRi();
+    if (open(daily)) {
+        if (!daily->IsTodayTaken() && press(daily, "Button_lingqu")) return true;
+        return press(daily, "Button_guanbi");
+    }
+    if (open(GetMenuKaiShi())) return press(GetMenuKaiShi(), "Button_kaishi");
+    return false;
+}
 
 void CAutoCampaign::Emit(eReplayKind kind, eng::Vec2 p) {
     sReplayEvent e;
@@ -40,12 +74,13 @@ bool CAutoCampaign::AnswerTutorial() {
         m_nTutorialCool = kTutorialTapFrames;
         return true;
     }
-    CGaUiTeach* teach = FindGaUiTeach();
-    if (m_bTutorialGone || !g_bTeach || !teach) return false;
     if (m_nTutorialCool > 0) {
         --m_nTutorialCool;
         return true;
     }
+    if (FrontDoor()) return true;
+    CGaUiTeach* teach = FindGaUiTeach();
+    if (m_bTutorialGone || !g_bTeach || !teach) return false;
     // Not every step opens the layer (the hero's upgrades in the shop wait
     // behind a closed one): its target is tapped all the same, as the walk
     // through the tutorial shows a player where to go.
@@ -60,9 +95,7 @@ bool CAutoCampaign::AnswerTutorial() {
         m_bTutorialGone = true;
         return false;
     }
-    m_bTapDown = true;
-    m_ptTap = teach->GetTarget(static_cast<char>(step));
-    Emit(eReplayKind::TouchBegan, m_ptTap);
+    Tap(teach->GetTarget(static_cast<char>(step)));
     return true;
 }
 
@@ -88,8 +121,7 @@ void CAutoCampaign::Update() {
                 m_bTapDown = false;
                 Emit(eReplayKind::TouchEnded, m_ptTap);
             }
-            int money = GetSaveData()->nMoney;
-            m_nSpent = m_nMoneyAtMenus > money ? m_nMoneyAtMenus - money : 0;
+            m_nSpent = m_nMenuSpent;
             m_nSpentTotal += m_nSpent;
             if (g_nMapChoose != m_nLevel)
                 eng::LogError("campaign: the tutorial started level %d for level %d", g_nMapChoose, m_nLevel);
@@ -101,16 +133,18 @@ void CAutoCampaign::Update() {
         if (!menus || menus->GetLoadingStep() < CMenuScene::kLoadingSteps) break;
         if (!m_bMenusSeen) {
             m_bMenusSeen = true;
-            m_nMoneyAtMenus = GetSaveData()->nMoney;
+            m_nLastMoney = GetSaveData()->nMoney;
+            m_nMenuSpent = 0;
             m_nTutorialCool = kTutorialTapFrames;
         }
+        // Gold the tutorial's taps spend (the day's reward only adds).
+        const int money = GetSaveData()->nMoney;
+        if (money < m_nLastMoney) m_nMenuSpent += m_nLastMoney - money;
+        m_nLastMoney = money;
         if (AnswerTutorial()) break;
-        int money = GetSaveData()->nMoney;
-        const int tutorialSpent = m_nMoneyAtMenus > money ? m_nMoneyAtMenus - money : 0;
         CAutoSpend::sSpent s = CAutoSpend::Spend();
-        m_nSpent = tutorialSpent + s.nGold;
-        m_nSpentTotal += tutorialSpent;
-        m_nSpentTotal += s.nGold;
+        m_nSpent = m_nMenuSpent + s.nGold;
+        m_nSpentTotal += m_nSpent;
         m_Bought.nWeapon += s.nWeapon;
         m_Bought.nHero += s.nHero;
         m_Bought.nPartner += s.nPartner;

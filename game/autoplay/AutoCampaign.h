@@ -11,7 +11,9 @@
 // tapping where its arrow points, through the same touches as in battle, and the
 // tutorial's own taps on the level map start the next battle. Only once it has
 // ended (or stopped answering: a step that gives way to no tap) does the
-// campaign spend by its policy.
+// campaign spend by its policy. Launched in the menus, it first goes in by the
+// front door as a player does: closes the announcement, takes the day's reward
+// and presses start.
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/AutoSpend.h"
@@ -28,8 +30,10 @@ public:
 
     using LineSink = std::function<void(const std::string&)>;
 
-    // The game starts in battle kFirstLevel; touches go to `sink`, lines to `lines`.
-    CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAutoPlayer::Sink sink, LineSink lines);
+    // The game starts in the menus as launched (StartsInMenus) or in battle
+// kFirstLevel; touches go to `sink`, lines to `lines`.
+    CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAutoPlayer::Sink sink, LineSink lines,
+                  bool startsInMenus = false);
 
     // Once before every Director step.
     void Update();
@@ -49,6 +53,9 @@ private:
     void BattleOver();
     // Answers the menus' tutorial; false once it is over or has stopped answering.
     bool AnswerTutorial();
+    // The launch's way in: the announcement, the daily reward, the start screen.
+    bool FrontDoor();
+    void Tap(eng::Vec2 p);
     void Emit(eReplayKind kind, eng::Vec2 p);
     void Summary(const char* end);
 
@@ -70,7 +77,8 @@ private:
     // The menus' tutorial.
     bool m_bMenusSeen = false;  // the menu scene of this visit has loaded
     bool m_bTutorialGone = false; // stopped answering: a step took no tap
-    int m_nMoneyAtMenus = 0;
+    int m_nLastMoney = 0;
+    int m_nMenuSpent = 0; // gold gone in this visit before the policy
     bool m_bTapDown = false;
     eng::Vec2 m_ptTap;
     int m_nTutorialCool = 0;

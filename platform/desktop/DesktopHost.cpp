@@ -192,7 +192,8 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
             [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
-            });
+            },
+            true);
     }
     GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         else if (opt.showcase)
             app = CreateShowcaseApplication();
         else
-            app = CreateSquadlineApplication(opt.campaign.empty() ? opt.level : CAutoCampaign::kFirstLevel);
+            // The campaign comes in by the menus, as a player launching the game does.
+            app = CreateSquadlineApplication(opt.campaign.empty() ? opt.level : -1);
         if (desktop.init(std::move(app))) {
             // Endless runs go to the ranking server as replays it can check; not
             // while a replay is recorded or played by hand, nor outside the game.
