@@ -32,7 +32,7 @@ Node::Node() = default;
 
 Node::~Node() {
     for (auto& child : m_children)
-        child->m_parent = nullptr;
+        if (child) child->m_parent = nullptr;
 }
 
 // --- geometry ---------------------------------------------------------------
@@ -100,6 +100,7 @@ void Node::setOpacity(uint8_t opacity) {
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     m_displayedOpacity = mul255(m_opacity, parentOpacity);
+    compactChildren();
     if (m_cascadeOpacity)
         for (auto& child : m_children)
             child->updateDisplayedOpacity(m_displayedOpacity);
@@ -108,6 +109,7 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 void Node::setCascadeOpacityEnabled(bool enabled) {
     if (m_cascadeOpacity == enabled) return;
     m_cascadeOpacity = enabled;
+    compactChildren();
     uint8_t pass = enabled ? m_displayedOpacity : 255;
     for (auto& child : m_children)
         child->updateDisplayedOpacity(pass);
@@ -121,6 +123,7 @@ void Node::setColor(Color3B color) {
 void Node::updateDisplayedColor(Color3B parentColor) {
     m_displayedColor = {mul255(m_color.r, parentColor.r), mul255(m_color.g, parentColor.g),
                         mul255(m_color.b, parentColor.b)};
+    compactChildren();
     if (m_cascadeColor)
         for (auto& child : m_children)
             child->updateDisplayedColor(m_displayedColor);
@@ -129,6 +132,7 @@ void Node::updateDisplayedColor(Color3B parentColor) {
 void Node::setCascadeColorEnabled(bool enabled) {
     if (m_cascadeColor == enabled) return;
     m_cascadeColor = enabled;
+    compactChildren();
     Color3B pass = enabled ? m_displayedColor : Color3B::white();
     for (auto& child : m_children)
         child->updateDisplayedColor(pass);
@@ -177,6 +181,7 @@ void Node::addChildNode(Node* child, int zOrder, std::optional<int> tag) {
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = g_nextArrival++;
+    child->m_indexInParent = m_children.size();
     m_children.emplace_back(child);
     m_reorderDirty = true;
 }
@@ -189,40 +194,57 @@ void Node::detachChild(size_t index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // onExit may have reshuffled the children: find it again unless it is still in place.
-    auto it = index < m_children.size() && m_children[index] == child
-                  ? m_children.begin() + static_cast<std::ptrdiff_t>(index)
-                  : std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
+    if (index >= m_children.size() || m_children[index].get() != child.get()) index = findChild(child.get());
+    if (index == m_children.size()) return;
     child->m_parent = nullptr;
     // Destroyed at the end of the frame at the earliest, never under a running callback.
     child->retain();
     child->autorelease();
-    eraseChildAt(static_cast<size_t>(it - m_children.begin()));
+    eraseChildAt(index);
+}
+
+size_t Node::findChild(const Node* child) const {
+    const size_t n = m_children.size();
+    size_t i = child->m_indexInParent;
+    if (i < n && m_children[i].get() == child) return i;
+    for (i = 0; i < n; ++i)
+        if (m_children[i].get() == child) return i;
+    return n;
 }
 
 void Node::eraseChildAt(size_t index) {
-    // A layer of a thousand pickups loses a hundred of them in a frame; moving every
-    // RefPtr behind each one through its assignment was most of that frame. A RefPtr is
-    // exactly one pointer, so the ones behind slide down as raw bytes, each carrying its
-    // reference along; the slot left over at the end is cleared without a release.
-    static_assert(sizeof(RefPtr<Node>) == sizeof(Node*) && std::is_standard_layout_v<RefPtr<Node>>);
-    const size_t n = m_children.size();
     RefPtr<Node> gone = std::move(m_children[index]); // lets the list's reference go at return
+    if (index + 1 == m_children.size())
+        m_children.pop_back();
+    else
+        ++m_childHoles;
+}
+
+void Node::compactChildren() const {
+    if (!m_childHoles) return;
+    // A RefPtr is exactly one pointer: the survivors slide down as raw bytes, each
+    // carrying its reference along, and the tail left over holds only nulls.
+    static_assert(sizeof(RefPtr<Node>) == sizeof(Node*) && std::is_standard_layout_v<RefPtr<Node>>);
     RefPtr<Node>* data = m_children.data();
-    std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
-                 (n - index - 1) * sizeof(RefPtr<Node>));
-    new (static_cast<void*>(data + n - 1)) RefPtr<Node>();
-    m_children.pop_back();
+    const size_t n = m_children.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Node* c = data[i].get();
+        if (!c) continue;
+        if (kept != i) {
+            std::memcpy(static_cast<void*>(data + kept), static_cast<const void*>(data + i), sizeof(RefPtr<Node>));
+            new (static_cast<void*>(data + i)) RefPtr<Node>();
+        }
+        c->m_indexInParent = kept++;
+    }
+    m_children.resize(kept);
+    m_childHoles = 0;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].get() == child) {
-            detachChild(i, cleanup);
-            return;
-        }
-    }
+    size_t i = findChild(child);
+    if (i < m_children.size()) detachChild(i, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -234,6 +256,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 
 void Node::removeAllChildren(bool cleanup) {
     // Children may remove siblings from their onExit: walk a snapshot.
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& child : snapshot) {
         if (child->m_parent != this) continue;
@@ -246,9 +269,11 @@ void Node::removeAllChildren(bool cleanup) {
         child->retain();
         child->autorelease();
     }
-    m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
-                                    [](const RefPtr<Node>& c) { return c->m_parent == nullptr; }),
-                     m_children.end());
+    // Those that stay (added back from an onExit) keep their order.
+    for (auto& c : m_children)
+        if (c && c->m_parent != this) c.reset();
+    m_childHoles = 1;
+    compactChildren();
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -274,14 +299,18 @@ void Node::setZOrder(int z) {
 
 void Node::sortAllChildren() {
     if (!m_reorderDirty) return;
+    compactChildren();
     std::sort(m_children.begin(), m_children.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
         return a->m_orderOfArrival < b->m_orderOfArrival;
     });
+    for (size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->m_indexInParent = i;
     m_reorderDirty = false;
 }
 
 void Node::childrenInDrawOrder(std::vector<Node*>& out) const {
+    compactChildren();
     out.clear();
     for (const auto& c : m_children)
         out.push_back(c.get());
@@ -291,6 +320,7 @@ void Node::childrenInDrawOrder(std::vector<Node*>& out) const {
 
 Node* Node::getChildByTag(int tag) const {
     if (tag == kNodeTagInvalid) return nullptr;
+    compactChildren();
     for (const auto& c : m_children)
         if (c->m_tag == tag) return c.get();
     return nullptr;
@@ -298,6 +328,7 @@ Node* Node::getChildByTag(int tag) const {
 
 Node* Node::getChildByName(const std::string& name) const {
     if (name.empty()) return nullptr;
+    compactChildren();
     for (const auto& c : m_children)
         if (c->m_name == name) return c.get();
     return nullptr;
@@ -305,6 +336,7 @@ Node* Node::getChildByName(const std::string& name) const {
 
 Node* Node::findDescendantByName(const std::string& name) const {
     if (name.empty()) return nullptr;
+    compactChildren();
     for (const auto& c : m_children) {
         if (c->m_name == name) return c.get();
         if (Node* found = c->findDescendantByName(name)) return found;
@@ -317,18 +349,21 @@ Node* Node::findDescendantByName(const std::string& name) const {
 void Node::onEnter() {
     m_running = true;
     resumeSchedulerAndActions();
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& c : snapshot)
         if (c->m_parent == this && !c->m_running) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& c : snapshot)
         if (c->m_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& c : snapshot)
         if (c->m_parent == this) c->onExitTransitionDidStart();
@@ -337,6 +372,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& c : snapshot)
         if (c->m_parent == this && c->m_running) c->onExit();
@@ -345,6 +381,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
+    compactChildren();
     std::vector<RefPtr<Node>> snapshot = m_children;
     for (auto& c : snapshot)
         c->cleanup();
@@ -525,6 +562,7 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld) {
     if (s_visitDepth == s_visitLists.size())
         s_visitLists.push_back(std::make_unique<std::vector<RefPtr<Node>>>());
     std::vector<RefPtr<Node>>& children = *s_visitLists[s_visitDepth++];
+    compactChildren();
     children.assign(m_children.begin(), m_children.end());
     auto before = [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return DrawsBefore(a.get(), b.get()); };
     // Children added at one z-order arrive in order: mostly there is nothing to sort.

@@ -114,8 +114,11 @@ public:
 
     Node* getParent() const { return m_parent; }
     // In order of z then arrival once sorted; copy it before removing children while walking it.
-    const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }
-    size_t getChildrenCount() const { return m_children.size(); }
+    const std::vector<RefPtr<Node>>& getChildren() const {
+        if (m_childHoles) compactChildren();
+        return m_children;
+    }
+    size_t getChildrenCount() const { return m_children.size() - m_childHoles; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     // Depth-first search of the whole subtree (not this node itself).
@@ -251,14 +254,24 @@ protected:
 private:
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
+    // Where the child sits in m_children, or m_children.size() when it is not there.
+    size_t findChild(const Node* child) const;
     void eraseChildAt(size_t index);
+    // Closes the holes removals left, keeping the order.
+    void compactChildren() const;
     uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 
     mutable Affine m_toParent;
     mutable bool m_toParentDirty = true;
     Node* m_parent = nullptr;
-    std::vector<RefPtr<Node>> m_children;
+    // A removal leaves a null hole that the next look at the list closes: a layer of a
+    // thousand pickups loses a hundred in a frame, and sliding the rest down for each
+    // one was most of that frame. Every reader goes through compactChildren first.
+    mutable std::vector<RefPtr<Node>> m_children;
+    mutable size_t m_childHoles = 0;
+    // This node's place in its parent's list when last known (checked before use).
+    mutable size_t m_indexInParent = 0;
     bool m_reorderDirty = false;
     int m_zOrder = 0;
     uint64_t m_orderOfArrival = 0;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -308,4 +309,71 @@ TEST_F(SceneTest, OpacityAndColourCascadeWhereTheParentSaysSo) {
     EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 0, 128}));
     parent->setCascadeColorEnabled(false);
     EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 255, 255}));
+}
+
+namespace {
+// Takes a sibling with it when it leaves.
+class Clinger : public Probe {
+public:
+    using Probe::Probe;
+    void onExit() override {
+        Probe::onExit();
+        if (victim && victim->getParent()) victim->removeFromParent(true);
+    }
+    Node* victim = nullptr;
+};
+
+std::vector<std::string> names(const Node* n) {
+    std::vector<std::string> out;
+    for (const auto& c : n->getChildren())
+        out.push_back(c->getName());
+    return out;
+}
+} // namespace
+
+TEST_F(SceneTest, BurstsOfRemovalsKeepTheOrderAndEveryLookup) {
+    Probe* root = probe("root");
+    scene->addChild(root);
+    std::vector<Probe*> kids;
+    for (int i = 0; i < 12; ++i) {
+        kids.push_back(probe("k" + std::to_string(i)));
+        root->addChild(kids.back(), i % 2, 100 + i);
+    }
+    auto* clinger = createAutoreleased<Clinger>("cl");
+    clinger->victim = kids[10];
+    root->addChild(clinger, 0);
+    // First, last-but-one, every third, one twice, one that is not a child, and one
+    // whose exit takes a sibling along.
+    for (int i : {0, 3, 6, 9, 11})
+        root->removeChild(kids[i]);
+    root->removeChild(kids[3]);
+    scene->removeChild(kids[4]);
+    root->removeChild(clinger);
+    EXPECT_EQ(root->getChildrenCount(), 6u);
+    EXPECT_EQ(root->getChildByTag(103), nullptr);
+    EXPECT_EQ(root->getChildByTag(104), kids[4]);
+    EXPECT_EQ(kids[10]->getParent(), nullptr);
+    // A removed child comes back as the newest arrival; a reorder moves one behind its z.
+    root->addChild(kids[3], 0);
+    root->reorderChild(kids[1], 0);
+    root->removeChild(kids[7]);
+    EXPECT_EQ(names(root), (std::vector<std::string>{"k1", "k2", "k4", "k5", "k8", "k3"}));
+
+    NullRenderer r;
+    g_events.clear();
+    scene->visit(r, Affine::identity());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"root", "k2", "k4", "k8", "k3", "k1", "k5"}));
+    root->sortAllChildren();
+    root->removeChild(kids[4]);
+    root->removeChild(kids[1]);
+    EXPECT_EQ(names(root), (std::vector<std::string>{"k2", "k8", "k3", "k5"}));
+    root->removeChild(kids[8]);
+    root->removeAllChildren(true);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_TRUE(root->getChildren().empty());
+    g_events.clear();
+    steps(1); // all thirteen die with the frame, none before
+    EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                            [](const std::string& e) { return e.find(":dtor") != std::string::npos; }),
+              13);
 }
