@@ -12,11 +12,33 @@ constexpr size_t kMaxSpare = 4096;
 } // namespace
 
 ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    // Nodes may outlive the manager: leave no slot pointing at it.
+    for (auto& e : m_entries)
+        if (!e->dead && e->target) unindexEntry(e->target.get());
+}
 
 ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const {
+    if (!target) return nullptr;
+    if (target->m_actionSlot.owner == this) return static_cast<TargetEntry*>(target->m_actionSlot.entry);
+    if (m_index.empty()) return nullptr;
     auto it = m_index.find(target);
     return it == m_index.end() ? nullptr : it->second;
+}
+
+void ActionManager::indexEntry(Node* target, TargetEntry* e) {
+    if (!target->m_actionSlot.owner)
+        target->m_actionSlot = {this, e};
+    else
+        m_index[target] = e;
+}
+
+void ActionManager::unindexEntry(Node* target) {
+    if (target->m_actionSlot.owner == this)
+        target->m_actionSlot = {};
+    else
+        m_index.erase(target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -44,7 +66,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         entry = e.get();
         m_entries.push_back(std::move(e));
-        m_index[target] = entry;
+        indexEntry(target, entry);
     }
     Slot slot;
     slot.action = action;
@@ -80,7 +102,7 @@ void ActionManager::settle(TargetEntry* e) {
 void ActionManager::detach(TargetEntry* e) {
     e->dead = true;
     m_hasDead = true;
-    m_index.erase(e->target.get());
+    unindexEntry(e->target.get());
     // Released at the end of the frame, not inside whatever stopped the action.
     Node* n = e->target.get();
     n->retain();

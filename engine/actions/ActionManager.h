@@ -62,6 +62,8 @@ private:
     };
 
     TargetEntry* findEntry(const Node* target) const;
+    void indexEntry(Node* target, TargetEntry* e);
+    void unindexEntry(Node* target);
     void removeSlot(TargetEntry* e, Slot& slot);
     // Drops the removed actions of one target outside an update.
     void settle(TargetEntry* e);
@@ -70,6 +72,7 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
+    // Targets whose node slot another manager holds.
     std::unordered_map<const Node*, TargetEntry*> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with removed actions, for the next compaction
     // Swept entries kept for reuse with their slot storage: effects and bullets come and

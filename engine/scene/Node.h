@@ -252,6 +252,15 @@ protected:
     bool m_cascadeColor = false;
 
 private:
+    friend class Scheduler;
+    friend class ActionManager;
+    // Where a scheduler or an action manager keeps this node's entry, so a lookup is one
+    // read instead of a hash. The first manager to need a slot owns it while the entry lives.
+    struct EntrySlot {
+        const void* owner = nullptr;
+        void* entry = nullptr;
+    };
+
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
     // Where the child sits in m_children, or m_children.size() when it is not there.
@@ -281,6 +290,9 @@ private:
     RefPtr<Ref> m_userObject;
     bool m_running = false;
     bool m_paused = false;
+    EntrySlot m_timerSlot;
+    EntrySlot m_updateSlot;
+    EntrySlot m_actionSlot;
 };
 
 } // namespace eng

@@ -38,27 +38,107 @@ struct Scheduler::UpdateEntry {
     uint64_t firstFrame = 0;
 };
 
+namespace {
+constexpr size_t kMaxSpare = 4096;
+} // namespace
+
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    // Nodes may outlive the scheduler: leave no slot pointing at it.
+    for (auto& e : m_entries)
+        if (!e->dead && e->target) {
+            if (e->target->m_timerSlot.owner == this) e->target->m_timerSlot = {};
+        }
+    for (auto* list : {&m_updates, &m_pendingUpdates})
+        for (auto& u : *list)
+            if (!u->dead && u->target) unindexUpdate(u->target.get());
+}
 
 void Scheduler::setTimeScale(float scale) {
     m_timeScale = scale < 0 ? 0.0f : scale;
 }
 
 Scheduler::TargetEntry* Scheduler::findEntry(const Node* target) const {
+    if (!target) return nullptr;
+    if (target->m_timerSlot.owner == this) return static_cast<TargetEntry*>(target->m_timerSlot.entry);
+    if (m_index.empty()) return nullptr;
     auto it = m_index.find(target);
     return it == m_index.end() ? nullptr : it->second;
 }
 
 Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) {
     if (TargetEntry* e = findEntry(target)) return e;
-    auto entry = std::make_unique<TargetEntry>();
+    std::unique_ptr<TargetEntry> entry;
+    if (m_spareEntries.empty()) {
+        entry = std::make_unique<TargetEntry>();
+    } else {
+        entry = std::move(m_spareEntries.back());
+        m_spareEntries.pop_back();
+        entry->dead = false;
+        entry->dirty = false;
+    }
     entry->target = target;
     entry->paused = paused;
     TargetEntry* raw = entry.get();
     m_entries.push_back(std::move(entry));
-    m_index[target] = raw;
+    if (!target->m_timerSlot.owner)
+        target->m_timerSlot = {this, raw};
+    else
+        m_index[target] = raw;
     return raw;
+}
+
+Scheduler::UpdateEntry* Scheduler::findUpdate(const Node* target) const {
+    if (!target) return nullptr;
+    if (target->m_updateSlot.owner == this) return static_cast<UpdateEntry*>(target->m_updateSlot.entry);
+    if (m_updateIndex.empty()) return nullptr;
+    auto it = m_updateIndex.find(target);
+    return it == m_updateIndex.end() ? nullptr : it->second;
+}
+
+void Scheduler::indexUpdate(Node* target, UpdateEntry* u) {
+    if (!target->m_updateSlot.owner || target->m_updateSlot.owner == this)
+        target->m_updateSlot = {this, u};
+    else
+        m_updateIndex[target] = u;
+}
+
+void Scheduler::unindexUpdate(Node* target) {
+    if (target->m_updateSlot.owner == this)
+        target->m_updateSlot = {};
+    else
+        m_updateIndex.erase(target);
+}
+
+std::unique_ptr<Scheduler::Timer> Scheduler::newTimer() {
+    if (m_spareTimers.empty()) return std::make_unique<Timer>();
+    std::unique_ptr<Timer> t = std::move(m_spareTimers.back());
+    m_spareTimers.pop_back();
+    return t;
+}
+
+void Scheduler::dropDeadTimers(TargetEntry* entry) {
+    auto& ts = entry->timers;
+    size_t kept = 0;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        if (!ts[i]->dead) {
+            if (kept != i) std::swap(ts[kept], ts[i]);
+            ++kept;
+        }
+    }
+    for (size_t i = kept; i < ts.size(); ++i) {
+        std::unique_ptr<Timer>& t = ts[i];
+        // The callback's captures go now, as they did when a timer was freed here.
+        t->callback = nullptr;
+        if (m_spareTimers.size() >= kMaxSpare) continue;
+        std::string key = std::move(t->key); // keeps its buffer for the next key
+        key.clear();
+        *t = Timer();
+        t->key = std::move(key);
+        m_spareTimers.push_back(std::move(t));
+    }
+    ts.resize(kept);
 }
 
 Scheduler::Timer* Scheduler::findTimer(const TargetEntry* entry, SEL_SCHEDULE selector,
@@ -88,7 +168,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, un
         existing->interval = std::max(0.0f, interval);
         return;
     }
-    auto timer = std::make_unique<Timer>();
+    auto timer = newTimer();
     timer->selector = selector;
     timer->interval = std::max(0.0f, interval);
     timer->repeat = repeat;
@@ -106,7 +186,7 @@ void Scheduler::schedule(std::function<void(float)> callback, Node* target, cons
         existing->interval = std::max(0.0f, interval);
         return;
     }
-    auto timer = std::make_unique<Timer>();
+    auto timer = newTimer();
     timer->callback = std::move(callback);
     timer->key = key;
     timer->interval = std::max(0.0f, interval);
@@ -133,17 +213,19 @@ void Scheduler::settle(TargetEntry* entry) {
     // Outside a pass only this target is tidied; the target list is swept once, at the end
     // of the next pass, so a thousand nodes removed by actions cost a thousand, not a
     // million. The entry leaves the index now, exactly as if the list had been compacted.
-    auto& ts = entry->timers;
-    ts.erase(std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-             ts.end());
-    if (ts.empty()) detach(entry);
+    dropDeadTimers(entry);
+    if (entry->timers.empty()) detach(entry);
 }
 
 void Scheduler::detach(TargetEntry* entry) {
     entry->dead = true;
     m_needsCompact = true;
     m_hasDead = true;
-    m_index.erase(entry->target.get());
+    Node* target = entry->target.get();
+    if (target->m_timerSlot.owner == this)
+        target->m_timerSlot = {};
+    else
+        m_index.erase(target);
     dropTarget(entry->target);
 }
 
@@ -167,13 +249,12 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     if (!target) return;
-    auto it = m_updateIndex.find(target);
-    if (it != m_updateIndex.end()) {
-        if (it->second->priority == priority) return;
+    if (UpdateEntry* old = findUpdate(target)) {
+        if (old->priority == priority) return;
         // A new priority re-sorts it: drop the old slot and add a fresh one.
-        it->second->dead = true;
+        old->dead = true;
         m_updatesDirty = true;
-        m_updateIndex.erase(it);
+        unindexUpdate(target);
     }
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
@@ -181,22 +262,22 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     entry->paused = paused;
     if (TargetEntry* e = findEntry(target)) entry->paused = e->paused;
     entry->firstFrame = m_frame + 1;
-    m_updateIndex[target] = entry.get();
+    indexUpdate(target, entry.get());
     m_pendingUpdates.push_back(std::move(entry));
     if (!m_inPass) compactUpdates();
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto it = m_updateIndex.find(target);
-    if (it == m_updateIndex.end()) return;
-    it->second->dead = true;
-    m_updateIndex.erase(it);
+    UpdateEntry* u = findUpdate(target);
+    if (!u) return;
+    u->dead = true;
+    unindexUpdate(target);
     m_updatesDirty = true;
     if (!m_inPass) compactUpdates();
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
-    return m_updateIndex.count(target) != 0;
+    return findUpdate(target) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
@@ -214,10 +295,11 @@ void Scheduler::unscheduleAll() {
     for (auto& e : m_entries)
         for (auto& t : e->timers)
             t->dead = true;
-    for (auto& u : m_updates)
-        u->dead = true;
-    for (auto& u : m_pendingUpdates)
-        u->dead = true;
+    for (auto* list : {&m_updates, &m_pendingUpdates})
+        for (auto& u : *list) {
+            if (!u->dead) unindexUpdate(u->target.get());
+            u->dead = true;
+        }
     m_updateIndex.clear();
     m_needsCompact = true;
     m_sweepAll = true;
@@ -227,20 +309,18 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(Node* target) {
     if (TargetEntry* e = findEntry(target)) e->paused = true;
-    auto it = m_updateIndex.find(target);
-    if (it != m_updateIndex.end()) it->second->paused = true;
+    if (UpdateEntry* u = findUpdate(target)) u->paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
     if (TargetEntry* e = findEntry(target)) e->paused = false;
-    auto it = m_updateIndex.find(target);
-    if (it != m_updateIndex.end()) it->second->paused = false;
+    if (UpdateEntry* u = findUpdate(target)) u->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Node* target) const {
     if (TargetEntry* e = findEntry(target)) return e->paused;
-    auto it = m_updateIndex.find(target);
-    return it != m_updateIndex.end() && it->second->paused;
+    UpdateEntry* u = findUpdate(target);
+    return u && u->paused;
 }
 
 size_t Scheduler::timerCount() const {
@@ -283,11 +363,8 @@ void Scheduler::compact() {
         auto sweep = [this](TargetEntry* e) {
             e->dirty = false;
             if (e->dead) return;
-            auto& ts = e->timers;
-            ts.erase(
-                std::remove_if(ts.begin(), ts.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-                ts.end());
-            if (ts.empty()) detach(e);
+            dropDeadTimers(e);
+            if (e->timers.empty()) detach(e);
         };
         // Only the targets that lost a timer since the last compaction, unless all did.
         if (m_sweepAll) {
@@ -302,9 +379,17 @@ void Scheduler::compact() {
         m_needsCompact = false;
         if (m_hasDead) {
             m_hasDead = false;
-            m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                           [](const std::unique_ptr<TargetEntry>& e) { return e->dead; }),
-                            m_entries.end());
+            // A stable sweep: the live entries keep their order, which is the pass order.
+            size_t kept = 0;
+            for (size_t i = 0; i < m_entries.size(); ++i) {
+                if (!m_entries[i]->dead) {
+                    if (kept != i) m_entries[kept] = std::move(m_entries[i]);
+                    ++kept;
+                } else if (m_spareEntries.size() < kMaxSpare) {
+                    m_spareEntries.push_back(std::move(m_entries[i]));
+                }
+            }
+            m_entries.resize(kept);
         }
     }
     compactUpdates();

@@ -130,6 +130,12 @@ private:
 
     TargetEntry* findEntry(const Node* target) const;
     TargetEntry* findOrCreateEntry(Node* target, bool paused);
+    UpdateEntry* findUpdate(const Node* target) const;
+    void indexUpdate(Node* target, UpdateEntry* u);
+    void unindexUpdate(Node* target);
+    std::unique_ptr<Timer> newTimer();
+    // Erases the dead timers of one target, keeping their storage for the next ones.
+    void dropDeadTimers(TargetEntry* entry);
     Timer* findTimer(const TargetEntry* entry, SEL_SCHEDULE selector, const std::string* key) const;
     void addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused);
     void removeTimer(TargetEntry* entry, Timer* timer);
@@ -145,11 +151,16 @@ private:
     void dropTarget(RefPtr<Node>& target);
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
+    // Targets whose node slot another scheduler holds; the rest are found through the node.
     std::unordered_map<const Node*, TargetEntry*> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with dead timers, for the next compaction
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;        // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates; // added during a pass
-    std::unordered_map<const Node*, UpdateEntry*> m_updateIndex;
+    std::unordered_map<const Node*, UpdateEntry*> m_updateIndex; // as m_index
+    // Swept entries and timers kept for reuse: bullets and effects schedule and drop
+    // one-shot timers by the hundred every frame.
+    std::vector<std::unique_ptr<TargetEntry>> m_spareEntries;
+    std::vector<std::unique_ptr<Timer>> m_spareTimers;
     ActionManager* m_actionManager = nullptr;
     float m_timeScale = 1.0f;
     uint64_t m_pass = 0;

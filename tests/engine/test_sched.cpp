@@ -374,3 +374,38 @@ TEST_F(SchedulerTest, UnschedulingFromActionsKeepsOrderAndLifetimes) {
     steps(1);
     EXPECT_EQ(Ref::liveCount(), before);
 }
+
+// The Director's scheduler finds a node's entry through the node itself; a second
+// scheduler (or one that came and went) must neither see nor disturb it.
+TEST_F(SchedulerTest, SecondSchedulersKeepTheirOwnTimers) {
+    Ticker* t = addTicker();
+    Scheduler& main = Director::getInstance()->getScheduler();
+    for (int round = 0; round < 2; ++round) {
+        Scheduler side; // the second round's may sit where the first one's was
+        // Either one may have come first to the node.
+        if (round == 1) t->schedule(&Ticker::tick, 0.0f);
+        side.schedule(&Ticker::other, t, 0.0f, kRepeatForever, 0.0f, false);
+        side.scheduleUpdate(t, 0, false);
+        EXPECT_FALSE(main.isScheduled(static_cast<SEL_SCHEDULE>(&Ticker::other), t));
+        EXPECT_FALSE(main.isUpdateScheduled(t));
+        if (round == 0) t->schedule(&Ticker::tick, 0.0f);
+        side.beginFrame();
+        side.update(1.0f / 60);
+        steps(1);
+        EXPECT_EQ(t->frames.size(), static_cast<size_t>(round + 1));
+        EXPECT_EQ(t->otherFrames.size(), 1u);
+        EXPECT_EQ(t->updates.size(), 1u);
+        side.pauseTarget(t);
+        EXPECT_FALSE(main.isTargetPaused(t));
+        side.unschedule(&Ticker::other, t);
+        EXPECT_TRUE(t->isScheduled(&Ticker::tick));
+        t->unschedule(&Ticker::tick);
+        EXPECT_FALSE(side.isScheduled(static_cast<SEL_SCHEDULE>(&Ticker::other), t));
+        EXPECT_TRUE(side.isUpdateScheduled(t)); // destroyed with its update still on
+        t->otherFrames.clear();
+        t->updates.clear();
+    }
+    steps(1);
+    EXPECT_FALSE(main.isUpdateScheduled(t));
+    EXPECT_EQ(t->updates.size(), 0u);
+}
