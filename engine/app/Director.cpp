@@ -111,9 +111,10 @@ void Director::removeFrameStartHook(int id) {
 
 void Director::deliverInput() {
     // Events queued while delivering (a handler injecting input) wait for the next frame.
-    std::vector<InputEvent> events;
-    events.swap(m_input);
-    for (const InputEvent& ev : events) {
+    // The two buffers trade places and keep their room: steady input allocates nothing.
+    m_delivering.clear();
+    m_delivering.swap(m_input);
+    for (const InputEvent& ev : m_delivering) {
         switch (ev.kind) {
         case InputKind::Began:
             m_touch.touchBegan(ev.id, ev.point);

@@ -125,6 +125,7 @@ private:
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;
     std::vector<InputEvent> m_input;
+    std::vector<InputEvent> m_delivering; // the frame's events while they are handed out
     std::function<void(Scene*)> m_drawHook;
     std::vector<std::pair<int, std::function<void()>>> m_frameStartHooks;
     int m_nextHookId = 1;

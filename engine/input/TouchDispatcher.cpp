@@ -180,10 +180,26 @@ void TouchDispatcher::deliver(int id, Vec2 location, Phase phase) {
     touch.previousLocation = touch.location;
     touch.location = location;
     it->second.touch = touch;
-    std::vector<Entry*> claimers = it->second.claimers;
-    if (phase != Phase::Moved) m_active.erase(it);
+    // A copy of the claimers, as a handler may end or cancel this touch: a move
+    // when the touch ends here, else on the stack for the usual few.
+    constexpr size_t kFew = 8;
+    Entry* few[kFew];
+    std::vector<Entry*> many;
+    Entry* const* claimers = few;
+    size_t count = it->second.claimers.size();
+    if (phase != Phase::Moved) {
+        many = std::move(it->second.claimers);
+        m_active.erase(it);
+        claimers = many.data();
+    } else if (count <= kFew) {
+        std::copy(it->second.claimers.begin(), it->second.claimers.end(), few);
+    } else {
+        many = it->second.claimers;
+        claimers = many.data();
+    }
     ++m_dispatching;
-    for (Entry* e : claimers) {
+    for (size_t i = 0; i < count; ++i) {
+        Entry* e = claimers[i];
         if (e->removed || !e->enabled) continue;
         call(e, touch, phase);
     }
