@@ -148,6 +148,8 @@ CAutoPlayer::CAutoPlayer(const sAutoSettings& settings, uint64_t seed, Sink sink
     m_vecSeenNext.reserve(64);
     m_vecCand.reserve(64);
     m_vecScored.reserve(64);
+    m_vecAimed.reserve(16);
+    m_vecMoveThreat.reserve(128);
 }
 
 void CAutoPlayer::Emit(eReplayKind kind, int id, eng::Vec2 p) {
