@@ -82,10 +82,15 @@ void Armature::updatePose() {
         BoneState& s = m_bones[i];
         s.world = b.parent >= 0 ? local.then(m_bones[b.parent].world) : local;
         s.opacity = op;
+        // Looked up by name again only when the display or the frame cache changed.
+        const SpriteFrameCache& cache = SpriteFrameCache::instance();
+        if (display != s.display || s.frameGeneration != cache.generation()) {
+            s.frame = nullptr;
+            if (display >= 0 && display < static_cast<int>(b.displays.size()))
+                s.frame = cache.getSpriteFrameByName(b.displays[display]);
+            s.frameGeneration = cache.generation();
+        }
         s.display = display;
-        s.frame = nullptr;
-        if (display >= 0 && display < static_cast<int>(b.displays.size()))
-            s.frame = SpriteFrameCache::instance().getSpriteFrameByName(b.displays[display]);
     }
 }
 

@@ -36,6 +36,7 @@ public:
         int display = 0;
         float opacity = 255;
         RefPtr<SpriteFrame> frame; // frame of the current display, or null
+        uint64_t frameGeneration = 0; // the frame cache's generation when `frame` was looked up
     };
     // Pose of a bone by name, or nullptr.
     const BoneState* getBone(const std::string& boneName) const;

@@ -67,6 +67,7 @@ bool SpriteFrameCache::addSheet(const SpriteSheet& sheet, Texture2D* texture, co
         }
         auto frame = makeRef<SpriteFrame>(texture, f.rect, f.rotated, f.offset, f.original);
         m_frames[f.name] = Entry{frame, source};
+        ++m_generation;
     }
     // A sheet with some good frames still loads; one with none fails.
     return bad == 0 || bad < sheet.frames.size() + sheet.badFrames.size();
@@ -78,11 +79,13 @@ SpriteFrame* SpriteFrameCache::addSpriteFrameFromFile(const std::string& frameNa
     if (!tex) return nullptr;
     auto frame = makeRef<SpriteFrame>(tex, Rect{{0, 0}, tex->getContentSize()}, false, Vec2{}, Size{});
     m_frames[frameName] = Entry{frame, ""};
+    ++m_generation;
     return frame.get();
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (frame) m_frames[name] = Entry{frame, ""};
+    ++m_generation;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -92,14 +95,17 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     m_frames.erase(name);
+    ++m_generation;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second.source == plist)
+        if (it->second.source == plist) {
             it = m_frames.erase(it);
-        else
+            ++m_generation;
+        } else {
             ++it;
+        }
     }
     m_loadedFiles.erase(plist);
 }
@@ -110,6 +116,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
         if (it->second.frame->getReferenceCount() == 1) {
             touched.insert(it->second.source);
             it = m_frames.erase(it);
+            ++m_generation;
         } else {
             ++it;
         }
@@ -121,6 +128,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 
 void SpriteFrameCache::removeAllSpriteFrames() {
     m_frames.clear();
+    ++m_generation;
     m_loadedFiles.clear();
 }
 

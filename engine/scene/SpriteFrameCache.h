@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrame.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,8 @@ public:
     void removeUnusedSpriteFrames();
     void removeAllSpriteFrames();
     size_t count() const { return m_frames.size(); }
+    // Changes whenever a frame is added or removed: lookups may be kept until then.
+    uint64_t generation() const { return m_generation; }
 
 private:
     SpriteFrameCache() = default;
@@ -49,6 +52,7 @@ private:
     };
     std::map<std::string, Entry> m_frames;
     std::set<std::string> m_loadedFiles;
+    uint64_t m_generation = 1;
 };
 
 } // namespace eng
