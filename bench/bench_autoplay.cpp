@@ -18,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "record/SaveData.h"
 #include "replay/Replay.h"
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
     eng::SetLogSink([](eng::LogLevel, const std::string&) {});
     eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    // Nothing is drawn: as the host's headless run, pictures are sized, not decoded.
+    eng::Texture2D::setDecodePixels(false);
     std::printf("bench_autoplay: level %d from a new record, autoplayer %s, %d runs, headless (no drawing)\n",
                 level, weak ? "weak" : "strong", runs);
     std::printf("seed  frames  won   wall s  x real time  frames/CPU s   player us/frame mean  p99   plans/frame"

@@ -26,6 +26,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "record/SaveData.h"
 #include "replay/Replay.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
     eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
     std::unique_ptr<eng::SdlRenderer> renderer;
+    // Without drawing, pictures are sized from their headers, as the host's headless run does.
+    eng::Texture2D::setDecodePixels(opt.drawAll);
     if (opt.drawAll) {
         renderer = eng::SdlRenderer::createOffscreen(480, 800);
         if (!renderer) {

@@ -163,6 +163,9 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     if (!m_renderer) return false;
     // One renderer for the whole run: pictures need not stay decoded beside it.
     eng::Texture2D::setKeepPixelsAfterUpload(false);
+    // A headless run that draws nothing (no --draw-all, no screenshot) needs each
+    // picture's size only: decoding them was half of a level's run.
+    if (m_opt.headless && !m_opt.drawAll && m_opt.screenshot.empty()) eng::Texture2D::setDecodePixels(false);
 
     eng::Director* d = eng::Director::getInstance();
     d->setDesignResolutionSize(kDesignW, kDesignH);
