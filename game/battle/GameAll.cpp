@@ -18,6 +18,7 @@
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 CGameAll* s_pGameAll = nullptr;
@@ -343,8 +344,11 @@ void CGameAll::GetItemSprite() {
     m_vecItemScratch.assign(m_pItemSpriteLayer->getChildren().begin(),
                             m_pItemSpriteLayer->getChildren().end());
     for (const auto& child : m_vecItemScratch) {
-        auto* item = dynamic_cast<CItemSprite*>(child.get());
-        if (!item || item->IsFly() || item->IsSpent()) continue;
+        // The layer holds pickups only; the exact type check is far cheaper than a cast
+        // that searches the hierarchy, a thousand times a pass.
+        if (typeid(*child) != typeid(CItemSprite)) continue;
+        auto* item = static_cast<CItemSprite*>(child.get());
+        if (item->IsFly() || item->IsSpent()) continue;
         if (InReach(p, item->getPosition(), m_fItemRange)) item->GetItem(p);
     }
     m_vecItemScratch.clear();

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -127,6 +128,11 @@ private:
     bool SortEnemies();
     // EnemyBeAttack over m_vecEnemy as SortEnemies left it.
     bool HitFirstEnemy(eng::Vec2 point, float radius, int damage);
+    // The same over the enemies of one grid cell (indices into m_vecEnemy, ascending).
+    bool HitFirstEnemyOf(const uint32_t* index, size_t count, eng::Vec2 point, float radius, int damage);
+    // Buckets m_vecEnemy for bullets of reach up to `radius`; false when a position is too
+    // far out or not finite to bucket, and the bullets then try every enemy.
+    bool BuildEnemyGrid(float radius);
 
     struct sEnemyAt {
         CEnemyNode* enemy;
@@ -137,11 +143,13 @@ private:
         eng::Node* bullet;
         eng::Vec2 pos;
     };
-    // The enemy bullets of one collision pass, a list per field.
+    // The enemy bullets of one collision pass, a list per field, and the ones that can
+    // reach the squad's box at all (indices, in layer order).
     struct sShots {
         std::vector<CEnemyBulletSprite*> bullet;
         std::vector<float> x, y, width, height;
         std::vector<uint8_t> rect, hit;
+        std::vector<uint32_t> near;
         void Clear() {
             bullet.clear();
             x.clear();
@@ -150,12 +158,29 @@ private:
             height.clear();
             rect.clear();
             hit.clear();
+            near.clear();
         }
+    };
+    // m_vecEnemy bucketed by where a bullet can reach each enemy from: every cell lists,
+    // in layer order, the enemies a bullet inside it may touch.
+    struct sEnemyGrid {
+        static constexpr int kColumns = 8;
+        static constexpr int kRows = 10;
+        static constexpr float kCellWidth = 60.0f;
+        static constexpr float kCellHeight = 80.0f;
+        unsigned stamp = 0; // the m_vecEnemy it was built from
+        std::vector<uint32_t> start; // kColumns * kRows + 1 offsets into index
+        std::vector<uint32_t> index;
+        std::vector<uint16_t> box; // per enemy: first and last column, first and last row
+        static int Column(float x);
+        static int Row(float y);
     };
     // Scratch lists the passes reuse, so a steady frame allocates nothing.
     std::vector<sEnemyAt> m_vecEnemy;
+    unsigned m_nEnemyStamp = 0; // counts the rebuilds of m_vecEnemy
     std::vector<sBulletAt> m_vecBullet;
     sShots m_shots;
+    sEnemyGrid m_grid;
 
     eng::SpriteBatchNode* m_pEnemyBulletLayer = nullptr;
     eng::SpriteBatchNode* m_pPlayerBulletLayer = nullptr;

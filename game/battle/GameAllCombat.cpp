@@ -13,6 +13,7 @@
 #include "squad/PlayerBulletSprite.h"
 #include "squad/PlayerNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +43,7 @@ bool CGameAll::IsBossFight() const {
 
 bool CGameAll::SortEnemies() {
     m_vecEnemy.clear();
+    ++m_nEnemyStamp;
     CEnemyControl* spawner = PeekEnemyControl();
     if (!spawner) return false;
     eng::Node* layer = spawner->GetEnemyLayer();
@@ -55,10 +57,58 @@ bool CGameAll::SortEnemies() {
     return true;
 }
 
+namespace {
+// Bucketing and box tests leave this much room around every reach, far more than the
+// rounding of the exact tests at battlefield coordinates.
+constexpr float kSlack = 1.0f;
+// Beyond this a position is not bucketed (the cells' rounding is no longer small).
+constexpr float kFar = 100000.0f;
+
+bool Near(float v) {
+    return std::fabs(v) < kFar; // false for NaN and infinities as well
+}
+
+// A box around every member of the squad, widened by the largest radius.
+struct sSquadBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, r = 0;
+    bool valid = true, empty = true;
+    void Add(eng::Vec2 p, float radius) {
+        if (!Near(p.x) || !Near(p.y) || !Near(radius)) valid = false;
+        if (!valid) return;
+        const float ar = std::fabs(radius);
+        if (empty) {
+            x0 = x1 = p.x;
+            y0 = y1 = p.y;
+            r = ar;
+            empty = false;
+            return;
+        }
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+        r = std::max(r, ar);
+    }
+    bool Holds(eng::Vec2 p, float radius) const {
+        return valid && !empty && std::fabs(radius) <= r && x0 <= p.x && p.x <= x1 && y0 <= p.y && p.y <= y1;
+    }
+};
+} // namespace
+
 void CGameAll::EnemyBulletAttack() {
     if (m_bPause) return;
     CPlayerNode* hero = PeekPlayerNode();
     if (!hero) return;
+    CNpcControl* npcs = PeekNpcControl();
+    const int count = npcs ? npcs->GetNpcCount() : 0;
+    // Where the squad stands as the pass starts: a bullet that cannot reach this box
+    // cannot hit anyone inside it, and most of a thousand bullets are far away.
+    sSquadBox squad;
+    squad.Add(hero->getPosition(), hero->GetRadius());
+    for (int i = 0; i < count; ++i)
+        if (CNpcNode* npc = npcs->GetNpc(i)) squad.Add(npc->getPosition(), npc->GetRadius());
+    const float bx0 = squad.x0 - squad.r - kSlack, bx1 = squad.x1 + squad.r + kSlack;
+    const float by0 = squad.y0 - squad.r - kSlack, by1 = squad.y1 + squad.r + kSlack;
     // A bullet spent by an earlier pass (it leaves on the next frame) hits nothing more;
     // within this pass it still reaches the hero and every partner.
     sShots& shots = m_shots;
@@ -69,16 +119,20 @@ void CGameAll::EnemyBulletAttack() {
         if (bullet->IsSpent()) continue;
         eng::Vec2 at = world.apply(bullet->getPosition());
         eng::Size size = bullet->GetSize();
+        const bool rect = bullet->IsRect();
+        // A box bullet reaches half its size beyond a member's radius, a round one none.
+        const float hx = rect ? std::fabs(size.width) * 0.5f : 0.0f;
+        const float hy = rect ? std::fabs(size.height) * 0.5f : 0.0f;
+        if (at.x + hx >= bx0 && at.x - hx <= bx1 && at.y + hy >= by0 && at.y - hy <= by1)
+            shots.near.push_back(static_cast<uint32_t>(shots.bullet.size()));
         shots.bullet.push_back(bullet);
         shots.x.push_back(at.x);
         shots.y.push_back(at.y);
         shots.width.push_back(size.width);
         shots.height.push_back(size.height);
-        shots.rect.push_back(bullet->IsRect() ? 1 : 0);
+        shots.rect.push_back(rect ? 1 : 0);
     }
     shots.hit.resize(shots.bullet.size());
-    CNpcControl* npcs = PeekNpcControl();
-    const int count = npcs ? npcs->GetNpcCount() : 0;
     // The hero first, then every partner, each against the bullets in layer order.
     for (int i = -1; i < count; ++i) {
         CNpcNode* npc = nullptr;
@@ -93,30 +147,25 @@ void CGameAll::EnemyBulletAttack() {
             p = npc->getPosition();
             r = npc->GetRadius();
         }
-        // The tests first, over flat lists and without branches (a thousand bullets for
-        // each of eleven), then the hits in order; the same sums as IsInReach and
-        // RectContains, so the same bullets hit.
-        const size_t n = shots.bullet.size();
+        // The same sums as IsInReach and RectContains, so the same bullets hit.
         const float rr = r * r;
         const float* xs = shots.x.data();
         const float* ys = shots.y.data();
         const float* ws = shots.width.data();
         const float* hs = shots.height.data();
         const uint8_t* rects = shots.rect.data();
-        uint8_t* hit = shots.hit.data();
-        for (size_t k = 0; k < n; ++k) {
+        auto hits = [&](size_t k) -> bool {
             const float dx = p.x - xs[k], dy = p.y - ys[k];
             if (rects[k]) {
                 const float bw = r + ws[k], bh = r + hs[k];
                 const float x0 = xs[k] - bw * 0.5f, y0 = ys[k] - bh * 0.5f;
-                hit[k] = x0 <= p.x && p.x <= x0 + bw && y0 <= p.y && p.y <= y0 + bh;
-            } else {
-                hit[k] = !(std::fabs(dx) > r || std::fabs(dy) > r) && dx * dx + dy * dy < rr;
+                return x0 <= p.x && p.x <= x0 + bw && y0 <= p.y && p.y <= y0 + bh;
             }
-        }
-        for (size_t k = 0; k < n; ++k) {
-            if (!shots.hit[k]) continue;
-            if (m_bPause) return;
+            return !(std::fabs(dx) > r || std::fabs(dy) > r) && dx * dx + dy * dy < rr;
+        };
+        // Hits land in layer order; a hit changes no position or radius the tests read.
+        auto land = [&](size_t k) -> bool {
+            if (m_bPause) return false;
             CEnemyBulletSprite* bullet = shots.bullet[k];
             if (npc) {
                 npc->BeAttack(bullet->GetDamage());
@@ -125,7 +174,21 @@ void CGameAll::EnemyBulletAttack() {
                 bullet->AttackTo();
                 hero->BeAttack(bullet->GetDamage());
             }
+            return true;
+        };
+        if (squad.Holds(p, r)) {
+            // Inside the box: only the bullets that reach it can hit.
+            for (uint32_t k : shots.near)
+                if (hits(k) && !land(k)) return;
+            continue;
         }
+        // Moved out of the box during the pass: every bullet, tested without branches first.
+        const size_t n = shots.bullet.size();
+        uint8_t* hit = shots.hit.data();
+        for (size_t k = 0; k < n; ++k)
+            hit[k] = hits(k);
+        for (size_t k = 0; k < n; ++k)
+            if (hit[k] && !land(k)) return;
     }
 }
 
@@ -134,17 +197,84 @@ void CGameAll::PlayerBulletAttack() {
     if (!SortEnemies()) return;
     // A bullet that hit in an earlier pass (it leaves on the next frame) hits nothing more.
     m_vecBullet.clear();
+    float reach = 0.0f;
     eng::Affine world = m_pPlayerBulletLayer->nodeToWorldTransform();
     for (const auto& child : m_pPlayerBulletLayer->getChildren()) {
         auto* bullet = static_cast<CPlayerBulletSprite*>(child.get());
-        if (!bullet->IsAttacked()) m_vecBullet.push_back({bullet, world.apply(bullet->getPosition())});
+        if (bullet->IsAttacked()) continue;
+        m_vecBullet.push_back({bullet, world.apply(bullet->getPosition())});
+        reach = std::max(reach, std::fabs(bullet->GetBulletAtt().Impact));
     }
+    // Two hundred bullets against sixty enemies: each bullet looks only at the enemies
+    // listed in its cell. A splash rebuilds m_vecEnemy, and the grid with it.
+    const bool gridded = m_vecBullet.size() >= 16 && m_vecEnemy.size() >= 8;
+    bool grid = gridded && BuildEnemyGrid(reach);
     for (const sBulletAt& at : m_vecBullet) {
         auto* bullet = static_cast<CPlayerBulletSprite*>(at.bullet);
         const sPlayerBulletAtt& att = bullet->GetBulletAtt();
         int damage = static_cast<int>(static_cast<float>(att.Damage) * m_fAttackBei);
-        if (HitFirstEnemy(at.pos, att.Impact, damage)) bullet->AttackTo();
+        if (gridded && m_grid.stamp != m_nEnemyStamp) grid = BuildEnemyGrid(reach);
+        bool hit;
+        if (grid && Near(at.pos.x) && Near(at.pos.y)) {
+            const int cell = sEnemyGrid::Row(at.pos.y) * sEnemyGrid::kColumns + sEnemyGrid::Column(at.pos.x);
+            const uint32_t first = m_grid.start[cell];
+            hit = HitFirstEnemyOf(m_grid.index.data() + first, m_grid.start[cell + 1] - first, at.pos, att.Impact,
+                                  damage);
+        } else {
+            hit = HitFirstEnemy(at.pos, att.Impact, damage);
+        }
+        if (hit) bullet->AttackTo();
     }
+}
+
+int CGameAll::sEnemyGrid::Column(float x) {
+    const float c = std::floor(x / kCellWidth);
+    return c < 0.0f ? 0 : c >= kColumns - 1 ? kColumns - 1 : static_cast<int>(c);
+}
+
+int CGameAll::sEnemyGrid::Row(float y) {
+    const float c = std::floor(y / kCellHeight);
+    return c < 0.0f ? 0 : c >= kRows - 1 ? kRows - 1 : static_cast<int>(c);
+}
+
+bool CGameAll::BuildEnemyGrid(float radius) {
+    sEnemyGrid& g = m_grid;
+    g.stamp = m_nEnemyStamp;
+    constexpr int kCells = sEnemyGrid::kColumns * sEnemyGrid::kRows;
+    g.start.assign(kCells + 1, 0);
+    g.box.resize(m_vecEnemy.size() * 4);
+    // An enemy goes into every cell its reach box touches, so a bullet that can hit it
+    // always finds it in the bullet's own cell (the edge cells take all beyond them).
+    for (size_t e = 0; e < m_vecEnemy.size(); ++e) {
+        const sEnemyAt& at = m_vecEnemy[e];
+        const float r = std::fabs(at.radius) + radius + kSlack;
+        if (!Near(at.pos.x) || !Near(at.pos.y) || !Near(r)) return false;
+        uint16_t* b = &g.box[e * 4];
+        b[0] = static_cast<uint16_t>(sEnemyGrid::Column(at.pos.x - r));
+        b[1] = static_cast<uint16_t>(sEnemyGrid::Column(at.pos.x + r));
+        b[2] = static_cast<uint16_t>(sEnemyGrid::Row(at.pos.y - r));
+        b[3] = static_cast<uint16_t>(sEnemyGrid::Row(at.pos.y + r));
+        for (int row = b[2]; row <= b[3]; ++row)
+            for (int col = b[0]; col <= b[1]; ++col)
+                ++g.start[row * sEnemyGrid::kColumns + col + 1];
+    }
+    for (int c = 0; c < kCells; ++c)
+        g.start[c + 1] += g.start[c];
+    g.index.resize(g.start[kCells]);
+    // Filled in layer order, so every cell's list is in layer order too.
+    for (size_t e = 0; e < m_vecEnemy.size(); ++e) {
+        const uint16_t* b = &g.box[e * 4];
+        for (int row = b[2]; row <= b[3]; ++row)
+            for (int col = b[0]; col <= b[1]; ++col) {
+                const int cell = row * sEnemyGrid::kColumns + col;
+                g.index[g.start[cell]++] = static_cast<uint32_t>(e);
+            }
+    }
+    // The fill moved every start to the next cell's: shift them back.
+    for (int c = kCells; c > 0; --c)
+        g.start[c] = g.start[c - 1];
+    g.start[0] = 0;
+    return true;
 }
 
 bool CGameAll::EnemyBeAttack(eng::Vec2 point, float radius, int damage) {
@@ -158,6 +288,18 @@ bool CGameAll::HitFirstEnemy(eng::Vec2 point, float radius, int damage) {
     for (const sEnemyAt& at : m_vecEnemy) {
         if (!IsInReach(point, at.pos, radius + at.radius)) continue;
         // Ramming does not hurt a boss.
+        if (at.enemy->IsBoss() && damage == kKill) return true;
+        at.enemy->BeAttack(damage);
+        return true;
+    }
+    return false;
+}
+
+bool CGameAll::HitFirstEnemyOf(const uint32_t* index, size_t count, eng::Vec2 point, float radius, int damage) {
+    if (point.y > kTop) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const sEnemyAt& at = m_vecEnemy[index[i]];
+        if (!IsInReach(point, at.pos, radius + at.radius)) continue;
         if (at.enemy->IsBoss() && damage == kKill) return true;
         at.enemy->BeAttack(damage);
         return true;

@@ -47,6 +47,7 @@ template <int K, int F> void CLoadPic::Fill(Table<K, F>& table, const char* patt
     int missing = 0, total = 0;
     char firstMissing[32] = "";
     for (int k = 0; k < K; ++k) {
+        table.built[k].reset(); // its frames may be another atlas's
         for (int f = 0; f < table.counts[k] && f < F; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, pattern, k + 1, f + 1);
@@ -83,17 +84,21 @@ void CLoadPic::ZelLoading() {
     LoadMonBullet();
 }
 
-template <int K, int F> eng::Animate* CLoadPic::Build(const Table<K, F>& table, int kind, float delay) {
+template <int K, int F> eng::Animate* CLoadPic::Build(Table<K, F>& table, int kind, float delay) {
     if (kind < 0 || kind >= K) {
         eng::LogError("picture cache: kind %d out of range (0..%d)", kind, K - 1);
         return nullptr;
     }
+    // Shared: an Animate only reads its animation.
+    if (table.built[kind] && table.builtDelay[kind] == delay) return eng::Animate::create(table.built[kind].get());
     std::vector<eng::SpriteFrame*> frames;
     for (int f = 0; f < table.counts[kind] && f < F; ++f)
         if (table.frames[kind][f]) frames.push_back(table.frames[kind][f]);
     // Missing frames are left out. A kind whose frames are all missing still
     // yields an action (of no length), so callers need no check before running it.
     auto* animation = eng::Animation::createWithSpriteFrames(frames, delay, 1);
+    table.built[kind] = animation;
+    table.builtDelay[kind] = delay;
     return eng::Animate::create(animation);
 }
 

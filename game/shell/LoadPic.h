@@ -7,6 +7,8 @@
 // release; they are valid while the scene's atlases stay loaded.
 
 #include "engine/anim/Animate.h"
+#include "engine/anim/Animation.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrame.h"
 
 class CLoadPic {
@@ -50,9 +52,13 @@ private:
     template <int Kinds, int Frames> struct Table {
         eng::SpriteFrame* frames[Kinds][Frames] = {};
         int counts[Kinds] = {};
+        // The last animation built per kind and its delay: a battle starts hundreds of
+        // effects a second, each an Animate over the same unchanging frames.
+        eng::RefPtr<eng::Animation> built[Kinds];
+        float builtDelay[Kinds] = {};
     };
     template <int K, int F> static void Fill(Table<K, F>& table, const char* pattern);
-    template <int K, int F> static eng::Animate* Build(const Table<K, F>& table, int kind, float delay);
+    template <int K, int F> static eng::Animate* Build(Table<K, F>& table, int kind, float delay);
     template <int K, int F> static eng::SpriteFrame* At(const Table<K, F>& table, int kind, int frame);
 
     Table<kEffectKinds, kEffectFrames> m_effect;

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Sprite.h"
 
-class CItemSprite : public eng::Sprite {
+class CItemSprite final : public eng::Sprite {
 public:
     static constexpr int kMoveMapTag = 99;
     static constexpr float kFlySpeed = 1500.0f;

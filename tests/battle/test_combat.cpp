@@ -9,7 +9,12 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "squad/NpcControl.h"
 #include "squad/NpcNode.h"
+#include "squad/PlayerBulletSprite.h"
 #include "squad/PlayerNode.h"
+
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 class CombatTest : public BattleFixture {
@@ -239,4 +244,144 @@ TEST_F(CombatTest, OddBossRowsAreSafe) {
     Frames(1);
     EXPECT_EQ(Enemies().size(), 1u);
     EXPECT_EQ(All()->GetItemSpriteLayer()->getChildrenCount(), 1u); // the least drop, one star
+}
+
+// The pass looks only at bullets near the squad's box; whatever it skips must be
+// out of every member's reach, by circle or box, so the plain rule is the oracle.
+TEST_F(CombatTest, EnemyBulletsHitEveryMemberTheyReachAndNoOther) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CPlayerNode* hero = Hero();
+    CNpcControl* squad = PeekNpcControl();
+    ASSERT_NE(squad, nullptr);
+    for (int i = 0; i < 3; ++i)
+        squad->AddNpc(i, {240, 100});
+    ASSERT_EQ(squad->GetNpcCount(), 3);
+    const eng::Vec2 at[4] = {{240, 100}, {150, 60}, {330, 60}, {240, 20}};
+    // Round 2 puts a partner beyond any box, so every member tries every bullet.
+    for (float farX : {330.0f, 2.0e5f}) {
+        SCOPED_TRACE(farX);
+        std::vector<eng::Node*> members = {hero};
+        for (int i = 0; i < 3; ++i)
+            members.push_back(squad->GetNpc(i));
+        std::vector<float> radius = {hero->GetRadius()};
+        for (int i = 0; i < 3; ++i)
+            radius.push_back(squad->GetNpc(i)->GetRadius());
+        for (int m = 0; m < 4; ++m)
+            members[m]->setPosition(m == 2 ? eng::Vec2(farX, 60) : at[m]);
+        // Round bullets just inside and outside each radius, box bullets on either side of
+        // each reach edge, and a field of far ones.
+        struct Shot {
+            eng::Vec2 p;
+            int w, h;
+            CEnemyBulletSprite* b;
+        };
+        std::vector<Shot> shots;
+        for (int m = 0; m < 4; ++m) {
+            const eng::Vec2 c = members[m]->getPosition();
+            const float r = radius[m];
+            for (float k : {0.999f, 1.001f}) {
+                for (int d = 0; d < 8; ++d) {
+                    const float a = 0.785398f * static_cast<float>(d);
+                    shots.push_back({c + eng::Vec2(std::cos(a), std::sin(a)) * (r * k), 0, 0, nullptr});
+                }
+                // Wide boxes reach far past the largest radius.
+                const float hw = (r + 120) * 0.5f * k, hh = (r + 160) * 0.5f * k;
+                for (eng::Vec2 off : {eng::Vec2(hw, 0), eng::Vec2(-hw, 0), eng::Vec2(0, hh), eng::Vec2(0, -hh),
+                                      eng::Vec2(hw, hh)})
+                    shots.push_back({c + off, 120, 160, nullptr});
+            }
+        }
+        for (int i = 0; i < 40; ++i)
+            shots.push_back({{12.0f * static_cast<float>(i), 500.0f + static_cast<float>(i % 5)}, i % 2 ? 20 : 0,
+                             i % 2 ? 40 : 0, nullptr});
+        for (Shot& s : shots) {
+            s.b = CEnemyBulletSprite::EnemyBulletSprite(Part(1, s.w, s.h), 0, s.p, 0);
+            ASSERT_NE(s.b, nullptr);
+        }
+        std::vector<int> hp = {hero->GetHp()};
+        for (int i = 0; i < 3; ++i)
+            hp.push_back(squad->GetNpc(i)->GetHp());
+        All()->EnemyBulletAttack();
+        int hits = 0;
+        for (const Shot& s : shots) {
+            bool hit = false;
+            for (int m = 0; m < 4; ++m) {
+                const eng::Vec2 p = members[m]->getPosition();
+                const float r = radius[m];
+                const bool in = s.w ? CGameAll::RectContains(s.p.x - (r + s.w) * 0.5f, s.p.y - (r + s.h) * 0.5f,
+                                                             r + s.w, r + s.h, p)
+                                    : CGameAll::IsInReach(p, s.p, r);
+                if (in) {
+                    --hp[m];
+                    hit = true;
+                }
+            }
+            EXPECT_EQ(s.b->IsSpent(), hit) << s.p.x << "," << s.p.y << " " << s.w;
+            hits += hit;
+        }
+        EXPECT_GT(hits, 40);
+        EXPECT_EQ(hero->GetHp(), hp[0]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(squad->GetNpc(i)->GetHp(), hp[i + 1]) << "partner " << i;
+        All()->GetEnemyBulletLayer()->removeAllChildren(true);
+    }
+}
+
+// Many bullets and enemies go through cells; the hit must still be the first enemy in
+// layer order within reach, at cell edges, off the screen's sides and after a splash.
+TEST_F(CombatTest, PlayerBulletsHitTheFirstEnemyInReachAnywhere) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    const eng::Vec2 spots[] = {{55, 75},   {62, 85},   {118, 160}, {125, 158}, {-10, 300}, {475, 400},
+                               {490, 410}, {240, 795}, {250, 810}, {60, 80},   {181, 240}, {300, 30},
+                               {100, 100}, {200, 200}};
+    for (eng::Vec2 p : spots)
+        PutEnemy(2, p);
+    CEnemyNode* lone = PutEnemy(2, {400, 620});
+    sPlayerBulletAtt row = GetGameData()->m_PlayerBullet[0];
+    row.Type = 0;
+    row.Damage = 1;
+    row.Impact = 10;
+    row.Speed = 100;
+    sPlayerBulletAtt splash = row;
+    splash.Type = 2;
+    splash.Damage = 2; // 2, then 1 to everything within 100 + 20 of it: only itself
+    std::vector<CPlayerBulletSprite*> bullets;
+    auto put = [&](const sPlayerBulletAtt& r, eng::Vec2 p) {
+        CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(r);
+        ASSERT_NE(b, nullptr);
+        b->setPosition(p);
+        b->InitAttribute(r, 0);
+        bullets.push_back(b);
+    };
+    put(splash, {400, 620}); // first in the layer: the enemies are listed again after it
+    for (float x : {-25.0f, 30.0f, 59.9f, 60.0f, 60.1f, 90.0f, 120.0f, 151.0f, 470.0f, 495.0f, 520.0f})
+        for (float y : {79.9f, 80.0f, 80.1f, 160.0f, 305.0f, 799.0f, 801.0f})
+            put(row, {x, y});
+    // Within reach (10 + 20) of an enemy that sits mid-cell, from the next cell over.
+    for (eng::Vec2 c : {eng::Vec2(100, 100), eng::Vec2(200, 200)})
+        for (eng::Vec2 off : {eng::Vec2(25, 0), eng::Vec2(-25, 0), eng::Vec2(0, 25), eng::Vec2(0, -25)})
+            put(row, c + off);
+    ASSERT_GE(bullets.size(), 16u);
+    All()->PlayerBulletAttack();
+    const std::vector<CEnemyNode*> order = Enemies(); // sorted by the pass; nothing died
+    ASSERT_EQ(order.size(), std::size(spots) + 1);
+    std::vector<int> loss(order.size(), 0);
+    for (size_t i = 1; i < bullets.size(); ++i) {
+        const eng::Vec2 p = bullets[i]->getPosition();
+        int first = -1;
+        for (size_t e = 0; e < order.size() && p.y <= 800 && first < 0; ++e)
+            if (CGameAll::IsInReach(p, order[e]->GetWorldPosition(), row.Impact + order[e]->GetRadius()))
+                first = static_cast<int>(e);
+        EXPECT_EQ(bullets[i]->IsAttacked(), first >= 0) << p.x << "," << p.y;
+        if (first >= 0) ++loss[first];
+    }
+    int hits = 0;
+    for (size_t e = 0; e < order.size(); ++e) {
+        const int expected = order[e] == lone ? 100 - 3 : 100 - loss[e];
+        EXPECT_EQ(order[e]->GetHp(), expected) << "enemy at " << order[e]->GetWorldPosition().x << ","
+                                               << order[e]->GetWorldPosition().y;
+        hits += loss[e];
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_TRUE(bullets[0]->IsAttacked());
 }
