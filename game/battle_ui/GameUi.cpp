@@ -26,6 +26,7 @@
 #include "squad/PlayerNode.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -161,9 +162,10 @@ void CGameUi::SetHpPro(float percent) {
 void CGameUi::AddScore(int points) {
     m_nScore += points;
     if (!m_pScore) return;
+    // Once per pickup, hundreds a frame in a sprint: to_chars writes what "%i" would.
     char text[16];
-    std::snprintf(text, sizeof text, "%i", m_nScore);
-    m_pScore->setStringValue(text);
+    const auto end = std::to_chars(text, text + sizeof text, m_nScore).ptr;
+    m_pScore->setStringValue(std::string(text, end));
 }
 
 void CGameUi::ChangeItemNum() {
