@@ -1,7 +1,10 @@
 #include "engine/actions/RepeatForever.h"
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/anim/Animate.h"
 #include "engine/base/Log.h"
+
+#include <typeinfo>
 
 namespace eng {
 
@@ -19,7 +22,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return createAutoreleased<RepeatForever>(action);
 }
 
-RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {}
+RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {
+    if (typeid(*action) == typeid(Animate)) m_animate = static_cast<Animate*>(action);
+}
 RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
@@ -45,8 +50,10 @@ void RepeatForever::step(float dt) {
     m_inner->step(dt);
     for (int round = 0; round < kMaxRoundsPerStep && m_target && m_inner->isDone(); ++round) {
         double left = m_inner->getElapsed() - m_inner->getDuration();
-        m_inner->stop();
-        m_inner->startWithTarget(target);
+        if (!m_animate || !m_animate->restartRound()) {
+            m_inner->stop();
+            m_inner->startWithTarget(target);
+        }
         if (m_inner->getDuration() <= 0 || left <= 0) break; // next round starts next frame
         m_inner->step(static_cast<float>(left));
     }

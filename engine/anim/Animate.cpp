@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -55,6 +56,21 @@ void Animate::startWithTarget(Node* target) {
     m_original = m_sprite ? m_sprite->getSpriteFrame() : nullptr;
     m_current = -1;
     m_executedLoops = 0;
+    m_loops = std::max(1u, m_animation->getLoops());
+    m_frameCount = m_animation->getFrames().size();
+}
+
+bool Animate::restartRound() {
+    Sprite* sprite = m_sprite;
+    if (!sprite || !m_target) return false;
+    if (m_animation->getRestoreOriginalFrame() && m_original) sprite->setSpriteFrame(m_original.get());
+    m_elapsed = 0;
+    m_original = sprite->getSpriteFrame();
+    m_current = -1;
+    m_executedLoops = 0;
+    m_loops = std::max(1u, m_animation->getLoops());
+    m_frameCount = m_animation->getFrames().size();
+    return true;
 }
 
 void Animate::stop() {
@@ -65,27 +81,34 @@ void Animate::stop() {
 }
 
 void Animate::update(float t) {
-    const auto& frames = m_animation->getFrames();
-    if (!m_sprite || frames.empty()) return;
-    const unsigned loops = std::max(1u, m_animation->getLoops());
-    int index;
+    if (!m_sprite || m_frameCount == 0) return;
     if (t >= 1.0f) {
-        index = static_cast<int>(frames.size()) - 1;
-    } else {
-        float scaled = t * static_cast<float>(loops);
-        auto loop = static_cast<unsigned>(scaled);
-        if (loop > m_executedLoops) {
-            m_executedLoops = loop;
-            m_current = -1; // a new loop shows its first frame again
-        }
-        float p = scaled - std::floor(scaled);
-        auto it = std::upper_bound(m_starts.begin(), m_starts.end(), p);
-        index = std::max(0, static_cast<int>(it - m_starts.begin()) - 1);
+        showFrame(static_cast<int>(m_frameCount) - 1);
+        return;
     }
-    if (index != m_current) {
-        m_current = index;
-        m_sprite->setSpriteFrame(frames[index].frame.get());
+    float scaled = t * static_cast<float>(m_loops);
+    auto loop = static_cast<unsigned>(scaled);
+    if (loop > m_executedLoops) {
+        m_executedLoops = loop;
+        m_current = -1; // a new loop shows its first frame again
     }
+    float p = scaled - std::floor(scaled);
+    // The frame starts are sorted, so inside the held span the search below gives the
+    // current frame again.
+    if (m_current >= 0 && p >= m_holdFrom && p < m_holdUntil) return;
+    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), p);
+    showFrame(std::max(0, static_cast<int>(it - m_starts.begin()) - 1));
+}
+
+void Animate::showFrame(int index) {
+    if (index == m_current) return;
+    const auto& frames = m_animation->getFrames();
+    if (static_cast<size_t>(index) >= frames.size()) return;
+    m_current = index;
+    const auto i = static_cast<size_t>(index);
+    m_holdFrom = i < m_starts.size() ? m_starts[i] : std::numeric_limits<float>::infinity();
+    m_holdUntil = i + 1 < m_starts.size() ? m_starts[i + 1] : std::numeric_limits<float>::infinity();
+    m_sprite->setSpriteFrame(frames[i].frame.get());
 }
 
 } // namespace eng

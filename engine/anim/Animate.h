@@ -1,7 +1,8 @@
 #pragma once
 // Plays a frame animation on a Sprite. Frame i shows from the sum of the delays
 // before it; the step that ends the action shows the last frame exactly (or the
-// original frame again when the animation asks to restore it).
+// original frame again when the animation asks to restore it). The animation's
+// frames and loops are read when the Animate starts.
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/anim/Animation.h"
@@ -28,14 +29,26 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // Exactly stop() then startWithTarget() on the same sprite, for a RepeatForever's next
+    // round. False (and nothing done) when the target is not a sprite.
+    bool restartRound();
 
 private:
+    void showFrame(int index);
+
     RefPtr<Animation> m_animation;
     std::vector<float> m_starts; // frame start as a fraction of one loop
     RefPtr<SpriteFrame> m_original;
     Sprite* m_sprite = nullptr;
     int m_current = -1;
     unsigned m_executedLoops = 0;
+    unsigned m_loops = 1;
+    size_t m_frameCount = 0;
+    // The current frame holds while p (the fraction of the loop) stays in [m_holdFrom,
+    // m_holdUntil): a looping pickup changes frame every few steps, and most steps then
+    // touch nothing but this object.
+    float m_holdFrom = 0;
+    float m_holdUntil = 0;
 };
 
 } // namespace eng

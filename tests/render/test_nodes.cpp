@@ -4,6 +4,10 @@
 #include "TestSupport.h"
 #include "RenderTestUtil.h"
 
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/anim/Animate.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -21,6 +25,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace eng;
 
@@ -204,6 +211,92 @@ TEST_F(NodesTest, AnimateLandsOnTheLastFrameOrRestores) {
     r->runAction(a);
     step(30);
     EXPECT_TRUE(r->isFrameDisplayed(SpriteFrameCache::instance().getSpriteFrameByName("arm.png")));
+}
+
+namespace {
+// Takes the generic way through RepeatForever: stop, then start again, every round.
+class PlainAnimate : public Animate {
+public:
+    using Animate::Animate;
+};
+} // namespace
+
+// A looping frame animation starts its rounds by a shortcut; it must show what the
+// generic stop-and-start shows, frame for frame, whatever happens to it meanwhile.
+TEST_F(NodesTest, LoopingAnimationsShowWhatTheGenericRoundsShow) {
+    auto frame = [](const char* n) { return SpriteFrameCache::instance().getSpriteFrameByName(n); };
+    auto letter = [&](Sprite* s) {
+        for (const char* n : {"red.png", "white.png", "trim.png", "arm.png"})
+            if (s->isFrameDisplayed(frame(n))) return n[0];
+        return '?';
+    };
+    auto animation = [&](bool restore, bool reversed) {
+        std::vector<SpriteFrame*> fs{frame("red.png"), frame("white.png"), frame("trim.png")};
+        if (reversed) std::reverse(fs.begin(), fs.end());
+        Animation* a = Animation::createWithSpriteFrames(fs, 0.1f);
+        a->setRestoreOriginalFrame(restore);
+        return a;
+    };
+    auto loop = [&](bool generic, bool restore, bool reversed) -> Action* {
+        Animation* a = animation(restore, reversed);
+        return RepeatForever::create(generic ? createAutoreleased<PlainAnimate>(a) : Animate::create(a));
+    };
+    struct Case {
+        const char* name;
+        bool restore;
+        std::function<void(Sprite*, Node*, bool generic)> at20; // what happens on step 20
+        size_t from;                                                // then shown from that step on
+        std::string shown;
+    };
+    const std::string round = "rrrrrrwwwwwwtttttt";
+    const Case cases[] = {
+        {"loops", false, nullptr, 17, round + round},
+        {"loops restoring", true, nullptr, 17, round + round},
+        {"paused a while", false, [](Sprite* s, Node*, bool) { s->pause(); }, 18, std::string(25, 'r') + "ww"},
+        {"stopped", false, [](Sprite* s, Node*, bool) { s->stopAllActions(); }, 18, std::string(42, 'r')},
+        {"stopped restoring", true, [](Sprite* s, Node*, bool) { s->stopAllActions(); }, 19, std::string(41, 'a')},
+        {"replaced", false,
+         [&](Sprite* s, Node*, bool generic) {
+             s->stopAllActions();
+             s->runAction(loop(generic, false, true));
+         },
+         19, "tttttwwwwwwrrrrrr"},
+        // Removed by an earlier target's action in the same action pass.
+        {"removed mid-pass", false,
+         [](Sprite* s, Node* killer, bool) {
+             killer->runAction(Sequence::create(DelayTime::create(1.0f / 60),
+                                                CallFunc::create([s] { s->removeFromParent(true); })));
+         },
+         19, std::string(41, 'r')},
+    };
+    for (const Case& c : cases) {
+        std::string seen[2];
+        for (int generic = 0; generic < 2; ++generic) {
+            Node* killer = Node::create();
+            scene->addChild(killer);
+            killer->runAction(RepeatForever::create(DelayTime::create(1.0f))); // first in the pass
+            Sprite* s = Sprite::create("#arm.png");
+            s->retain();
+            scene->addChild(s);
+            s->runAction(loop(generic != 0, c.restore, false));
+            for (int i = 1; i <= 60; ++i) {
+                if (i == 20 && c.at20) c.at20(s, killer, generic != 0);
+                if (i == 40 && s->isPaused()) s->resume();
+                step(1);
+                seen[generic] += letter(s);
+            }
+            s->removeFromParent(true);
+            killer->removeFromParent(true);
+            s->release();
+        }
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seen[0], seen[1]);
+        const std::string& f = seen[0];
+        // 0.3 s rounds of three 0.1 s frames, six steps each; the first round shows its
+        // first frame from the first step.
+        EXPECT_EQ(f.substr(0, 17), round.substr(1));
+        EXPECT_EQ(f.substr(c.from, c.shown.size()), c.shown);
+    }
 }
 
 TEST_F(NodesTest, LabelsMeasureWithoutAWindowAndRenderOnlyOnChange) {
