@@ -242,6 +242,15 @@ void ActionManager::update(float dt) {
     m_inUpdate = true;
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
+        // Thousands of targets, each a chain of small heap objects: ask for the next ones'
+        // entries, slots and actions a few steps ahead, so the walk does not wait on each.
+        // Only hints; an entry that has changed by then costs a wasted fetch.
+        if (i + 8 < entryCount) __builtin_prefetch(m_entries[i + 8].get());
+        if (i + 4 < entryCount) __builtin_prefetch(m_entries[i + 4]->slots.data());
+        if (i + 2 < entryCount) {
+            const TargetEntry* ahead = m_entries[i + 2].get();
+            if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.front().action.get());
+        }
         TargetEntry* e = m_entries[i].get();
         if (e->paused || e->dead) continue;
         // The entry holds its target through the update: entries are dropped only after it.

@@ -462,6 +462,14 @@ void Scheduler::update(float dt) {
 
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
+        // As in the action pass: fetch the coming targets' entries, timers and nodes ahead.
+        if (i + 8 < entryCount) __builtin_prefetch(m_entries[i + 8].get());
+        if (i + 4 < entryCount) __builtin_prefetch(m_entries[i + 4]->timers.data());
+        if (i + 2 < entryCount) {
+            const TargetEntry* ahead = m_entries[i + 2].get();
+            __builtin_prefetch(ahead->target.get());
+            if (!ahead->timers.empty()) __builtin_prefetch(ahead->timers.front().get());
+        }
         TargetEntry* entry = m_entries[i].get();
         if (entry->dead) continue;
         size_t timerCount = entry->timers.size();
