@@ -9,7 +9,7 @@
 // or fire create nodes, the rest should allocate nothing). With --draw-all every
 // frame is also drawn off-screen by the software renderer through the Director's
 // draw hook, as the host's --headless --draw-all does: battle frame p50 and
-// batches per frame.
+// batches per frame (the mean, and the most in one frame).
 //
 //   bench_sweep [--draw-all] [--levels A-B] [--weak] [--seed N] [--mortal]
 
@@ -88,6 +88,7 @@ struct LevelFigures {
     double framesWithout = 0; // share of battle frames that allocated nothing
     double drawnP50 = 0;
     double batches = 0;
+    int mostBatches = 0;
 };
 
 LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer) {
@@ -142,7 +143,10 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
         if (!inBattle) continue;
         ++battleFrames;
         (renderer ? drawn : logic).push_back(ms);
-        if (renderer) batchSum += drawCalls;
+        if (renderer) {
+            batchSum += drawCalls;
+            fig.mostBatches = std::max(fig.mostBatches, drawCalls);
+        }
         if (battleFrames > kWarmFrames) {
             ++counted;
             allocs += g_allocs.load();
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
                 opt.last, opt.weak ? "weak" : "strong", static_cast<unsigned long long>(opt.seed),
                 opt.mortal ? "" : ", hero kept alive", opt.drawAll ? ", every frame drawn (software)" : "");
     if (opt.drawAll)
-        std::printf("level  frames  won stars   drawn frame p50   batches/frame\n");
+        std::printf("level  frames  won stars   drawn frame p50   batches/frame   most\n");
     else
         std::printf("level  frames  won stars   logic p50 ms  p99 ms  worst ms   allocs/frame  frames w/o alloc\n");
     std::vector<LevelFigures> all;
@@ -233,8 +237,8 @@ int main(int argc, char** argv) {
         LevelFigures f = PlayLevel(level, opt, renderer.get());
         all.push_back(f);
         if (opt.drawAll)
-            std::printf("%5d  %6d  %3s %5d   %10.3f ms   %13.1f\n", f.level, f.frames, f.won ? "yes" : "no", f.stars,
-                        f.drawnP50, f.batches);
+            std::printf("%5d  %6d  %3s %5d   %10.3f ms   %13.1f   %4d\n", f.level, f.frames, f.won ? "yes" : "no", f.stars,
+                        f.drawnP50, f.batches, f.mostBatches);
         else
             std::printf("%5d  %6d  %3s %5d   %12.3f  %6.3f  %8.3f   %12.2f  %15.0f%%\n", f.level, f.frames,
                         f.won ? "yes" : "no", f.stars, f.p50, f.p99, f.worst, f.allocsPerFrame,
