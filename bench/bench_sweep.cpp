@@ -6,7 +6,8 @@
 // null renderer, in the thread's CPU time; goal p99 <= 0.5 ms at the worst level)
 // and heap allocations per
 // battle frame (mean, and the share of frames with none: frames that spawn a row
-// or fire create nodes, the rest should allocate nothing). With --draw-all every
+// or fire create nodes, the rest should allocate nothing), and apart from those
+// the autoplayer's own allocations in its look before each step. With --draw-all every
 // frame is also drawn off-screen by the software renderer through the Director's
 // draw hook, as the host's --headless --draw-all does: battle frame p50 and
 // batches per frame (the mean, and the most in one frame).
@@ -85,6 +86,7 @@ struct LevelFigures {
     int stars = 0;
     double p50 = 0, p99 = 0, worst = 0;
     double allocsPerFrame = 0;
+    double playerAllocsPerFrame = 0; // in the autoplayer's own look before each step
     double framesWithout = 0; // share of battle frames that allocated nothing
     double drawnP50 = 0;
     double batches = 0;
@@ -124,12 +126,17 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
 
     std::vector<double> logic, drawn;
     logic.reserve(kMaxFrames);
-    long allocs = 0;
+    long allocs = 0, playerAllocs = 0;
     int quiet = 0, counted = 0;
     int battleFrames = 0;
     double batchSum = 0;
     for (int i = 0; i < kMaxFrames && !player.IsFinished(); ++i) {
+        CGameScene* before = CGameScene::GetRunning();
+        g_allocs = 0;
+        g_countAllocs = before && before->GetLoadingStep() >= CGameScene::kLoadingSteps;
         player.Update();
+        g_countAllocs = false;
+        const long looked = g_allocs.load();
         CGameScene* scene = CGameScene::GetRunning();
         const bool inBattle = scene && scene->GetLoadingStep() >= CGameScene::kLoadingSteps;
         if (inBattle && !opt.mortal)
@@ -150,6 +157,7 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
         if (battleFrames > kWarmFrames) {
             ++counted;
             allocs += g_allocs.load();
+            playerAllocs += looked;
             if (g_allocs.load() == 0) ++quiet;
         }
     }
@@ -168,6 +176,7 @@ LevelFigures PlayLevel(int level, const Options& opt, eng::SdlRenderer* renderer
     }
     if (counted > 0) {
         fig.allocsPerFrame = static_cast<double>(allocs) / counted;
+        fig.playerAllocsPerFrame = static_cast<double>(playerAllocs) / counted;
         fig.framesWithout = static_cast<double>(quiet) / counted;
     }
     d->setDrawHook(nullptr);
@@ -231,7 +240,8 @@ int main(int argc, char** argv) {
     if (opt.drawAll)
         std::printf("level  frames  won stars   drawn frame p50   batches/frame   most\n");
     else
-        std::printf("level  frames  won stars   logic p50 ms  p99 ms  worst ms   allocs/frame  frames w/o alloc\n");
+        std::printf("level  frames  won stars   logic p50 ms  p99 ms  worst ms   allocs/frame  frames w/o alloc"
+                    "  player allocs/frame\n");
     std::vector<LevelFigures> all;
     for (int level = opt.first; level <= opt.last; ++level) {
         LevelFigures f = PlayLevel(level, opt, renderer.get());
@@ -240,20 +250,23 @@ int main(int argc, char** argv) {
             std::printf("%5d  %6d  %3s %5d   %10.3f ms   %13.1f   %4d\n", f.level, f.frames, f.won ? "yes" : "no", f.stars,
                         f.drawnP50, f.batches, f.mostBatches);
         else
-            std::printf("%5d  %6d  %3s %5d   %12.3f  %6.3f  %8.3f   %12.2f  %15.0f%%\n", f.level, f.frames,
-                        f.won ? "yes" : "no", f.stars, f.p50, f.p99, f.worst, f.allocsPerFrame,
-                        100.0 * f.framesWithout);
+            std::printf("%5d  %6d  %3s %5d   %12.3f  %6.3f  %8.3f   %12.2f  %15.0f%%  %19.3f\n", f.level,
+                        f.frames, f.won ? "yes" : "no", f.stars, f.p50, f.p99, f.worst, f.allocsPerFrame,
+                        100.0 * f.framesWithout, f.playerAllocsPerFrame);
         std::fflush(stdout);
     }
     if (!opt.drawAll && !all.empty()) {
         auto worst = std::max_element(all.begin(), all.end(),
                                       [](const LevelFigures& a, const LevelFigures& b) { return a.p99 < b.p99; });
-        double allocs = 0;
-        for (const LevelFigures& f : all)
+        double allocs = 0, playerAllocs = 0;
+        for (const LevelFigures& f : all) {
             allocs += f.allocsPerFrame;
+            playerAllocs += f.playerAllocsPerFrame;
+        }
         std::printf("worst level %d: logic p99 %.3f ms (goal <= 0.5)%s; allocations per battle frame over the "
-                    "sweep %.2f\n",
-                    worst->level, worst->p99, worst->p99 <= 0.5 ? "" : "  MISSED", allocs / all.size());
+                    "sweep %.2f, of them %.3f in the autoplayer's look\n",
+                    worst->level, worst->p99, worst->p99 <= 0.5 ? "" : "  MISSED", allocs / all.size(),
+                    playerAllocs / all.size());
     }
     DestroySaveData();
     return 0;
