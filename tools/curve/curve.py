@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Difficulty curve: the autoplayer over every level, the endless mode and a campaign.
+"""Difficulty curve: the autoplayer over every level, the endless mode and campaigns.
 
 Runs the headless game with --autoplay on levels 1..32 and the endless mode (0) for
-K seeds, strong and weak, in parallel over the cores, plus one campaign. Each run
-starts from the record the campaign had on entering that level (kept in
-OUT/records/; the endless mode from the one it ended with), which shows how hard a
-level is for a player who got there by playing and spending; --gear new starts every
-run from a new record instead. Writes to the output folder (default build/curve/):
+K seeds, strong and weak, in parallel over the cores, plus --campaigns strong
+campaigns (seeds --campaign-seed, +1, ...). Each run starts from the record a
+campaign had on entering that level (kept in OUT/records/campaign-S/; the endless
+mode from the one it ended with), seed by seed in turn over the campaigns that got
+there, which shows how hard a level is for a player who got there by playing and
+spending; --gear new starts every run from a new record instead. A campaign that
+spends nothing (the same levels in order on one record, three retries, no shopping)
+runs with --check, to show that the upgrades are what carries a player to the end. Writes to
+the output folder (default build/curve/):
 
     runs.jsonl      every run's line as the game printed it
-    campaign.jsonl  the campaign's lines
+    campaign.jsonl  the campaigns' lines, each with "run" naming its campaign
     curve.md        the table (per level and setting: win rate, stars, score / full
                     score, length, deaths, what the deaths came from) and the campaign
     curve.csv       the same table as CSV
@@ -18,7 +22,8 @@ run from a new record instead. Writes to the output folder (default build/curve/
 --check fails (exit 1) when a level leaves the target band that levels.txt states for
 it ("target strong=A-B weak=A-B stars=A-B weak_stars=A-B"), when a boss level is not
 harder than both its neighbours, when a win rate drops by more than --max-step between
-two neighbouring levels without a boss, or when the campaign does not win level 32.
+two neighbouring levels without a boss, when a campaign does not win level 32, or when
+the campaign without spending does.
 
     curve.py [--build build] [--seeds 20] [--jobs N] [--check]
     curve.py --from build/curve/runs.jsonl --campaign-from build/curve/campaign.jsonl --check
@@ -101,11 +106,12 @@ def copy_record(src, dst):
 def one_run(a, level, setting, seed):
     data = tempfile.mkdtemp(prefix="curve-")
     try:
-        if a.records:
-            start = a.records.get(level)
-            if start is None:
-                return {"level": level, "setting": setting, "seed": seed, "error": "the campaign never reached it"}
-            copy_record(start, data)
+        if a.records is not None:
+            # Seeds take the campaigns in turn, so no level rests on one campaign's luck.
+            reached = [r[level] for r in a.records if level in r]
+            if not reached:
+                return {"level": level, "setting": setting, "seed": seed, "error": "no campaign reached it"}
+            copy_record(reached[(seed - 1) % len(reached)], data)
         cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--level", str(level),
                               "--autoplay=" + setting]
         if level == 0:
@@ -139,10 +145,18 @@ def run_sweep(a):
 LOADING = re.compile(r"^level (\d+)(?: \(endless\))?: \d+ schedule rows from ")
 
 
-def run_campaign(a, snapshots=None):
-    """The campaign's lines. With `snapshots` (a folder), the record as it stood when the
-    campaign entered each level for the first time is kept there (level-N/), and for the
-    endless mode the one it ended with; returns (lines, {level: folder})."""
+def run_campaign(a, seed, snapshots=None):
+    """The lines of the campaign with `seed`, each marked with "run". With `snapshots` (a
+    folder), the record as it stood when the campaign entered each level for the first
+    time is kept there (level-N/), and for the endless mode the one it ended with;
+    returns (lines, {level: folder})."""
+    lines, records = play_campaign(a, seed, snapshots)
+    for line in lines:
+        line["run"] = "campaign-%d" % seed
+    return lines, records
+
+
+def play_campaign(a, seed, snapshots):
     data = tempfile.mkdtemp(prefix="curve-campaign-")
     records = {}
 
@@ -155,7 +169,7 @@ def run_campaign(a, snapshots=None):
         records[level] = folder
 
     try:
-        cmd = host_base(a) + ["--data-dir", data, "--seed", str(a.campaign_seed), "--campaign=strong"]
+        cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--campaign=strong"]
         try:
             p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         except OSError as e:
@@ -190,12 +204,72 @@ def run_campaign(a, snapshots=None):
                     pass
         code = p.wait()
         watcher.join()
+        p.stdout.close()
+        p.stderr.close()
         if code != 0:
             lines.append({"error": "the campaign exited %d" % code})
         keep(0)
         return lines, records
     finally:
         shutil.rmtree(data, ignore_errors=True)
+
+
+def run_campaigns(a, snapshots=None):
+    """Every campaign at once: (lines in seed order, [{level: folder}] per campaign)."""
+    seeds = [a.campaign_seed + i for i in range(a.campaigns)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(a.jobs, len(seeds))) as pool:
+        futures = [pool.submit(run_campaign, a, s, os.path.join(snapshots, "campaign-%d" % s) if snapshots else None)
+                   for s in seeds]
+        done = [f.result() for f in futures]
+    return [line for lines, _ in done for line in lines], [records for _, records in done]
+
+
+RETRIES = 3
+
+
+def run_frugal_campaign(a, seed):
+    """Levels 1..32 in order on one record, the strong player, a lost level retried
+    RETRIES times, and never a purchase: the campaign's lines and a summary in its form."""
+    data = tempfile.mkdtemp(prefix="curve-frugal-")
+    run = "frugal-%d" % seed
+    lines = []
+    level, attempt, won, frames = 1, 1, 0, 0
+    end = "won"
+    try:
+        while level <= 32:
+            cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed * 1000 + level * 10 + attempt),
+                                  "--level", str(level), "--autoplay=strong"]
+            out, err = run_game(cmd, a.timeout)
+            line = parse_run_line(out or "")
+            if line is None:
+                lines.append({"run": run, "error": "level %d: %s" % (level, err or "no result line")})
+                end = "failed"
+                break
+            line.update({"run": run, "attempt": attempt, "spent": 0})
+            lines.append(line)
+            frames += line["frames"]
+            if line["won"]:
+                won += 1
+                level, attempt = level + 1, 1
+            elif attempt > RETRIES:
+                end = "stuck"
+                break
+            else:
+                attempt += 1
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+    lines.append({"run": run, "campaign": end, "reached": min(level, 32), "levels_won": won,
+                  "battles": sum(1 for c in lines if "attempt" in c), "frames": frames, "spent": 0})
+    return lines
+
+
+def campaign_runs(campaign):
+    """{run: its lines}, in the order the runs first appear (lines without "run" are
+    from a single campaign)."""
+    runs = {}
+    for c in campaign:
+        runs.setdefault(c.get("run", "campaign-1"), []).append(c)
+    return runs
 
 
 def mean(values):
@@ -289,11 +363,14 @@ def check(table, design, campaign, max_step, levels=LEVELS, settings=SETTINGS):
             if a and b and a["runs"] and b["runs"] and a["win_rate"] - b["win_rate"] > max_step + 1e-9:
                 problems.append("cliff: %s win rate falls from %.2f (level %d) to %.2f (level %d)"
                                 % (st, a["win_rate"], level, b["win_rate"], n))
-    if campaign is not None:
-        won = [c for c in campaign if c.get("level") == 32 and c.get("won")]
-        if not won:
-            reached = max([c.get("level", 0) for c in campaign if c.get("won")] or [0])
-            problems.append("campaign: level 32 not won (last level won: %d)" % reached)
+    for run, lines in sorted(campaign_runs(campaign or []).items()):
+        won = [c for c in lines if c.get("level") == 32 and c.get("won")]
+        last = max([c.get("level", 0) for c in lines if c.get("won")] or [0])
+        if run.startswith("frugal"):
+            if won:
+                problems.append("%s: the campaign that never spends wins level 32" % run)
+        elif not won:
+            problems.append("%s: level 32 not won (last level won: %d)" % (run, last))
     return problems
 
 
@@ -340,18 +417,20 @@ def write_markdown(path, table, campaign, problems, seeds, gear="new"):
         if row["errors"]:
             cells[2] += " (%d failed)" % row["errors"]
         out.append("| " + " | ".join(cells) + " |")
-    if campaign is not None:
-        out += ["", "## Campaign (strong)", "", "| level | attempt | won | stars | score | gold | spent |",
+    for run, lines in campaign_runs(campaign or []).items():
+        title = ("without spending (strong), seeds from %s" % run.split("-", 1)[1] if run.startswith("frugal")
+                 else "(strong), seed %s" % run.split("-", 1)[-1])
+        out += ["", "## Campaign %s" % title, "", "| level | attempt | won | stars | score | gold | spent |",
                 "|---|---|---|---|---|---|---|"]
-        for c in campaign:
+        for c in lines:
             if "attempt" in c:
                 out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
                     level_name(c.get("level", "?")), c.get("attempt", ""), "yes" if c.get("won") else "no",
                     c.get("stars", ""), c.get("score", ""), c.get("gold", ""), c.get("spent", "")))
-        rest = [c for c in campaign if "attempt" not in c]
-        for c in rest:
-            out.append("")
-            out.append("Summary: `%s`" % json.dumps(c, sort_keys=True))
+        for c in lines:
+            if "attempt" not in c:
+                out.append("")
+                out.append("Summary: `%s`" % json.dumps({k: v for k, v in c.items() if k != "run"}, sort_keys=True))
     out += ["", "## Check", ""]
     out += ["- " + p for p in problems] if problems else ["Every level is inside its target band."]
     with open(path, "w", encoding="utf-8") as f:
@@ -435,11 +514,12 @@ def main(argv=None):
     ap.add_argument("--settings", default="strong,weak")
     ap.add_argument("--endless-frames", type=int, default=int(240 * FPS), help="bound of an endless run")
     ap.add_argument("--timeout", type=int, default=300, help="seconds one run may take")
-    ap.add_argument("--campaign-seed", type=int, default=1)
+    ap.add_argument("--campaign-seed", type=int, default=1, help="the first campaign's seed")
+    ap.add_argument("--campaigns", type=int, default=3, help="strong campaigns, each on its own seed")
     ap.add_argument("--gear", choices=("campaign", "new"), default="campaign",
                     help="each run from the record the campaign had on entering the level (the target bands "
                          "are stated for this), or from a new record")
-    ap.add_argument("--no-campaign", action="store_true")
+    ap.add_argument("--no-campaign", action="store_true", help="with --gear new: no campaigns at all")
     ap.add_argument("--no-chart", action="store_true")
     ap.add_argument("--from", dest="from_runs", help="summarise these runs (runs.jsonl) instead of playing")
     ap.add_argument("--campaign-from", help="with --from: the campaign's lines (campaign.jsonl)")
@@ -448,8 +528,8 @@ def main(argv=None):
                     help="largest win-rate fall between neighbouring levels without a boss")
     a = ap.parse_args(argv)
     a.settings = [s for s in a.settings.split(",") if s]
-    if any(s not in SETTINGS for s in a.settings) or a.seeds < 1 or a.jobs < 1:
-        ap.error("settings are strong and weak; seeds and jobs at least 1")
+    if any(s not in SETTINGS for s in a.settings) or a.seeds < 1 or a.jobs < 1 or a.campaigns < 1:
+        ap.error("settings are strong and weak; seeds, jobs and campaigns at least 1")
     a.host = a.host or os.path.join(a.build, "squadline")
     a.assets = a.assets or os.path.join(a.build, "assets")
     a.out = a.out or os.path.join(a.build, "curve")
@@ -475,10 +555,16 @@ def main(argv=None):
             return 2
         os.makedirs(a.out, exist_ok=True)
         a.records = None
-        if a.gear == "campaign":
-            campaign, a.records = run_campaign(a, os.path.join(a.out, "records"))
-        elif not a.no_campaign:
-            campaign, _ = run_campaign(a)
+        if a.gear == "campaign" or not a.no_campaign:
+            records = os.path.join(a.out, "records")
+            shutil.rmtree(records, ignore_errors=True)
+            with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
+                frugal = pool.submit(run_frugal_campaign, a, a.campaign_seed) if a.check else None
+                campaign, records = run_campaigns(a, records if a.gear == "campaign" else None)
+                if frugal:
+                    campaign += frugal.result()
+            if a.gear == "campaign":
+                a.records = records
         if campaign is not None:
             write_jsonl(os.path.join(a.out, "campaign.jsonl"), campaign)
         results = run_sweep(a)

@@ -51,7 +51,7 @@ FAKE_GAME = textwrap.dedent('''\
     level, setting = int(value("--level")), value("--autoplay")
     if level == 7 and os.environ.get("FAKE_CRASH"):
         sys.exit(6)
-    limit = {"strong": 20, "weak": 10}[setting] + gear
+    limit = {"strong": 20, "weak": 10}[setting] + gear + int(os.environ.get("FAKE_EASY", "0"))
     won = level < limit or (level == limit and seed == 1)
     deaths = 0 if won else 1
     print("log noise {not json")
@@ -143,7 +143,9 @@ class CurveTest(unittest.TestCase):
         # Level 3's weak win rate is 1.0, above its band; level 2 (a boss) plays as easy as 1 and 3.
         self.assertIn("level 3: weak win_rate 1.00 is outside its target 0-0.5", md)
         self.assertIn("boss level 2 (ease 1.00) is not harder than level 1 (ease 1.00)", md)
-        self.assertIn("campaign: level 32 not won (last level won: 31)", md)
+        self.assertIn("campaign-1: level 32 not won (last level won: 31)", md)
+        self.assertIn("campaign-3: level 32 not won (last level won: 31)", md)
+        self.assertNotIn("frugal", md.split("## Check")[1])
         self.assertNotIn("level 1:", md)
 
         code, out = self.run_curve("--levels", "9-11", "--check", "--no-campaign")
@@ -173,12 +175,39 @@ class CurveTest(unittest.TestCase):
             with self.subTest(level=level):
                 self.assertEqual(rows[(level, "weak")]["runs"], runs)
                 self.assertEqual(rows[(level, "weak")]["win_rate"][:4], win[:4] if runs != "0" else "-")
-        with open(os.path.join(out, "records", "level-11", "squadline.kvs")) as f:
-            self.assertEqual(f.read(), "10")
-        # The endless mode from the record the campaign ended with.
-        with open(os.path.join(out, "records", "level-endless", "squadline.kvs")) as f:
-            self.assertEqual(f.read(), "10")
-        self.assertFalse(os.path.exists(os.path.join(out, "records", "level-12")))
+        for c in ("campaign-1", "campaign-3"):
+            with open(os.path.join(out, "records", c, "level-11", "squadline.kvs")) as f:
+                self.assertEqual(f.read(), "10")
+            # The endless mode from the record the campaign ended with.
+            with open(os.path.join(out, "records", c, "level-endless", "squadline.kvs")) as f:
+                self.assertEqual(f.read(), "10")
+            self.assertFalse(os.path.exists(os.path.join(out, "records", c, "level-12")))
+
+    def test_the_campaign_that_never_spends_must_not_reach_the_end(self):
+        def frugal_check(easy, campaigns):
+            os.environ["FAKE_EASY"] = str(easy)
+            try:
+                code, out = self.run_curve("--levels", "1", "--settings", "strong", "--check",
+                                           "--campaigns", str(campaigns))
+            finally:
+                del os.environ["FAKE_EASY"]
+            with open(os.path.join(out, "campaign.jsonl")) as f:
+                lines = [json.loads(line) for line in f if '"frugal-1"' in line]
+            with open(os.path.join(out, "curve.md")) as f:
+                return code, lines, f.read()
+
+        # Without gear the fake strong player wins up to level 4 and loses level 5 every time.
+        code, frugal, md = frugal_check(-15, 2)
+        self.assertEqual(code, 0)
+        self.assertEqual([c["level"] for c in frugal if "attempt" in c], [1, 2, 3, 4, 5, 5, 5, 5])
+        self.assertEqual((frugal[-1]["campaign"], frugal[-1]["reached"], frugal[-1]["levels_won"]), ("stuck", 5, 4))
+        self.assertIn("## Campaign without spending (strong)", md)
+        self.assertIn("## Campaign (strong), seed 2", md)
+
+        code, frugal, md = frugal_check(20, 1)
+        self.assertEqual(code, 1)
+        self.assertEqual(frugal[-1]["campaign"], "won")
+        self.assertIn("frugal-1: the campaign that never spends wins level 32", md)
 
     def test_a_failed_run_is_counted_and_fails_the_check(self):
         os.environ["FAKE_CRASH"] = "1"
