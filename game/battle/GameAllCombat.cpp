@@ -227,13 +227,14 @@ void CGameAll::PlayerBulletAttack() {
     }
 }
 
+// Callers pass finite values only. Below 0 is the first cell; from 0 up the cast is the floor.
 int CGameAll::sEnemyGrid::Column(float x) {
-    const float c = std::floor(x / kCellWidth);
+    const float c = x / kCellWidth;
     return c < 0.0f ? 0 : c >= kColumns - 1 ? kColumns - 1 : static_cast<int>(c);
 }
 
 int CGameAll::sEnemyGrid::Row(float y) {
-    const float c = std::floor(y / kCellHeight);
+    const float c = y / kCellHeight;
     return c < 0.0f ? 0 : c >= kRows - 1 ? kRows - 1 : static_cast<int>(c);
 }
 
