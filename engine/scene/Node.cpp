@@ -503,13 +503,11 @@ bool IsIdentity(const Affine& m) {
     return std::memcmp(&m, &kIdentity, sizeof m) == 0;
 }
 
-// t.then(identity) gives back t bit for bit unless t holds a -0 (x + 0 makes it +0) or a
-// value that is not finite (inf * 0 is NaN).
+// Whether t.then(identity) gives back t bit for bit: it does unless t holds a -0 (x + 0
+// makes it +0) or a value that is not finite (inf * 0 is NaN). Asked of the product itself.
 bool KeptByIdentity(const Affine& t) {
-    uint32_t u[6];
-    std::memcpy(u, &t, sizeof u);
-    auto bad = [](uint32_t x) { return (x == 0x80000000u) | ((x & 0x7f800000u) == 0x7f800000u); };
-    return !(bad(u[0]) | bad(u[1]) | bad(u[2]) | bad(u[3]) | bad(u[4]) | bad(u[5]));
+    const Affine kept = t.then(kIdentity);
+    return std::memcmp(&kept, &t, sizeof t) == 0;
 }
 } // namespace
 
