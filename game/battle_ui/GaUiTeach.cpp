@@ -219,6 +219,7 @@ bool CGaUiTeach::EndOnce(char step, int) {
     ColseOn();
     switch (step) {
     case 0:
+    case 6: // the shop opens on the hero: its upgrade button is shown at once
     case 15:
     case 16:
     case 18:

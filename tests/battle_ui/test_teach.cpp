@@ -150,6 +150,7 @@ TEST_F(TeachTest, FreshRecordRunsTheMenusBattleAndMenusToTheEnd) {
     Start(t, 6);
     EXPECT_TRUE(t->EndOnce(6, 0));
     EXPECT_EQ(t->GetNowStep(), 7);
+    EXPECT_TRUE(Shown(t)); // the hero's upgrade button is pointed at, not left to guess
     EXPECT_TRUE(t->EndOnce(7, 0));
     EXPECT_EQ(t->GetNowStep(), 9);
     EXPECT_TRUE(Shown(t));
