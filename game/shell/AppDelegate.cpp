@@ -19,7 +19,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SetRecordHooks(std::make_unique<CShellRecordHooks>());
     GetUmeng()->Init(0);
     director->setAnimationInterval(1.0 / 60.0);
-    GetZelFunc();
+    GetZelFunc()->Init();
     if (m_nStartLevel >= 0) {
         g_nMapChoose = m_nStartLevel;
         director->runWithScene(CGameScene::scene());
