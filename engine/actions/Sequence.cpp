@@ -22,28 +22,28 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(totalDuration(actions)) {
     double start = 0;
+    m_parts.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) {
             LogError("Sequence: null action skipped");
             continue;
         }
-        m_actions.emplace_back(a);
-        m_starts.push_back(start);
+        m_parts.push_back({a, start});
         start += a->getDuration();
     }
 }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : m_actions)
-        copies.push_back(a->clone());
+    for (const Part& p : m_parts)
+        copies.push_back(p.action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it)
-        reversed.push_back((*it)->reverse());
+    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it)
+        reversed.push_back(it->action->reverse());
     return create(reversed);
 }
 
@@ -54,8 +54,8 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (m_next < m_actions.size() && m_nextStarted && m_actions[m_next]->getTarget())
-        m_actions[m_next]->stop();
+    if (m_next < m_parts.size() && m_nextStarted && m_parts[m_next].action->getTarget())
+        m_parts[m_next].action->stop();
     m_nextStarted = false;
     ActionInterval::stop();
 }
@@ -64,9 +64,9 @@ void Sequence::update(float t) {
     Node* target = m_target;
     if (!target) return;
     double local = t >= 1.0f ? m_duration : static_cast<double>(t) * m_duration;
-    while (m_next < m_actions.size()) {
-        FiniteTimeAction* a = m_actions[m_next].get();
-        double start = m_starts[m_next];
+    while (m_next < m_parts.size()) {
+        FiniteTimeAction* a = m_parts[m_next].action.get();
+        double start = m_parts[m_next].start;
         if (t < 1.0f && local + kTimeEpsilon < start) break;
         if (!m_nextStarted) {
             m_nextStarted = true;

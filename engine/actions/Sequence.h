@@ -26,11 +26,15 @@ public:
     void stop() override;
     void update(float t) override;
 
-    size_t size() const { return m_actions.size(); }
+    size_t size() const { return m_parts.size(); }
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> m_actions;
-    std::vector<double> m_starts; // start time of each action in seconds
+    // Each action with its start time in seconds, side by side: a step reads one table.
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double start;
+    };
+    std::vector<Part> m_parts;
     size_t m_next = 0;            // first action not finished yet
     bool m_nextStarted = false;
 };

@@ -22,8 +22,9 @@ Animate::Animate(Animation* animation)
       m_animation(animation) {
     float total = animation->getTotalDelayUnits();
     float acc = 0;
+    m_keys.reserve(animation->getFrames().size());
     for (const Animation::Frame& f : animation->getFrames()) {
-        m_starts.push_back(total > 0 ? acc / total : 0);
+        m_keys.push_back({total > 0 ? acc / total : 0, f.frame.get()});
         acc += f.delayUnits;
     }
 }
@@ -57,7 +58,6 @@ void Animate::startWithTarget(Node* target) {
     m_current = -1;
     m_executedLoops = 0;
     m_loops = std::max(1u, m_animation->getLoops());
-    m_frameCount = m_animation->getFrames().size();
 }
 
 bool Animate::restartRound() {
@@ -69,7 +69,6 @@ bool Animate::restartRound() {
     m_current = -1;
     m_executedLoops = 0;
     m_loops = std::max(1u, m_animation->getLoops());
-    m_frameCount = m_animation->getFrames().size();
     return true;
 }
 
@@ -81,9 +80,9 @@ void Animate::stop() {
 }
 
 void Animate::update(float t) {
-    if (!m_sprite || m_frameCount == 0) return;
+    if (!m_sprite || m_keys.empty()) return;
     if (t >= 1.0f) {
-        showFrame(static_cast<int>(m_frameCount) - 1);
+        showFrame(static_cast<int>(m_keys.size()) - 1);
         return;
     }
     float scaled = t * static_cast<float>(m_loops);
@@ -96,19 +95,17 @@ void Animate::update(float t) {
     // The frame starts are sorted, so inside the held span the search below gives the
     // current frame again.
     if (m_current >= 0 && p >= m_holdFrom && p < m_holdUntil) return;
-    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), p);
-    showFrame(std::max(0, static_cast<int>(it - m_starts.begin()) - 1));
+    auto it = std::upper_bound(m_keys.begin(), m_keys.end(), p, [](float v, const Key& k) { return v < k.start; });
+    showFrame(std::max(0, static_cast<int>(it - m_keys.begin()) - 1));
 }
 
 void Animate::showFrame(int index) {
     if (index == m_current) return;
-    const auto& frames = m_animation->getFrames();
-    if (static_cast<size_t>(index) >= frames.size()) return;
     m_current = index;
     const auto i = static_cast<size_t>(index);
-    m_holdFrom = i < m_starts.size() ? m_starts[i] : std::numeric_limits<float>::infinity();
-    m_holdUntil = i + 1 < m_starts.size() ? m_starts[i + 1] : std::numeric_limits<float>::infinity();
-    m_sprite->setSpriteFrame(frames[i].frame.get());
+    m_holdFrom = m_keys[i].start;
+    m_holdUntil = i + 1 < m_keys.size() ? m_keys[i + 1].start : std::numeric_limits<float>::infinity();
+    m_sprite->setSpriteFrame(m_keys[i].frame);
 }
 
 } // namespace eng

@@ -2,7 +2,7 @@
 // Plays a frame animation on a Sprite. Frame i shows from the sum of the delays
 // before it; the step that ends the action shows the last frame exactly (or the
 // original frame again when the animation asks to restore it). The animation's
-// frames and loops are read when the Animate starts.
+// frames are read when the Animate is made, its loops when it starts.
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/anim/Animation.h"
@@ -37,13 +37,18 @@ private:
     void showFrame(int index);
 
     RefPtr<Animation> m_animation;
-    std::vector<float> m_starts; // frame start as a fraction of one loop
+    // Each frame with its start as a fraction of one loop, side by side: a frame change
+    // reads one small table. The animation holds the frames.
+    struct Key {
+        float start;
+        SpriteFrame* frame;
+    };
+    std::vector<Key> m_keys;
     RefPtr<SpriteFrame> m_original;
     Sprite* m_sprite = nullptr;
     int m_current = -1;
     unsigned m_executedLoops = 0;
     unsigned m_loops = 1;
-    size_t m_frameCount = 0;
     // The current frame holds while p (the fraction of the loop) stays in [m_holdFrom,
     // m_holdUntil): a looping pickup changes frame every few steps, and most steps then
     // touch nothing but this object.
