@@ -1,5 +1,7 @@
 #include "engine/base/Ref.h"
 
+#include "engine/base/BlockCache.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -16,6 +18,14 @@ Ref::Ref() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) 
 
 Ref::~Ref() {
     g_liveRefs.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* Ref::operator new(std::size_t size) {
+    return blockcache::Allocate(size);
+}
+
+void Ref::operator delete(void* block, std::size_t size) noexcept {
+    blockcache::Free(block, size);
 }
 
 int Ref::liveCount() {

@@ -25,6 +25,10 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
+    // Every engine object lives in a block the block cache keeps for reuse.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     // Inline: every RefPtr copy, every child list and every pass goes through these.
     void retain() {
         assert(m_refCount > 0);

@@ -1,9 +1,15 @@
+#include "engine/base/BlockCache.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Random31.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace eng;
 
@@ -89,4 +95,37 @@ TEST(Utf8, ValidationTruncationAndDecode) {
     std::string s = "a中";
     utf8::popBack(s);
     EXPECT_EQ(s, "a");
+}
+
+TEST(BlockCache, ReusesSmallBlocksUpToItsBound) {
+    if (!blockcache::Enabled()) GTEST_SKIP() << "sanitizer build: every block comes from the heap";
+    struct Case {
+        size_t size, again; // freed at `size`, asked for again at `again`
+        bool reused;
+    };
+    const Case cases[] = {{1, 16, true}, {17, 32, true}, {32, 33, false}, {1024, 1009, true}, {1025, 1025, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        void* a = blockcache::Allocate(c.size);
+        std::memset(a, 0xab, c.size);
+        const size_t kept = blockcache::CachedBlocks(c.size);
+        blockcache::Free(a, c.size);
+        EXPECT_EQ(blockcache::CachedBlocks(c.size), kept + (c.size <= 1024 ? 1 : 0));
+        void* b = blockcache::Allocate(c.again);
+        ASSERT_GE(malloc_usable_size(b), c.again); // a reused block is big enough
+        std::memset(b, 0xcd, c.again);
+        if (c.reused) {
+            EXPECT_EQ(a, b);
+        } else if (c.size <= 1024) {
+            EXPECT_NE(a, b); // still waiting for its own size
+        }
+        blockcache::Free(b, c.again);
+    }
+    // One size keeps at most 512 KiB; the rest goes back to the heap.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 600; ++i)
+        blocks.push_back(blockcache::Allocate(1000));
+    for (void* b : blocks)
+        blockcache::Free(b, 1000);
+    EXPECT_EQ(blockcache::CachedBlocks(1000), 512u * 1024 / 1008);
 }
