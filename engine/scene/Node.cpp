@@ -181,6 +181,9 @@ void Node::addChildNode(Node* child, int zOrder, std::optional<int> tag) {
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = g_nextArrival++;
+    // A full list with holes closes them rather than growing: a layer whose children
+    // come and go between looks at it keeps its size.
+    if (m_childHoles && m_children.size() == m_children.capacity()) compactChildren();
     child->m_indexInParent = m_children.size();
     m_children.emplace_back(child);
     m_reorderDirty = true;

@@ -377,3 +377,27 @@ TEST_F(SceneTest, BurstsOfRemovalsKeepTheOrderAndEveryLookup) {
                             [](const std::string& e) { return e.find(":dtor") != std::string::npos; }),
               13);
 }
+
+// Headless runs may never look at a layer between removals and additions (the verifier
+// draws nothing): its list must not grow with the churn.
+TEST_F(SceneTest, ChildrenThatComeAndGoUnseenKeepTheListSmall) {
+    Node* layer = Node::create();
+    scene->addChild(layer);
+    std::vector<Node*> live;
+    for (int i = 0; i < 8; ++i) {
+        live.push_back(Node::create());
+        layer->addChild(live.back(), 0, i);
+    }
+    for (int i = 8; i < 10008; ++i) {
+        layer->removeChild(live.front(), true);
+        live.erase(live.begin());
+        live.push_back(Node::create());
+        layer->addChild(live.back(), 0, i);
+        if (i % 500 == 0) steps(1);
+    }
+    ASSERT_EQ(layer->getChildrenCount(), 8u);
+    const auto& kids = layer->getChildren();
+    EXPECT_LE(kids.capacity(), 32u);
+    for (size_t k = 0; k < kids.size(); ++k) // still in arrival order
+        EXPECT_EQ(kids[k]->getTag(), 10000 + static_cast<int>(k));
+}
