@@ -436,6 +436,16 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
         if (set.atlases[i].sheet.empty()) own.push_back(i);
     const size_t nSheets = set.sheets.size(), nAtlases = nSheets + own.size();
     size_t total = nAtlases + set.pictures.size();
+    // A sheet or atlas just built is counted; a partly failed one is rebuilt next time,
+    // once its sources are mended.
+    auto builtAtlas = [&](bool ok, int errors, const std::string& stamp, const ContentHash& h) {
+        std::lock_guard<std::mutex> l(mu);
+        report.errors += errors + (ok ? 0 : 1);
+        if (ok) {
+            ++report.atlasesBuilt;
+            ContentHash::writeStamp(stamp, errors == 0 ? h.hex() : "incomplete");
+        }
+    };
     ParallelFor(total, options.jobs, [&](size_t i) {
         ContentHash h;
         h.add(kCompilerVersion);
@@ -463,12 +473,7 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
             }
             int errors = 0;
             bool ok = buildSheet(sh, set.atlases, options.outDir, options.padding, options.maxSide, errors);
-            std::lock_guard<std::mutex> l(mu);
-            report.errors += errors + (ok ? 0 : 1);
-            if (ok) {
-                ++report.atlasesBuilt;
-                ContentHash::writeStamp(stamp, errors == 0 ? h.hex() : "incomplete");
-            }
+            builtAtlas(ok, errors, stamp, h);
             return;
         }
         if (i < nAtlases) {
@@ -492,13 +497,7 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
             }
             int errors = 0;
             bool ok = buildAtlas(a, options.outDir, options.padding, options.maxSide, errors);
-            std::lock_guard<std::mutex> l(mu);
-            report.errors += errors + (ok ? 0 : 1);
-            if (ok) {
-                ++report.atlasesBuilt;
-                // A partly failed atlas is rebuilt next time, once its sources are mended.
-                ContentHash::writeStamp(stamp, errors == 0 ? h.hex() : "incomplete");
-            }
+            builtAtlas(ok, errors, stamp, h);
             return;
         }
         const PictureSource& p = set.pictures[i - nAtlases];

@@ -52,6 +52,18 @@ int nextPow2(int v) {
     return p;
 }
 
+// The padded area of all rectangles and the widest and tallest one: no sheet can be smaller.
+std::tuple<long long, int, int> extent(const std::vector<PixelRect>& sizes, int padding) {
+    long long area = 0;
+    int maxW = 1, maxH = 1;
+    for (const PixelRect& s : sizes) {
+        area += static_cast<long long>(s.w + padding) * (s.h + padding);
+        maxW = std::max(maxW, s.w + 2 * padding);
+        maxH = std::max(maxH, s.h + 2 * padding);
+    }
+    return {area, maxW, maxH};
+}
+
 } // namespace
 
 bool MaxRectsPacker::packInto(const std::vector<PixelRect>& sizes, int padding, int width, int height,
@@ -90,13 +102,7 @@ bool MaxRectsPacker::packInto(const std::vector<PixelRect>& sizes, int padding, 
 
 MaxRectsPacker::Result MaxRectsPacker::pack(const std::vector<PixelRect>& sizes, int padding, int maxSide) {
     Result r;
-    long long area = 0;
-    int maxW = 1, maxH = 1;
-    for (const PixelRect& s : sizes) {
-        area += static_cast<long long>(s.w + padding) * (s.h + padding);
-        maxW = std::max(maxW, s.w + 2 * padding);
-        maxH = std::max(maxH, s.h + 2 * padding);
-    }
+    const auto [area, maxW, maxH] = extent(sizes, padding);
     // Candidate sizes ordered by area, then squarer first.
     std::vector<std::pair<int, int>> candidates;
     for (int w = nextPow2(maxW); w <= maxSide; w <<= 1)
@@ -123,13 +129,7 @@ MaxRectsPacker::Result MaxRectsPacker::pack(const std::vector<PixelRect>& sizes,
 MaxRectsPacker::Result MaxRectsPacker::packCompact(const std::vector<PixelRect>& sizes, int padding,
                                                    int maxSide) {
     Result best;
-    long long area = 0;
-    int maxW = 1, maxH = 1;
-    for (const PixelRect& s : sizes) {
-        area += static_cast<long long>(s.w + padding) * (s.h + padding);
-        maxW = std::max(maxW, s.w + 2 * padding);
-        maxH = std::max(maxH, s.h + 2 * padding);
-    }
+    const auto [area, maxW, maxH] = extent(sizes, padding);
     auto roundUp = [](long long v) { return static_cast<int>((v + kCompactStep - 1) / kCompactStep * kCompactStep); };
     std::vector<PixelRect> placed;
     for (int w = nextPow2(maxW); w <= maxSide; w <<= 1) {
