@@ -98,7 +98,15 @@ TEST(Utf8, ValidationTruncationAndDecode) {
 }
 
 TEST(BlockCache, ReusesSmallBlocksUpToItsBound) {
-    if (!blockcache::Enabled()) GTEST_SKIP() << "sanitizer build: every block comes from the heap";
+    if (!blockcache::Enabled()) {
+        // Sanitizer build: every block comes from the heap and goes straight back,
+        // so a use after free is still caught.
+        void* a = blockcache::Allocate(64);
+        ASSERT_GE(malloc_usable_size(a), 64u);
+        blockcache::Free(a, 64);
+        EXPECT_EQ(blockcache::CachedBlocks(64), 0u);
+        return;
+    }
     struct Case {
         size_t size, again; // freed at `size`, asked for again at `again`
         bool reused;
