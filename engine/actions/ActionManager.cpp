@@ -20,25 +20,15 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::TargetEntry* ActionManager::findEntry(const Node* target) const {
-    if (!target) return nullptr;
-    if (target->m_actionSlot.owner == this) return static_cast<TargetEntry*>(target->m_actionSlot.entry);
-    if (m_index.empty()) return nullptr;
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : it->second;
+    return target ? m_index.find(this, target->m_actionSlot, target) : nullptr;
 }
 
 void ActionManager::indexEntry(Node* target, TargetEntry* e) {
-    if (!target->m_actionSlot.owner)
-        target->m_actionSlot = {this, e};
-    else
-        m_index[target] = e;
+    m_index.add(this, target->m_actionSlot, target, e);
 }
 
 void ActionManager::unindexEntry(Node* target) {
-    if (target->m_actionSlot.owner == this)
-        target->m_actionSlot = {};
-    else
-        m_index.erase(target);
+    m_index.remove(this, target->m_actionSlot, target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -218,17 +208,7 @@ void ActionManager::compact() {
     m_dirty.clear();
     if (!m_hasDead) return;
     m_hasDead = false;
-    // A stable sweep: the live entries keep their order, which is the update order.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i]->dead) {
-            if (kept != i) m_entries[kept] = std::move(m_entries[i]);
-            ++kept;
-        } else if (m_spare.size() < kMaxSpare) {
-            m_spare.push_back(std::move(m_entries[i]));
-        }
-    }
-    m_entries.resize(kept);
+    SweepDeadEntries(m_entries, m_spare, kMaxSpare);
 }
 
 void ActionManager::beginFrame() {

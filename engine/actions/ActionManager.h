@@ -8,10 +8,10 @@
 // first action, each target's actions in the order they were added.
 
 #include "engine/actions/Action.h"
+#include "engine/scene/EntryIndex.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -73,7 +73,7 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries;
     // Targets whose node slot another manager holds.
-    std::unordered_map<const Node*, TargetEntry*> m_index;
+    EntryIndex<TargetEntry> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with removed actions, for the next compaction
     // Swept entries kept for reuse with their slot storage: effects and bullets come and
     // go by the hundred every frame.

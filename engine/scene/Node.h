@@ -254,13 +254,6 @@ protected:
 private:
     friend class Scheduler;
     friend class ActionManager;
-    // Where a scheduler or an action manager keeps this node's entry, so a lookup is one
-    // read instead of a hash. The first manager to need a slot owns it while the entry lives.
-    struct EntrySlot {
-        const void* owner = nullptr;
-        void* entry = nullptr;
-    };
-
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
     // Where the child sits in m_children, or m_children.size() when it is not there.
@@ -290,6 +283,7 @@ private:
     RefPtr<Ref> m_userObject;
     bool m_running = false;
     bool m_paused = false;
+    // Where the scheduler and the action manager keep this node's entries.
     EntrySlot m_timerSlot;
     EntrySlot m_updateSlot;
     EntrySlot m_actionSlot;

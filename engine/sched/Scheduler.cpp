@@ -47,9 +47,7 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
     // Nodes may outlive the scheduler: leave no slot pointing at it.
     for (auto& e : m_entries)
-        if (!e->dead && e->target) {
-            if (e->target->m_timerSlot.owner == this) e->target->m_timerSlot = {};
-        }
+        if (!e->dead && e->target) m_index.remove(this, e->target->m_timerSlot, e->target.get());
     for (auto* list : {&m_updates, &m_pendingUpdates})
         for (auto& u : *list)
             if (!u->dead && u->target) unindexUpdate(u->target.get());
@@ -60,11 +58,7 @@ void Scheduler::setTimeScale(float scale) {
 }
 
 Scheduler::TargetEntry* Scheduler::findEntry(const Node* target) const {
-    if (!target) return nullptr;
-    if (target->m_timerSlot.owner == this) return static_cast<TargetEntry*>(target->m_timerSlot.entry);
-    if (m_index.empty()) return nullptr;
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : it->second;
+    return target ? m_index.find(this, target->m_timerSlot, target) : nullptr;
 }
 
 Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) {
@@ -82,33 +76,20 @@ Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) 
     entry->paused = paused;
     TargetEntry* raw = entry.get();
     m_entries.push_back(std::move(entry));
-    if (!target->m_timerSlot.owner)
-        target->m_timerSlot = {this, raw};
-    else
-        m_index[target] = raw;
+    m_index.add(this, target->m_timerSlot, target, raw);
     return raw;
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const Node* target) const {
-    if (!target) return nullptr;
-    if (target->m_updateSlot.owner == this) return static_cast<UpdateEntry*>(target->m_updateSlot.entry);
-    if (m_updateIndex.empty()) return nullptr;
-    auto it = m_updateIndex.find(target);
-    return it == m_updateIndex.end() ? nullptr : it->second;
+    return target ? m_updateIndex.find(this, target->m_updateSlot, target) : nullptr;
 }
 
 void Scheduler::indexUpdate(Node* target, UpdateEntry* u) {
-    if (!target->m_updateSlot.owner || target->m_updateSlot.owner == this)
-        target->m_updateSlot = {this, u};
-    else
-        m_updateIndex[target] = u;
+    m_updateIndex.add(this, target->m_updateSlot, target, u);
 }
 
 void Scheduler::unindexUpdate(Node* target) {
-    if (target->m_updateSlot.owner == this)
-        target->m_updateSlot = {};
-    else
-        m_updateIndex.erase(target);
+    m_updateIndex.remove(this, target->m_updateSlot, target);
 }
 
 std::unique_ptr<Scheduler::Timer> Scheduler::newTimer() {
@@ -222,10 +203,7 @@ void Scheduler::detach(TargetEntry* entry) {
     m_needsCompact = true;
     m_hasDead = true;
     Node* target = entry->target.get();
-    if (target->m_timerSlot.owner == this)
-        target->m_timerSlot = {};
-    else
-        m_index.erase(target);
+    m_index.remove(this, target->m_timerSlot, target);
     dropTarget(entry->target);
 }
 
@@ -379,17 +357,7 @@ void Scheduler::compact() {
         m_needsCompact = false;
         if (m_hasDead) {
             m_hasDead = false;
-            // A stable sweep: the live entries keep their order, which is the pass order.
-            size_t kept = 0;
-            for (size_t i = 0; i < m_entries.size(); ++i) {
-                if (!m_entries[i]->dead) {
-                    if (kept != i) m_entries[kept] = std::move(m_entries[i]);
-                    ++kept;
-                } else if (m_spareEntries.size() < kMaxSpare) {
-                    m_spareEntries.push_back(std::move(m_entries[i]));
-                }
-            }
-            m_entries.resize(kept);
+            SweepDeadEntries(m_entries, m_spareEntries, kMaxSpare);
         }
     }
     compactUpdates();

@@ -29,13 +29,13 @@
 // and autoreleased after it, so a callback may remove its own node.
 
 #include "engine/base/Ref.h"
+#include "engine/scene/EntryIndex.h"
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -152,11 +152,11 @@ private:
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
     // Targets whose node slot another scheduler holds; the rest are found through the node.
-    std::unordered_map<const Node*, TargetEntry*> m_index;
+    EntryIndex<TargetEntry> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with dead timers, for the next compaction
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;        // sorted by priority, stable
     std::vector<std::unique_ptr<UpdateEntry>> m_pendingUpdates; // added during a pass
-    std::unordered_map<const Node*, UpdateEntry*> m_updateIndex; // as m_index
+    EntryIndex<UpdateEntry> m_updateIndex; // as m_index
     // Swept entries and timers kept for reuse: bullets and effects schedule and drop
     // one-shot timers by the hundred every frame.
     std::vector<std::unique_ptr<TargetEntry>> m_spareEntries;
