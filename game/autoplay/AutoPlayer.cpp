@@ -529,27 +529,12 @@ void CAutoPlayer::AddVolley(const MonTurret& rec, float muzzle, eng::Vec2 at, en
         line(eng::Vec2(), d);
         return;
     }
-    // As the turret lays its lines out.
+    // Laid out as the turret lays its lines.
     eng::Vec2 m(std::sin(d) * muzzle, std::cos(d) * muzzle);
-    const float s = rec.AngleChange;
-    const float half = rec.LineOffset != 0.0f ? s * 0.5f : 0.0f;
-    if (rec.LineType == 0) {
-        if (rec.LineOffset == 0.0f) line(m, d);
-        eng::Vec2 right(std::sin(d + kPi / 2), std::cos(d + kPi / 2));
-        eng::Vec2 left(std::sin(d - kPi / 2), std::cos(d - kPi / 2));
-        for (int i = 0; i < rec.LineHalf; ++i) {
-            float k = s * static_cast<float>(i + 1) - half;
-            line(m + right * k, d);
-            line(m + left * k, d);
-        }
-    } else if (rec.LineType == 1) {
-        if (rec.LineOffset == 0.0f) line(m, d);
-        for (int i = 1; i <= rec.LineHalf; ++i) {
-            float k = static_cast<float>(i) * s - half;
-            line(m, d + k);
-            line(m, d - k);
-        }
-    }
+    if (rec.LineType == 0)
+        CEnemyTurret::LayParallel(rec, m, d, line);
+    else if (rec.LineType == 1)
+        CEnemyTurret::LayFan(rec, m, d, line);
 }
 
 void CAutoPlayer::ForeseeTurrets(eng::Node* turrets, eng::Vec2 drift) {

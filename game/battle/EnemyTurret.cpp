@@ -155,33 +155,11 @@ void CEnemyTurret::SetLineOne(eng::Vec2 spawn, float direction) {
 }
 
 void CEnemyTurret::SendLine(eng::Vec2 m, float d) {
-    float s = m_Record.AngleChange;
-    float half = 0.0f;
-    if (m_Record.LineOffset != 0.0f)
-        half = s * 0.5f;
-    else
-        SetLineOne(m, d);
-    eng::Vec2 right(std::sin(d + kPi / 2), std::cos(d + kPi / 2));
-    eng::Vec2 left(std::sin(d - kPi / 2), std::cos(d - kPi / 2));
-    for (int i = 0; i < m_Record.LineHalf; ++i) {
-        float k = s * static_cast<float>(i + 1) - half;
-        SetLineOne(m + right * k, d);
-        SetLineOne(m + left * k, d);
-    }
+    LayParallel(m_Record, m, d, [this](eng::Vec2 spawn, float dir) { SetLineOne(spawn, dir); });
 }
 
 void CEnemyTurret::SendScatter(eng::Vec2 m, float d) {
-    float s = m_Record.AngleChange;
-    float half = 0.0f;
-    if (m_Record.LineOffset != 0.0f)
-        half = s * 0.5f;
-    else
-        SetLineOne(m, d);
-    for (int i = 1; i <= m_Record.LineHalf; ++i) {
-        float k = static_cast<float>(i) * s - half;
-        SetLineOne(m, d + k);
-        SetLineOne(m, d - k);
-    }
+    LayFan(m_Record, m, d, [this](eng::Vec2 spawn, float dir) { SetLineOne(spawn, dir); });
 }
 
 void CEnemyTurret::UpdataJujiAim(float) {

@@ -7,6 +7,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
+
 namespace eng {
 class SpriteBatchNode;
 }
@@ -35,6 +37,13 @@ public:
     void SendLine(eng::Vec2 muzzle, float direction);
     void SendScatter(eng::Vec2 muzzle, float direction);
     void SetLineOne(eng::Vec2 spawn, float direction);
+    // How a volley's lines leave the muzzle point m facing d (radians): parallel lines
+    // (SendLine) or a fan (SendScatter), line(spawn, direction) for each in firing order.
+    // The autoplayer foresees volleys through the same layout.
+    template <class Fn>
+    static void LayParallel(const MonTurret& record, eng::Vec2 m, float d, Fn&& line);
+    template <class Fn>
+    static void LayFan(const MonTurret& record, eng::Vec2 m, float d, Fn&& line);
 
     bool IsLaserImpat(eng::Vec2 point, float radius) const;
     void SetLaserAtt() { m_bLaser = false; }
@@ -73,3 +82,36 @@ private:
     eng::Sprite* m_pGlow = nullptr;
     eng::Sprite* m_pBeam = nullptr;
 };
+
+template <class Fn>
+void CEnemyTurret::LayParallel(const MonTurret& record, eng::Vec2 m, float d, Fn&& line) {
+    constexpr float kQuarterTurn = 3.1415927f / 2;
+    const float s = record.AngleChange;
+    float half = 0.0f;
+    if (record.LineOffset != 0.0f)
+        half = s * 0.5f;
+    else
+        line(m, d);
+    eng::Vec2 right(std::sin(d + kQuarterTurn), std::cos(d + kQuarterTurn));
+    eng::Vec2 left(std::sin(d - kQuarterTurn), std::cos(d - kQuarterTurn));
+    for (int i = 0; i < record.LineHalf; ++i) {
+        float k = s * static_cast<float>(i + 1) - half;
+        line(m + right * k, d);
+        line(m + left * k, d);
+    }
+}
+
+template <class Fn>
+void CEnemyTurret::LayFan(const MonTurret& record, eng::Vec2 m, float d, Fn&& line) {
+    const float s = record.AngleChange;
+    float half = 0.0f;
+    if (record.LineOffset != 0.0f)
+        half = s * 0.5f;
+    else
+        line(m, d);
+    for (int i = 1; i <= record.LineHalf; ++i) {
+        float k = static_cast<float>(i) * s - half;
+        line(m, d + k);
+        line(m, d - k);
+    }
+}
