@@ -8,7 +8,7 @@
 // first action, each target's actions in the order they were added.
 
 #include "engine/actions/Action.h"
-#include "engine/scene/EntryIndex.h"
+#include "engine/base/EntryIndex.h"
 
 #include <cstdint>
 #include <memory>

@@ -29,7 +29,7 @@
 // and autoreleased after it, so a callback may remove its own node.
 
 #include "engine/base/Ref.h"
-#include "engine/scene/EntryIndex.h"
+#include "engine/base/EntryIndex.h"
 
 #include <cstdint>
 #include <functional>

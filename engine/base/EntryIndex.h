@@ -7,34 +7,32 @@
 
 namespace eng {
 
-class Node;
-
-// Where a scheduler or an action manager keeps a node's entry, on the node itself, so a
-// lookup is one read instead of a hash. The first manager to need the slot owns it
-// while the entry lives.
+// Where a manager (the scheduler, the action manager) keeps an object's entry, on the
+// object itself, so a lookup is one read instead of a hash. The first manager to need
+// the slot owns it while the entry lives.
 struct EntrySlot {
     const void* owner = nullptr;
     void* entry = nullptr;
 };
 
-// A manager's entries by node: through the node's slot when this manager owns it, else
-// through a hash kept for the rare second manager of the same kind.
+// A manager's entries by object: through the object's slot when this manager owns it,
+// else through a hash kept for the rare second manager of the same kind.
 template <class Entry>
 class EntryIndex {
 public:
-    Entry* find(const void* owner, const EntrySlot& slot, const Node* target) const {
+    Entry* find(const void* owner, const EntrySlot& slot, const void* target) const {
         if (slot.owner == owner) return static_cast<Entry*>(slot.entry);
         if (m_others.empty()) return nullptr;
         auto it = m_others.find(target);
         return it == m_others.end() ? nullptr : it->second;
     }
-    void add(const void* owner, EntrySlot& slot, const Node* target, Entry* entry) {
+    void add(const void* owner, EntrySlot& slot, const void* target, Entry* entry) {
         if (!slot.owner || slot.owner == owner)
             slot = {owner, entry};
         else
             m_others[target] = entry;
     }
-    void remove(const void* owner, EntrySlot& slot, const Node* target) {
+    void remove(const void* owner, EntrySlot& slot, const void* target) {
         if (slot.owner == owner)
             slot = {};
         else
@@ -43,7 +41,7 @@ public:
     void clear() { m_others.clear(); }
 
 private:
-    std::unordered_map<const Node*, Entry*> m_others;
+    std::unordered_map<const void*, Entry*> m_others;
 };
 
 // Drops the dead entries, the live ones keeping their order (the pass order); up to
