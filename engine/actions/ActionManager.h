@@ -9,6 +9,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/EntryIndex.h"
+#include "engine/sched/Scheduler.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,7 @@
 
 namespace eng {
 
-class ActionManager {
+class ActionManager final : public FramePass {
 public:
     ActionManager();
     ~ActionManager();
@@ -41,9 +42,9 @@ public:
 
     // Called by the Scheduler's beginFrame. A driver that never calls it gets
     // one frame per update().
-    void beginFrame();
+    void beginFrame() override;
     // dt is already scaled (the Scheduler calls this at the end of its pass).
-    void update(float dt);
+    void update(float dt) override;
 
     size_t runningActionCount() const;
 

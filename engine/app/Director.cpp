@@ -17,7 +17,7 @@ Director* Director::getInstance() {
 }
 
 Director::Director() {
-    m_scheduler.setActionManager(&m_actionManager);
+    m_scheduler.setActionPass(&m_actionManager);
 }
 
 Director::~Director() {

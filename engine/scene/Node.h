@@ -32,7 +32,7 @@ class ActionManager;
 
 constexpr int kNodeTagInvalid = -1;
 
-class Node : public Ref {
+class Node : public SchedulerTarget {
 public:
     static Node* create();
     Node();
@@ -181,7 +181,7 @@ public:
     // update(dt) every frame, before the timers; lower priority first.
     void scheduleUpdate(int priority = 0);
     void unscheduleUpdate();
-    virtual void update(float dt);
+    void update(float dt) override;
 
     // --- actions --------------------------------------------------------
     Action* runAction(Action* action);
@@ -252,7 +252,6 @@ protected:
     bool m_cascadeColor = false;
 
 private:
-    friend class Scheduler;
     friend class ActionManager;
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
@@ -283,9 +282,7 @@ private:
     RefPtr<Ref> m_userObject;
     bool m_running = false;
     bool m_paused = false;
-    // Where the scheduler and the action manager keep this node's entries.
-    EntrySlot m_timerSlot;
-    EntrySlot m_updateSlot;
+    // Where the action manager keeps this node's entry (the scheduler's are in the base).
     EntrySlot m_actionSlot;
 };
 

@@ -1,8 +1,6 @@
 #include "engine/sched/Scheduler.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 
@@ -23,7 +21,7 @@ struct Scheduler::Timer {
 };
 
 struct Scheduler::TargetEntry {
-    RefPtr<Node> target;
+    RefPtr<SchedulerTarget> target;
     std::vector<std::unique_ptr<Timer>> timers;
     bool paused = false;
     bool dead = false;
@@ -31,7 +29,7 @@ struct Scheduler::TargetEntry {
 };
 
 struct Scheduler::UpdateEntry {
-    RefPtr<Node> target;
+    RefPtr<SchedulerTarget> target;
     int priority = 0;
     bool paused = false;
     bool dead = false;
@@ -45,7 +43,7 @@ constexpr size_t kMaxSpare = 4096;
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
-    // Nodes may outlive the scheduler: leave no slot pointing at it.
+    // Targets may outlive the scheduler: leave no slot pointing at it.
     for (auto& e : m_entries)
         if (!e->dead && e->target) m_index.remove(this, e->target->m_timerSlot, e->target.get());
     for (auto* list : {&m_updates, &m_pendingUpdates})
@@ -57,11 +55,11 @@ void Scheduler::setTimeScale(float scale) {
     m_timeScale = scale < 0 ? 0.0f : scale;
 }
 
-Scheduler::TargetEntry* Scheduler::findEntry(const Node* target) const {
+Scheduler::TargetEntry* Scheduler::findEntry(const SchedulerTarget* target) const {
     return target ? m_index.find(this, target->m_timerSlot, target) : nullptr;
 }
 
-Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) {
+Scheduler::TargetEntry* Scheduler::findOrCreateEntry(SchedulerTarget* target, bool paused) {
     if (TargetEntry* e = findEntry(target)) return e;
     std::unique_ptr<TargetEntry> entry;
     if (m_spareEntries.empty()) {
@@ -80,15 +78,15 @@ Scheduler::TargetEntry* Scheduler::findOrCreateEntry(Node* target, bool paused) 
     return raw;
 }
 
-Scheduler::UpdateEntry* Scheduler::findUpdate(const Node* target) const {
+Scheduler::UpdateEntry* Scheduler::findUpdate(const SchedulerTarget* target) const {
     return target ? m_updateIndex.find(this, target->m_updateSlot, target) : nullptr;
 }
 
-void Scheduler::indexUpdate(Node* target, UpdateEntry* u) {
+void Scheduler::indexUpdate(SchedulerTarget* target, UpdateEntry* u) {
     m_updateIndex.add(this, target->m_updateSlot, target, u);
 }
 
-void Scheduler::unindexUpdate(Node* target) {
+void Scheduler::unindexUpdate(SchedulerTarget* target) {
     m_updateIndex.remove(this, target->m_updateSlot, target);
 }
 
@@ -132,15 +130,15 @@ Scheduler::Timer* Scheduler::findTimer(const TargetEntry* entry, SEL_SCHEDULE se
     return nullptr;
 }
 
-void Scheduler::addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused) {
+void Scheduler::addTimer(SchedulerTarget* target, std::unique_ptr<Timer> timer, bool paused) {
     TargetEntry* entry = findOrCreateEntry(target, paused);
     timer->firstFrame = m_frame + 1;
     timer->inDelay = timer->delay > 0;
     entry->timers.push_back(std::move(timer));
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay,
-                         bool paused) {
+void Scheduler::schedule(SEL_SCHEDULE selector, SchedulerTarget* target, float interval, unsigned repeat,
+                         float delay, bool paused) {
     if (!target || !selector) {
         LogError("Scheduler: schedule without a target or function");
         return;
@@ -157,7 +155,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, un
     addTimer(target, std::move(timer), paused);
 }
 
-void Scheduler::schedule(std::function<void(float)> callback, Node* target, const std::string& key,
+void Scheduler::schedule(std::function<void(float)> callback, SchedulerTarget* target, const std::string& key,
                          float interval, unsigned repeat, float delay, bool paused) {
     if (!target || !callback) {
         LogError("Scheduler: schedule '%s' without a target or callback", key.c_str());
@@ -202,30 +200,30 @@ void Scheduler::detach(TargetEntry* entry) {
     entry->dead = true;
     m_needsCompact = true;
     m_hasDead = true;
-    Node* target = entry->target.get();
+    SchedulerTarget* target = entry->target.get();
     m_index.remove(this, target->m_timerSlot, target);
     dropTarget(entry->target);
 }
 
-void Scheduler::unschedule(SEL_SCHEDULE selector, Node* target) {
+void Scheduler::unschedule(SEL_SCHEDULE selector, SchedulerTarget* target) {
     TargetEntry* entry = findEntry(target);
     if (Timer* t = findTimer(entry, selector, nullptr)) removeTimer(entry, t);
 }
 
-void Scheduler::unschedule(const std::string& key, Node* target) {
+void Scheduler::unschedule(const std::string& key, SchedulerTarget* target) {
     TargetEntry* entry = findEntry(target);
     if (Timer* t = findTimer(entry, nullptr, &key)) removeTimer(entry, t);
 }
 
-bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Node* target) const {
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const SchedulerTarget* target) const {
     return findTimer(findEntry(target), selector, nullptr) != nullptr;
 }
 
-bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
+bool Scheduler::isScheduled(const std::string& key, const SchedulerTarget* target) const {
     return findTimer(findEntry(target), nullptr, &key) != nullptr;
 }
 
-void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+void Scheduler::scheduleUpdate(SchedulerTarget* target, int priority, bool paused) {
     if (!target) return;
     if (UpdateEntry* old = findUpdate(target)) {
         if (old->priority == priority) return;
@@ -245,7 +243,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     if (!m_inPass) compactUpdates();
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
+void Scheduler::unscheduleUpdate(SchedulerTarget* target) {
     UpdateEntry* u = findUpdate(target);
     if (!u) return;
     u->dead = true;
@@ -254,11 +252,11 @@ void Scheduler::unscheduleUpdate(Node* target) {
     if (!m_inPass) compactUpdates();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const {
+bool Scheduler::isUpdateScheduled(const SchedulerTarget* target) const {
     return findUpdate(target) != nullptr;
 }
 
-void Scheduler::unscheduleAllForTarget(Node* target) {
+void Scheduler::unscheduleAllForTarget(SchedulerTarget* target) {
     if (TargetEntry* entry = findEntry(target)) {
         for (auto& t : entry->timers)
             t->dead = true;
@@ -285,17 +283,17 @@ void Scheduler::unscheduleAll() {
     if (!m_inPass) compact();
 }
 
-void Scheduler::pauseTarget(Node* target) {
+void Scheduler::pauseTarget(SchedulerTarget* target) {
     if (TargetEntry* e = findEntry(target)) e->paused = true;
     if (UpdateEntry* u = findUpdate(target)) u->paused = true;
 }
 
-void Scheduler::resumeTarget(Node* target) {
+void Scheduler::resumeTarget(SchedulerTarget* target) {
     if (TargetEntry* e = findEntry(target)) e->paused = false;
     if (UpdateEntry* u = findUpdate(target)) u->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const Node* target) const {
+bool Scheduler::isTargetPaused(const SchedulerTarget* target) const {
     if (TargetEntry* e = findEntry(target)) return e->paused;
     UpdateEntry* u = findUpdate(target);
     return u && u->paused;
@@ -309,7 +307,8 @@ size_t Scheduler::timerCount() const {
     return n;
 }
 
-void Scheduler::visitTimers(const Node* target, const std::function<void(const TimerState&)>& visit) const {
+void Scheduler::visitTimers(const SchedulerTarget* target,
+                            const std::function<void(const TimerState&)>& visit) const {
     const TargetEntry* entry = findEntry(target);
     if (!entry) return;
     for (const auto& t : entry->timers) {
@@ -326,9 +325,9 @@ void Scheduler::visitTimers(const Node* target, const std::function<void(const T
     }
 }
 
-void Scheduler::dropTarget(RefPtr<Node>& target) {
+void Scheduler::dropTarget(RefPtr<SchedulerTarget>& target) {
     // Released at the end of the frame, never inside whatever unscheduled it.
-    if (Node* n = target.get()) {
+    if (SchedulerTarget* n = target.get()) {
         n->retain();
         n->autorelease();
     }
@@ -398,7 +397,7 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
     bool last = timer->repeat != kRepeatForever && timer->timesRun > timer->repeat;
     if (last) removeTimer(entry, timer); // before the call, so the callback may schedule it anew
     // The entry holds its target through the pass: entries are dropped only after it.
-    Node* target = entry->target.get();
+    SchedulerTarget* target = entry->target.get();
     if (timer->callback) {
         // Copy: the callback may unschedule (and so free the capture of) its own timer later in the pass.
         auto fn = timer->callback;
@@ -411,7 +410,7 @@ void Scheduler::runTimer(TargetEntry* entry, Timer* timer, float dt) {
 void Scheduler::beginFrame() {
     ++m_frame;
     m_frameBegun = true;
-    if (m_actionManager) m_actionManager->beginFrame();
+    if (m_actionPass) m_actionPass->beginFrame();
 }
 
 void Scheduler::update(float dt) {
@@ -451,7 +450,7 @@ void Scheduler::update(float dt) {
     m_inPass = false;
     compact();
 
-    if (m_actionManager) m_actionManager->update(scaled);
+    if (m_actionPass) m_actionPass->update(scaled);
 }
 
 } // namespace eng

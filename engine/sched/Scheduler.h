@@ -1,7 +1,7 @@
 #pragma once
 // Timers of nodes, the per-frame update pass and the one global time scale.
 //
-// A timer belongs to a target node and a member function (or a keyed
+// A timer belongs to a target (a node) and a member function (or a keyed
 // std::function). Rules the game's timings rely on:
 // - A timer starts counting in the frame after the one it was scheduled in,
 //   wherever in the frame that was (an input handler, a timer, an action's
@@ -22,14 +22,15 @@
 //
 // Order of one pass: per-frame updates (by priority, lower first, then in
 // order of scheduling), then timers (targets in order of their first timer,
-// each target's timers in order of scheduling), then the attached
-// ActionManager with the same scaled dt.
+// each target's timers in order of scheduling), then the attached action
+// pass with the same scaled dt.
 //
 // Targets are retained while they have timers, and retained around each call
 // and autoreleased after it, so a callback may remove its own node.
 
-#include "engine/base/Ref.h"
 #include "engine/base/EntryIndex.h"
+#include "engine/base/Ref.h"
+#include "engine/sched/SchedulerTarget.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,14 +41,20 @@
 
 namespace eng {
 
-class Node;
-class ActionManager;
-
-using SEL_SCHEDULE = void (Node::*)(float);
-
 constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max() - 1;
 // Tolerance when comparing summed frame times against intervals and durations.
 constexpr double kTimeEpsilon = 1e-6;
+
+// What runs as the last part of every scheduler pass, with the pass's scaled dt: the
+// action pass. Told when a frame begins, so both count frames alike.
+class FramePass {
+public:
+    virtual void beginFrame() = 0;
+    virtual void update(float scaledDt) = 0;
+
+protected:
+    ~FramePass() = default;
+};
 
 class Scheduler {
 public:
@@ -57,50 +64,48 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Member-function timer. paused applies only when the target has no timer yet.
-    void schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned repeat, float delay,
-                  bool paused);
+    void schedule(SEL_SCHEDULE selector, SchedulerTarget* target, float interval, unsigned repeat,
+                  float delay, bool paused);
     template <class T>
     void schedule(void (T::*selector)(float), T* target, float interval, unsigned repeat = kRepeatForever,
                   float delay = 0.0f, bool paused = false) {
-        schedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target), interval, repeat, delay,
-                 paused);
+        schedule(static_cast<SEL_SCHEDULE>(selector), static_cast<SchedulerTarget*>(target), interval, repeat,
+                 delay, paused);
     }
     // Keyed callback timer (the key is unique per target).
-    void schedule(std::function<void(float)> callback, Node* target, const std::string& key, float interval,
-                  unsigned repeat, float delay, bool paused);
+    void schedule(std::function<void(float)> callback, SchedulerTarget* target, const std::string& key,
+                  float interval, unsigned repeat, float delay, bool paused);
 
-    void unschedule(SEL_SCHEDULE selector, Node* target);
+    void unschedule(SEL_SCHEDULE selector, SchedulerTarget* target);
     template <class T> void unschedule(void (T::*selector)(float), T* target) {
-        unschedule(static_cast<SEL_SCHEDULE>(selector), static_cast<Node*>(target));
+        unschedule(static_cast<SEL_SCHEDULE>(selector), static_cast<SchedulerTarget*>(target));
     }
-    void unschedule(const std::string& key, Node* target);
-    bool isScheduled(SEL_SCHEDULE selector, const Node* target) const;
-    bool isScheduled(const std::string& key, const Node* target) const;
+    void unschedule(const std::string& key, SchedulerTarget* target);
+    bool isScheduled(SEL_SCHEDULE selector, const SchedulerTarget* target) const;
+    bool isScheduled(const std::string& key, const SchedulerTarget* target) const;
 
     // Calls target->update(dt) every pass, before the timers.
-    void scheduleUpdate(Node* target, int priority, bool paused);
-    void unscheduleUpdate(Node* target);
-    bool isUpdateScheduled(const Node* target) const;
+    void scheduleUpdate(SchedulerTarget* target, int priority, bool paused);
+    void unscheduleUpdate(SchedulerTarget* target);
+    bool isUpdateScheduled(const SchedulerTarget* target) const;
 
     // Timers and the per-frame update of one target.
-    void unscheduleAllForTarget(Node* target);
+    void unscheduleAllForTarget(SchedulerTarget* target);
     void unscheduleAll();
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const;
+    void pauseTarget(SchedulerTarget* target);
+    void resumeTarget(SchedulerTarget* target);
+    bool isTargetPaused(const SchedulerTarget* target) const;
 
     // Multiplies every timer's and every action's dt. Negative values clamp to 0.
     void setTimeScale(float scale);
     float getTimeScale() const { return m_timeScale; }
 
     // Its update runs as the last step of every pass.
-    void setActionManager(ActionManager* manager) { m_actionManager = manager; }
-    ActionManager* getActionManager() const { return m_actionManager; }
+    void setActionPass(FramePass* pass) { m_actionPass = pass; }
 
-    // The Director calls this first thing in every frame (the attached
-    // ActionManager is told too). A driver that never calls it gets one frame
-    // per update().
+    // The Director calls this first thing in every frame (the attached action
+    // pass is told too). A driver that never calls it gets one frame per update().
     void beginFrame();
     // One pass with the frame's unscaled dt.
     void update(float dt);
@@ -121,23 +126,24 @@ public:
         const std::string* key = nullptr; // keyed callbacks; null for member functions
     };
     // Calls `visit` for each live timer of `target`, in order of scheduling.
-    void visitTimers(const Node* target, const std::function<void(const TimerState&)>& visit) const;
+    void visitTimers(const SchedulerTarget* target,
+                     const std::function<void(const TimerState&)>& visit) const;
 
 private:
     struct Timer;
     struct TargetEntry;
     struct UpdateEntry;
 
-    TargetEntry* findEntry(const Node* target) const;
-    TargetEntry* findOrCreateEntry(Node* target, bool paused);
-    UpdateEntry* findUpdate(const Node* target) const;
-    void indexUpdate(Node* target, UpdateEntry* u);
-    void unindexUpdate(Node* target);
+    TargetEntry* findEntry(const SchedulerTarget* target) const;
+    TargetEntry* findOrCreateEntry(SchedulerTarget* target, bool paused);
+    UpdateEntry* findUpdate(const SchedulerTarget* target) const;
+    void indexUpdate(SchedulerTarget* target, UpdateEntry* u);
+    void unindexUpdate(SchedulerTarget* target);
     std::unique_ptr<Timer> newTimer();
     // Erases the dead timers of one target, keeping their storage for the next ones.
     void dropDeadTimers(TargetEntry* entry);
     Timer* findTimer(const TargetEntry* entry, SEL_SCHEDULE selector, const std::string* key) const;
-    void addTimer(Node* target, std::unique_ptr<Timer> timer, bool paused);
+    void addTimer(SchedulerTarget* target, std::unique_ptr<Timer> timer, bool paused);
     void removeTimer(TargetEntry* entry, Timer* timer);
     // Drops the dead timers of one target outside a pass.
     void settle(TargetEntry* entry);
@@ -148,10 +154,10 @@ private:
     void runTimer(TargetEntry* entry, Timer* timer, float dt);
     void compact();
     void compactUpdates();
-    void dropTarget(RefPtr<Node>& target);
+    void dropTarget(RefPtr<SchedulerTarget>& target);
 
     std::vector<std::unique_ptr<TargetEntry>> m_entries; // in order of creation
-    // Targets whose node slot another scheduler holds; the rest are found through the node.
+    // Targets whose slot another scheduler holds; the rest are found through the target.
     EntryIndex<TargetEntry> m_index;
     std::vector<TargetEntry*> m_dirty; // targets with dead timers, for the next compaction
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;        // sorted by priority, stable
@@ -161,7 +167,7 @@ private:
     // one-shot timers by the hundred every frame.
     std::vector<std::unique_ptr<TargetEntry>> m_spareEntries;
     std::vector<std::unique_ptr<Timer>> m_spareTimers;
-    ActionManager* m_actionManager = nullptr;
+    FramePass* m_actionPass = nullptr;
     float m_timeScale = 1.0f;
     uint64_t m_pass = 0;
     uint64_t m_frame = 0; // the frame in progress, or the last one between frames
