@@ -9,6 +9,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/EntryIndex.h"
+#include "engine/scene/SceneServices.h"
 #include "engine/sched/Scheduler.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace eng {
 
-class ActionManager final : public FramePass {
+class ActionManager final : public ActionRunner, public FramePass {
 public:
     ActionManager();
     ~ActionManager();
@@ -25,19 +26,19 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Starts the action on the target. paused applies when the target has no running action yet.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(Action* action, Node* target, bool paused) override;
 
     void removeAllActions();
-    void removeAllActionsFromTarget(Node* target);
-    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target) override;
+    void removeAction(Action* action) override;
     // The first running action of the target with this tag.
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
-    Action* getActionByTag(int tag, const Node* target) const;
-    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActionsByTag(int tag, Node* target) override;
+    Action* getActionByTag(int tag, const Node* target) const override;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const override;
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
     bool isTargetPaused(const Node* target) const;
 
     // Called by the Scheduler's beginFrame. A driver that never calls it gets

@@ -8,6 +8,12 @@
 
 namespace eng {
 
+namespace {
+// The scene graph reaches the Director through its services, from the first node on.
+[[maybe_unused]] const bool s_providesSceneServices =
+    (SceneServices::setProvider([]() -> SceneServices& { return *Director::getInstance(); }), true);
+} // namespace
+
 Director* Director::getInstance() {
     // Never destroyed: tearing scenes down during static destruction would run
     // node destructors against caches that may already be gone. Hosts call

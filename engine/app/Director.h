@@ -25,6 +25,7 @@
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TextInputDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/SceneServices.h"
 #include "engine/sched/Scheduler.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ namespace eng {
 
 class Scene;
 
-class Director {
+class Director final : public SceneServices {
 public:
     static Director* getInstance();
     Director(const Director&) = delete;
@@ -72,7 +73,7 @@ public:
 
     // --- design area ------------------------------------------------------
     void setDesignResolutionSize(float width, float height);
-    Size getWinSize() const { return m_winSize; }
+    Size getWinSize() const override { return m_winSize; }
     // The whole design area is visible (stretched to the window).
     Size getVisibleSize() const { return m_winSize; }
     Vec2 getVisibleOrigin() const { return {}; }
@@ -89,10 +90,11 @@ public:
     size_t pendingInputCount() const { return m_input.size(); }
 
     // --- services ---------------------------------------------------------
-    Scheduler& getScheduler() { return m_scheduler; }
+    Scheduler& getScheduler() override { return m_scheduler; }
     ActionManager& getActionManager() { return m_actionManager; }
-    TouchDispatcher& getTouchDispatcher() { return m_touch; }
-    KeyDispatcher& getKeyDispatcher() { return m_keys; }
+    ActionRunner& getActionRunner() override { return m_actionManager; }
+    TouchDispatcher& getTouchDispatcher() override { return m_touch; }
+    KeyDispatcher& getKeyDispatcher() override { return m_keys; }
     TextInputDispatcher& getTextInput() { return m_text; }
 
     // Tests: tears everything down so the next test starts clean (scenes,

@@ -1,8 +1,8 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/app/Director.h"
 #include "engine/input/KeyDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/SceneServices.h"
 
 namespace eng {
 
@@ -11,7 +11,7 @@ Layer* Layer::create() {
 }
 
 Layer::Layer() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneServices::get().getWinSize());
 }
 
 // While registered the dispatchers keep the layer alive, so it is never destroyed registered.
@@ -19,7 +19,7 @@ Layer::~Layer() = default;
 
 void Layer::registerTouch() {
     if (m_touchRegistered) return;
-    TouchDispatcher& dispatcher = Director::getInstance()->getTouchDispatcher();
+    TouchDispatcher& dispatcher = SceneServices::get().getTouchDispatcher();
     m_touchRegistered = m_watchesTouches
                             ? dispatcher.addWatchingHandler(this)
                             : dispatcher.addTargetedHandler(this, m_touchPriority, m_swallowsTouches);
@@ -28,19 +28,19 @@ void Layer::registerTouch() {
 void Layer::unregisterTouch() {
     if (!m_touchRegistered) return;
     m_touchRegistered = false;
-    Director::getInstance()->getTouchDispatcher().removeHandler(this);
+    SceneServices::get().getTouchDispatcher().removeHandler(this);
     onTouchUnregistered();
 }
 
 void Layer::registerKeys() {
     if (m_keysRegistered) return;
-    m_keysRegistered = Director::getInstance()->getKeyDispatcher().addHandler(this);
+    m_keysRegistered = SceneServices::get().getKeyDispatcher().addHandler(this);
 }
 
 void Layer::unregisterKeys() {
     if (!m_keysRegistered) return;
     m_keysRegistered = false;
-    Director::getInstance()->getKeyDispatcher().removeHandler(this);
+    SceneServices::get().getKeyDispatcher().removeHandler(this);
 }
 
 void Layer::setTouchEnabled(bool enabled) {
@@ -56,7 +56,7 @@ void Layer::setTouchEnabled(bool enabled) {
 void Layer::setTouchPriority(int priority) {
     if (m_touchPriority == priority) return;
     m_touchPriority = priority;
-    if (m_touchRegistered) Director::getInstance()->getTouchDispatcher().setPriority(this, priority);
+    if (m_touchRegistered) SceneServices::get().getTouchDispatcher().setPriority(this, priority);
 }
 
 void Layer::setSwallowsTouches(bool swallows) {

@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
-#include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +16,10 @@ namespace eng {
 namespace {
 // Order of arrival across the whole process, so equal z-orders keep insertion order.
 uint64_t g_nextArrival = 1;
+
+ActionRunner& Actions() {
+    return SceneServices::get().getActionRunner();
+}
 
 uint8_t mul255(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
@@ -393,10 +395,7 @@ void Node::cleanup() {
 // --- timers ---------------------------------------------------------------------
 
 Scheduler* Node::getScheduler() const {
-    return &Director::getInstance()->getScheduler();
-}
-ActionManager* Node::getActionManager() const {
-    return &Director::getInstance()->getActionManager();
+    return &SceneServices::get().getScheduler();
 }
 
 void Node::scheduleSelector(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
@@ -446,39 +445,39 @@ Action* Node::runAction(Action* action) {
         LogError("Node %u: runAction(nullptr)", getObjectId());
         return nullptr;
     }
-    getActionManager()->addAction(action, this, !m_running || m_paused);
+    Actions().addAction(action, this, !m_running || m_paused);
     return action;
 }
 
 void Node::stopAction(Action* action) {
-    getActionManager()->removeAction(action);
+    Actions().removeAction(action);
 }
 void Node::stopAllActions() {
-    getActionManager()->removeAllActionsFromTarget(this);
+    Actions().removeAllActionsFromTarget(this);
 }
 void Node::stopActionByTag(int tag) {
-    getActionManager()->removeActionByTag(tag, this);
+    Actions().removeActionByTag(tag, this);
 }
 void Node::stopAllActionsByTag(int tag) {
-    getActionManager()->removeAllActionsByTag(tag, this);
+    Actions().removeAllActionsByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
-    return getActionManager()->getActionByTag(tag, this);
+    return Actions().getActionByTag(tag, this);
 }
 size_t Node::getNumberOfRunningActions() const {
-    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+    return Actions().getNumberOfRunningActionsInTarget(this);
 }
 
 void Node::pauseSchedulerAndActions() {
     m_paused = true;
     getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
+    Actions().pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     m_paused = false;
     getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
+    Actions().resumeTarget(this);
 }
 
 // --- transforms -----------------------------------------------------------------

@@ -28,7 +28,6 @@ namespace eng {
 
 class Renderer;
 class Action;
-class ActionManager;
 
 constexpr int kNodeTagInvalid = -1;
 
@@ -202,7 +201,6 @@ public:
     bool isPaused() const { return m_paused; }
 
     Scheduler* getScheduler() const;
-    ActionManager* getActionManager() const;
 
     // --- transforms -------------------------------------------------------
     const Affine& nodeToParentTransform() const;

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/SceneServices.h"
 
 namespace eng {
 
@@ -9,7 +9,7 @@ Scene* Scene::create() {
 }
 
 Scene::Scene() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(SceneServices::get().getWinSize());
 }
 
 } // namespace eng
