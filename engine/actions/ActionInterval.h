@@ -17,6 +17,10 @@ public:
 
     // Seconds since the start (may exceed the duration by the last step's overshoot).
     double getElapsed() const { return m_elapsed; }
+    // Starts the next round on the same target exactly as stop() then startWithTarget()
+    // would, only cheaper; false, with nothing done, when it cannot. A RepeatForever asks
+    // at the end of each round.
+    virtual bool restartInPlace() { return false; }
 
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;

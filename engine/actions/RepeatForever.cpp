@@ -1,10 +1,7 @@
 #include "engine/actions/RepeatForever.h"
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/anim/Animate.h"
 #include "engine/base/Log.h"
-
-#include <typeinfo>
 
 namespace eng {
 
@@ -22,9 +19,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return createAutoreleased<RepeatForever>(action);
 }
 
-RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {
-    if (typeid(*action) == typeid(Animate)) m_animate = static_cast<Animate*>(action);
-}
+RepeatForever::RepeatForever(ActionInterval* action) : m_inner(action) {}
 RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
@@ -50,7 +45,7 @@ void RepeatForever::step(float dt) {
     m_inner->step(dt);
     for (int round = 0; round < kMaxRoundsPerStep && m_target && m_inner->isDone(); ++round) {
         double left = m_inner->getElapsed() - m_inner->getDuration();
-        if (!m_animate || !m_animate->restartRound()) {
+        if (!m_inner->restartInPlace()) {
             m_inner->stop();
             m_inner->startWithTarget(target);
         }

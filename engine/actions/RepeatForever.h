@@ -8,7 +8,6 @@
 namespace eng {
 
 class ActionInterval;
-class Animate;
 
 class RepeatForever : public Action {
 public:
@@ -28,9 +27,6 @@ public:
 
 private:
     RefPtr<ActionInterval> m_inner;
-    // The inner action when it is a plain Animate: a looping frame animation starts its
-    // next round without the generic stop and start.
-    Animate* m_animate = nullptr;
 };
 
 } // namespace eng

@@ -60,7 +60,7 @@ void Animate::startWithTarget(Node* target) {
     m_loops = std::max(1u, m_animation->getLoops());
 }
 
-bool Animate::restartRound() {
+bool Animate::restartInPlace() {
     Sprite* sprite = m_sprite;
     if (!sprite || !m_target) return false;
     if (m_animation->getRestoreOriginalFrame() && m_original) sprite->setSpriteFrame(m_original.get());

@@ -29,9 +29,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    // Exactly stop() then startWithTarget() on the same sprite, for a RepeatForever's next
-    // round. False (and nothing done) when the target is not a sprite.
-    bool restartRound();
+    // A looping frame animation starts its next round without the generic stop and start.
+    // False (and nothing done) when the target is not a sprite.
+    bool restartInPlace() override;
 
 private:
     void showFrame(int index);

@@ -218,6 +218,7 @@ namespace {
 class PlainAnimate : public Animate {
 public:
     using Animate::Animate;
+    bool restartInPlace() override { return false; }
 };
 } // namespace
 
