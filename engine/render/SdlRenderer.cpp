@@ -8,7 +8,7 @@
 #include <malloc.h>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 

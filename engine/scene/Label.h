@@ -10,8 +10,8 @@
 // or fullscreen window; its content size stays in design points.
 
 #include "engine/render/TextLayout.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Texture2D.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // Text from a character strip: a texture of fixed-size cells, cell k showing the
 // character startChar + k, cells left to right then top to bottom (digit strips).
 
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Texture2D.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // the game's own random sequence.
 
 #include "engine/base/Color.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Texture2D.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // logged once; a child that switches to another texture later is not drawn. So
 // the batch stays one draw call.
 
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Texture2D.h"
 
 #include <set>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 // keeping its own name as a link to it) share one texture, so their draws batch.
 
 #include "engine/base/Ref.h"
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 #include <map>
 #include <string>

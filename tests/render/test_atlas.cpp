@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Texture2D.h"
 #include "engine/render/Plist.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 

@@ -4,7 +4,7 @@
 #include "RenderTestUtil.h"
 
 #include "engine/render/SdlRenderer.h"
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

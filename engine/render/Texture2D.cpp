@@ -1,4 +1,4 @@
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 
 #include "engine/base/ImageHeader.h"
 #include "engine/base/Log.h"
