@@ -77,14 +77,6 @@ ActionManagerEx::Instance* ActionManagerEx::find(const std::string& fileName, co
     return nullptr;
 }
 
-bool ActionManagerEx::hasAnimation(const std::string& fileName, const std::string& animationName) const {
-    const Instance* inst = latest(fileName);
-    if (!inst || !inst->animations) return false;
-    for (const auto& a : *inst->animations)
-        if (a->name() == animationName) return true;
-    return false;
-}
-
 LayoutAnimationAction* ActionManagerEx::playActionByName(const std::string& fileName,
                                                          const std::string& animationName,
                                                          std::function<void()> onComplete) {
@@ -144,13 +136,6 @@ bool ActionManagerEx::isPlaying(const std::string& fileName, const std::string& 
     if (!inst) return false;
     auto it = inst->running.find(animationName);
     return it != inst->running.end() && !it->second->isDone();
-}
-
-void ActionManagerEx::releaseActions() {
-    for (auto& [name, list] : m_files)
-        for (auto& inst : list)
-            inst.root->clearLayoutRoot();
-    m_files.clear();
 }
 
 } // namespace eng::ui

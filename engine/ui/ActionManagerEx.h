@@ -37,10 +37,6 @@ public:
     // Freezes the widgets where they are.
     void stopActionByName(const std::string& fileName, const std::string& animationName);
     bool isPlaying(const std::string& fileName, const std::string& animationName) const;
-    bool hasAnimation(const std::string& fileName, const std::string& animationName) const;
-
-    // Forgets every registration (roots stay as they are).
-    void releaseActions();
 
 private:
     ActionManagerEx() = default;

@@ -31,29 +31,6 @@ void PageView::insertPage(Layout* page, int index) {
     layoutPages();
 }
 
-void PageView::removePage(Layout* page) {
-    auto it = std::find(m_pages.begin(), m_pages.end(), page);
-    if (it == m_pages.end()) return;
-    removePageAtIndex(static_cast<int>(it - m_pages.begin()));
-}
-
-void PageView::removePageAtIndex(int index) {
-    if (index < 0 || index >= getPageCount()) return;
-    RefPtr<Layout> page = m_pages[static_cast<size_t>(index)];
-    m_pages.erase(m_pages.begin() + index);
-    page->removeFromParent(true);
-    m_current = std::clamp(m_current, 0, std::max(0, getPageCount() - 1));
-    layoutPages();
-}
-
-void PageView::removeAllPages() {
-    for (auto& page : m_pages)
-        page->removeFromParent(true);
-    m_pages.clear();
-    m_current = 0;
-    layoutPages();
-}
-
 Layout* PageView::getPage(int index) const {
     if (index < 0 || index >= getPageCount()) return nullptr;
     return m_pages[static_cast<size_t>(index)].get();

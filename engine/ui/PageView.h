@@ -21,9 +21,6 @@ public:
 
     void addPage(Layout* page);
     void insertPage(Layout* page, int index);
-    void removePage(Layout* page);
-    void removePageAtIndex(int index);
-    void removeAllPages();
     const std::vector<RefPtr<Layout>>& getPages() const { return m_pages; }
     Layout* getPage(int index) const;
     int getPageCount() const { return static_cast<int>(m_pages.size()); }

@@ -95,12 +95,6 @@ void ScrollView::jumpToTop() {
 void ScrollView::jumpToBottom() {
     jumpToPercentVertical(100);
 }
-void ScrollView::jumpToLeft() {
-    jumpToPercentHorizontal(0);
-}
-void ScrollView::jumpToRight() {
-    jumpToPercentHorizontal(100);
-}
 
 void ScrollView::jumpToPercentVertical(float percent) {
     stopAutoScroll();
@@ -108,39 +102,15 @@ void ScrollView::jumpToPercentVertical(float percent) {
     moveInner(clamped({m_inner->getPositionX(), range * percent / 100.0f - range}), false);
 }
 
-void ScrollView::jumpToPercentHorizontal(float percent) {
-    stopAutoScroll();
-    float range = -minX();
-    moveInner(clamped({-range * percent / 100.0f, m_inner->getPositionY()}), false);
-}
-
-void ScrollView::scrollToTop(float time, bool attenuated) {
-    scrollToPercentVertical(0, time, attenuated);
-}
-void ScrollView::scrollToBottom(float time, bool attenuated) {
-    scrollToPercentVertical(100, time, attenuated);
-}
-
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
     float range = -minY();
     startAutoScroll(clamped({m_inner->getPositionX(), range * percent / 100.0f - range}), time, attenuated);
-}
-
-void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
-    float range = -minX();
-    startAutoScroll(clamped({-range * percent / 100.0f, m_inner->getPositionY()}), time, attenuated);
 }
 
 float ScrollView::getScrolledPercentVertical() const {
     float range = -minY();
     if (range <= 0) return 0;
     return (range + m_inner->getPositionY()) / range * 100.0f;
-}
-
-float ScrollView::getScrolledPercentHorizontal() const {
-    float range = -minX();
-    if (range <= 0) return 0;
-    return -m_inner->getPositionX() / range * 100.0f;
 }
 
 void ScrollView::startAutoScroll(Vec2 target, float time, bool attenuated) {

@@ -49,21 +49,14 @@ public:
 
     void jumpToTop();
     void jumpToBottom();
-    void jumpToLeft();
-    void jumpToRight();
     void jumpToPercentVertical(float percent);
-    void jumpToPercentHorizontal(float percent);
 
     // Moves over `time` seconds of scheduler time; attenuated slows down towards the end.
-    void scrollToTop(float time, bool attenuated);
-    void scrollToBottom(float time, bool attenuated);
     void scrollToPercentVertical(float percent, float time, bool attenuated);
-    void scrollToPercentHorizontal(float percent, float time, bool attenuated);
     bool isAutoScrolling() const { return m_autoScrolling; }
 
     // Where the content is now, in the percent of jumpToPercent*.
     float getScrolledPercentVertical() const;
-    float getScrolledPercentHorizontal() const;
 
     void addEventListener(EventCallback callback) { m_listener = std::move(callback); }
 

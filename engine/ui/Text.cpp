@@ -58,10 +58,6 @@ void Text::setTextAreaSize(Size size) {
     fit();
 }
 
-Size Text::getTextAreaSize() const {
-    return m_label->getDimensions();
-}
-
 void Text::setTextHorizontalAlignment(TextHAlignment a) {
     m_label->setHorizontalAlignment(a);
 }

@@ -30,7 +30,6 @@ public:
     float getFontSize() const;
     // 0 width: no wrapping; 0 height: as tall as the text.
     void setTextAreaSize(Size size);
-    Size getTextAreaSize() const;
     void setTextHorizontalAlignment(TextHAlignment a);
     void setTextVerticalAlignment(TextVAlignment a);
 

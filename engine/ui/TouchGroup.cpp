@@ -30,14 +30,6 @@ void TouchGroup::clear() {
     removeAllChildren(true);
 }
 
-Widget* TouchGroup::getRootWidget() const {
-    for (const auto& child : getChildren()) {
-        // Children are kept in z order; the root is the first added among them.
-        if (auto* w = dynamic_cast<Widget*>(child.get())) return w;
-    }
-    return nullptr;
-}
-
 Widget* TouchGroup::getWidgetByName(const std::string& name) const {
     for (const auto& child : getChildren())
         if (Widget* w = Helper::seekWidgetByName(child.get(), name)) return w;

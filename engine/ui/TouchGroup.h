@@ -25,8 +25,6 @@ public:
     void addWidget(Widget* widget);
     void removeWidget(Widget* widget);
     void clear();
-    // The first widget added.
-    Widget* getRootWidget() const;
     // Searches every widget added, whole trees.
     Widget* getWidgetByName(const std::string& name) const;
     Widget* getWidgetByTag(int tag) const;

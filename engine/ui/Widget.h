@@ -74,7 +74,6 @@ public:
 
     // The root of a loaded layout, known to ActionManagerEx (which it leaves when destroyed).
     void markLayoutRoot() { m_layoutRoot = true; }
-    void clearLayoutRoot() { m_layoutRoot = false; }
     bool isLayoutRoot() const { return m_layoutRoot; }
 
     Vec2 getTouchStartPos() const { return m_touchStart; }
