@@ -46,10 +46,6 @@ void KeyDispatcher::removeAllHandlers() {
     if (m_dispatching == 0) settle();
 }
 
-bool KeyDispatcher::hasHandler(const KeyHandler* handler) const {
-    return find(handler) != nullptr;
-}
-
 size_t KeyDispatcher::handlerCount() const {
     size_t n = 0;
     for (const auto& e : m_entries)

@@ -21,7 +21,6 @@ public:
     bool addHandler(KeyHandler* handler);
     void removeHandler(KeyHandler* handler);
     void removeAllHandlers();
-    bool hasHandler(const KeyHandler* handler) const;
     size_t handlerCount() const;
 
     void dispatchBackKey();

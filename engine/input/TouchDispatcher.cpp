@@ -67,10 +67,6 @@ void TouchDispatcher::removeAllHandlers() {
     }
 }
 
-bool TouchDispatcher::hasHandler(const TouchHandler* handler) const {
-    return find(handler) != nullptr;
-}
-
 void TouchDispatcher::setPriority(TouchHandler* handler, int priority) {
     Entry* e = find(handler);
     if (!e) return;

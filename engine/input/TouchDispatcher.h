@@ -33,7 +33,6 @@ public:
     bool addWatchingHandler(TouchHandler* handler);
     void removeHandler(TouchHandler* handler);
     void removeAllHandlers();
-    bool hasHandler(const TouchHandler* handler) const;
     // A new priority counts as a new registration among its equals.
     void setPriority(TouchHandler* handler, int priority);
     // A disabled handler is skipped (it also stops getting a touch it claimed).

@@ -337,11 +337,6 @@ bool KeyValueStore::hasKey(const std::string& key) const {
     return m_entries.count(key) != 0;
 }
 
-void KeyValueStore::deleteValueForKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries.erase(key);
-}
-
 bool KeyValueStore::flush() {
     std::string content;
     FlushFault fault;

@@ -45,7 +45,6 @@ public:
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
     void setBoolForKey(const std::string& key, bool value);
     bool hasKey(const std::string& key) const;
-    void deleteValueForKey(const std::string& key);
 
     // Writes the store to disk; false (with a logged error) when it could not.
     bool flush();
