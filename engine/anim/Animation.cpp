@@ -1,9 +1,5 @@
 #include "engine/anim/Animation.h"
 
-#include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
-
 namespace eng {
 
 Animation* Animation::create() {
@@ -23,23 +19,6 @@ Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& fr
 void Animation::addSpriteFrame(SpriteFrame* frame, float delayUnits) {
     if (!frame) return;
     m_frames.push_back({frame, delayUnits > 0 ? delayUnits : 0});
-}
-
-bool Animation::addSpriteFrameWithName(const std::string& frameName) {
-    SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(frameName);
-    if (!f) {
-        LogError("animation: sprite frame '%s' not found", frameName.c_str());
-        return false;
-    }
-    addSpriteFrame(f);
-    return true;
-}
-
-bool Animation::addSpriteFrameWithFileName(const std::string& imageName) {
-    Texture2D* tex = TextureCache::instance().addImage(imageName);
-    if (!tex) return false;
-    addSpriteFrame(SpriteFrame::create(tex, Rect({0, 0}, tex->getContentSize())));
-    return true;
 }
 
 float Animation::getTotalDelayUnits() const {

@@ -22,10 +22,6 @@ public:
                                              unsigned loops = 1);
 
     void addSpriteFrame(SpriteFrame* frame, float delayUnits = 1);
-    // From the frame cache; an unknown name is logged and skipped.
-    bool addSpriteFrameWithName(const std::string& frameName);
-    // A whole picture file as a frame.
-    bool addSpriteFrameWithFileName(const std::string& imageName);
 
     const std::vector<Frame>& getFrames() const { return m_frames; }
     float getDelayPerUnit() const { return m_delayPerUnit; }

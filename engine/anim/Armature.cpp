@@ -33,7 +33,6 @@ bool Armature::init(const std::string& name) {
     }
     setContentSize(m_data->size);
     m_bones.assign(m_data->bones.size(), BoneState{});
-    m_forcedDisplay.assign(m_data->bones.size(), -2);
     updatePose();
     return true;
 }
@@ -41,14 +40,6 @@ bool Armature::init(const std::string& name) {
 const Armature::BoneState* Armature::getBone(const std::string& boneName) const {
     int i = m_data ? m_data->boneIndex(boneName) : -1;
     return i < 0 ? nullptr : &m_bones[i];
-}
-
-bool Armature::changeDisplayByIndex(const std::string& boneName, int index) {
-    int i = m_data ? m_data->boneIndex(boneName) : -1;
-    if (i < 0 || index < -1 || index >= static_cast<int>(m_data->bones[i].displays.size())) return false;
-    m_forcedDisplay[i] = index;
-    updatePose();
-    return true;
 }
 
 void Armature::updatePose() {
@@ -77,7 +68,6 @@ void Armature::updatePose() {
             int d;
             if (SampleArmatureSteps(tr->display, t, d)) display = d;
         }
-        if (m_forcedDisplay[i] != -2) display = m_forcedDisplay[i];
         Affine local = Affine::scaling(sx, sy).then(Affine::rotationCW(rot)).then(Affine::translation(x, y));
         BoneState& s = m_bones[i];
         s.world = b.parent >= 0 ? local.then(m_bones[b.parent].world) : local;

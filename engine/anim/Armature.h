@@ -40,8 +40,6 @@ public:
     };
     // Pose of a bone by name, or nullptr.
     const BoneState* getBone(const std::string& boneName) const;
-    // Shows display `index` of a bone (-1 hides it) until the animation switches it.
-    bool changeDisplayByIndex(const std::string& boneName, int index);
 
     // Recomputes the pose for the animation's current time (done after every update).
     void updatePose();
@@ -58,7 +56,6 @@ private:
     std::shared_ptr<const ArmatureData> m_data;
     std::unique_ptr<ArmatureAnimation> m_animation;
     std::vector<BoneState> m_bones;
-    std::vector<int> m_forcedDisplay;              // -2 = follow the animation
     std::vector<const ArmatureTrackData*> m_track; // updatePose's tracks by bone, reused
     BlendMode m_blend = BlendMode::Alpha;
 };

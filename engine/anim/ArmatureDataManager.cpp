@@ -51,16 +51,6 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& png, const std:
     return true;
 }
 
-void ArmatureDataManager::removeArmatureFileInfo(const std::string& exportJson) {
-    for (auto it = m_armatures.begin(); it != m_armatures.end();) {
-        if (it->second->sourceFile == exportJson)
-            it = m_armatures.erase(it);
-        else
-            ++it;
-    }
-    m_files.erase(exportJson);
-}
-
 void ArmatureDataManager::removeAll() {
     m_armatures.clear();
     m_files.clear();

@@ -22,7 +22,6 @@ public:
     bool addArmatureFileInfo(const std::string& png, const std::string& plist, const std::string& exportJson);
     // Definitions from JSON text (source names the text in messages).
     bool addArmatureJson(const std::string& json, const std::string& source);
-    void removeArmatureFileInfo(const std::string& exportJson);
     void removeAll();
 
     // Shared, so an armature keeps its definition even after the file is removed.

@@ -295,13 +295,6 @@ void Node::reorderChild(Node* child, int zOrder) {
     m_reorderDirty = true;
 }
 
-void Node::setZOrder(int z) {
-    if (m_parent)
-        m_parent->reorderChild(this, z);
-    else
-        m_zOrder = z;
-}
-
 void Node::sortAllChildren() {
     if (!m_reorderDirty) return;
     compactChildren();

@@ -124,8 +124,6 @@ public:
     Node* findDescendantByName(const std::string& name) const;
 
     int getZOrder() const { return m_zOrder; }
-    // Only while unparented; use reorderChild on the parent otherwise.
-    void setZOrder(int z);
     uint64_t getOrderOfArrival() const { return m_orderOfArrival; }
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -134,13 +134,6 @@ void ParticleSystem::stopSystem() {
     m_emitCounter = 0;
 }
 
-void ParticleSystem::resetSystem() {
-    m_active = m_emitterType == 0;
-    m_elapsed = 0;
-    m_emitCounter = 0;
-    m_particles.clear();
-}
-
 float ParticleSystem::vary(float base, float variance) {
     if (variance == 0) return base;
     return base + variance * (LooksRandom().uniformf() * 2.0f - 1.0f);

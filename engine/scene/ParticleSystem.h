@@ -47,8 +47,6 @@ public:
 
     // Stops emitting; live particles finish their lives.
     void stopSystem();
-    // Clears the particles and starts emitting from the beginning.
-    void resetSystem();
     bool isActive() const { return m_active; }
     int getParticleCount() const { return static_cast<int>(m_particles.size()); }
     // Nothing emitting and nothing alive.

@@ -93,23 +93,6 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == m_frames.end() ? nullptr : it->second.frame.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    m_frames.erase(name);
-    ++m_generation;
-}
-
-void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second.source == plist) {
-            it = m_frames.erase(it);
-            ++m_generation;
-        } else {
-            ++it;
-        }
-    }
-    m_loadedFiles.erase(plist);
-}
-
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::set<std::string> touched;
     for (auto it = m_frames.begin(); it != m_frames.end();) {

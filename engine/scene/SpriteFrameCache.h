@@ -34,8 +34,6 @@ public:
     bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
     bool isFileLoaded(const std::string& plist) const { return m_loadedFiles.count(plist) != 0; }
 
-    void removeSpriteFrameByName(const std::string& name);
-    void removeSpriteFramesFromFile(const std::string& plist);
     // Drops every frame only the cache still holds.
     void removeUnusedSpriteFrames();
     void removeAllSpriteFrames();

@@ -67,13 +67,6 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     return it == m_textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
-    if (!texture) return;
-    RefPtr<Texture2D> was = m_textures[key];
-    m_textures[key] = texture;
-    if (was && was.get() != texture) forgetIfNameless(was.get());
-}
-
 void TextureCache::removeUnusedTextures() {
     // A texture under several names is held once per name by the cache.
     std::map<Texture2D*, int> names;
@@ -91,16 +84,6 @@ void TextureCache::removeUnusedTextures() {
     for (auto it = m_files.begin(); it != m_files.end();) {
         if (unused.count(it->second))
             it = m_files.erase(it);
-        else
-            ++it;
-    }
-}
-
-void TextureCache::removeTexture(Texture2D* texture) {
-    forgetFile(texture);
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.get() == texture)
-            it = m_textures.erase(it);
         else
             ++it;
     }

@@ -20,12 +20,9 @@ public:
     Texture2D* addImage(const std::string& name);
     // Already loaded texture or nullptr.
     Texture2D* getTextureForKey(const std::string& name) const;
-    // Registers a texture made elsewhere under a key.
-    void addTexture(const std::string& key, Texture2D* texture);
 
     // Drops every texture only the cache still holds (under one name or several).
     void removeUnusedTextures();
-    void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     // Names known to the cache (several may share a texture).
