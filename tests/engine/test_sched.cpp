@@ -409,3 +409,55 @@ TEST_F(SchedulerTest, SecondSchedulersKeepTheirOwnTimers) {
     EXPECT_FALSE(main.isUpdateScheduled(t));
     EXPECT_EQ(t->updates.size(), 0u);
 }
+
+namespace {
+// A target that is no node, and a pass in the action pass's seat: the scheduler needs
+// nothing else to run them.
+class Bare : public SchedulerTarget {
+public:
+    explicit Bare(std::string* log) : m_log(log) {}
+    void update(float dt) override { *m_log += "u" + std::to_string(static_cast<int>(dt * 120 + 0.5f)); }
+    void tick(float dt) { *m_log += "t" + std::to_string(static_cast<int>(dt * 120 + 0.5f)); }
+
+private:
+    std::string* m_log;
+};
+
+class RecordingPass : public FramePass {
+public:
+    explicit RecordingPass(std::string* log) : m_log(log) {}
+    void beginFrame() override { *m_log += "|"; }
+    void update(float dt) override { *m_log += "p" + std::to_string(static_cast<int>(dt * 120 + 0.5f)); }
+
+private:
+    std::string* m_log;
+};
+} // namespace
+
+// Each frame: the pass hears the frame begin, then come the updates, the timers, and
+// the pass last, all with the scaled dt (here 1/60 s at scale 2: 4/120 s).
+TEST(SchedulerPass, TheAttachedPassRunsLastInEveryPassWithTheScaledDt) {
+    std::string log;
+    RecordingPass pass(&log);
+    Scheduler sched;
+    sched.setActionPass(&pass);
+    sched.setTimeScale(2.0f);
+    RefPtr<Bare> bare = RefPtr<Bare>::adopt(new Bare(&log));
+    sched.scheduleUpdate(bare.get(), 0, false);
+    sched.schedule(&Bare::tick, bare.get(), 0.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        sched.beginFrame();
+        sched.update(1.0f / 60);
+    }
+    EXPECT_EQ(log, "|u4t4p4|u4t4p4");
+    // A driver that never begins frames: each update begins one, for the pass too.
+    log.clear();
+    sched.update(1.0f / 60);
+    EXPECT_EQ(log, "|u4t4p4");
+    log.clear();
+    sched.setActionPass(nullptr);
+    sched.update(1.0f / 60);
+    EXPECT_EQ(log, "u4t4");
+    sched.unscheduleAll();
+    AutoreleasePool::instance().drain(); // the scheduler's last references
+}
