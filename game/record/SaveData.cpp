@@ -70,10 +70,6 @@ bool CSaveData::SetScrambleKeySetting(const std::string& key) {
     return true;
 }
 
-std::string CSaveData::GetScrambleKeySetting() {
-    return s_strKeySetting;
-}
-
 CSaveData::CSaveData(eng::KeyValueStore* store) : sSaveBlock{}, m_pStore(store) {
     m_szKey = s_strKeySetting;
     m_nKeyLen = static_cast<int32_t>(m_szKey.size());
