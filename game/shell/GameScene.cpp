@@ -31,6 +31,7 @@ CGameScene* CGameScene::GetRunning() {
 
 CGameScene::CGameScene() {
     g_bInGame = true;
+    InstallShellScenes();
     // A replay re-seeds the game stream and starts counting frames here.
     GetReplay()->OnBattleSceneCreated();
     // A fresh overlay (the previous scene removed its own). Neither picture set is
