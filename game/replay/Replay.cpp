@@ -141,6 +141,7 @@ bool CReplay::OnBattleSceneCreated() {
         m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : seed;
         std::memcpy(m_Header.record, &GetSaveData()->Block(), sizeof m_Header.record);
         if (!m_File.Create(m_szPath, m_Header)) {
+            // Unrecorded after all: the battle goes on with the stream as it stands.
             m_eMode = eMode::Off;
             return true;
         }
