@@ -560,8 +560,7 @@ int CGameData::GetTypeAdd(int type) const {
     int sum = 0;
     for (int r = 0; r < kRankCount; ++r)
         for (int s = 0; s < kSkillSlots; ++s)
-            if (progress->SkillHave(r, s) && m_SkillHave[r][s].nType == type)
-                sum += m_SkillHave[r][s].nValue;
+            if (progress->SkillHave(r, s) && m_SkillHave[r][s].nType == type) sum += m_SkillHave[r][s].nValue;
     return sum;
 }
 
