@@ -7,8 +7,8 @@
 // killed with SIGKILL in the middle of a run of uploads, restarted on the same
 // store, and every acknowledged upload is looked for.
 
-#include "../tests/server/RankTestServer.h"
-#include "../tests/server/RecordRun.h"
+#include "RankTestServer.h"
+#include "RecordRun.h"
 
 #include "VerifierPool.h"
 

@@ -6,7 +6,7 @@
 //   - every worker busy: a pool of verifier processes (the cores less one) fed
 //     from as many threads again, runs and simulated minutes checked per second.
 
-#include "../tests/server/RecordRun.h"
+#include "RecordRun.h"
 
 #include "RunCheck.h"
 #include "VerifierPool.h"

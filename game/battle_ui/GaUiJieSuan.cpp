@@ -18,11 +18,10 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "menus/ShellScenes.h"
 #include "ranking/NetBase.h"
 #include "record/SaveData.h"
 #include "shell/LoadPic.h"
-#include "shell/LoadScene.h"
-#include "shell/MenuScene.h"
 #include "squad/NpcControl.h"
 #include "widgets/NodeZelDialog.h"
 
@@ -298,12 +297,12 @@ void CGaUiJieSuan::UpdataAnime(float) {
 }
 
 void CGaUiJieSuan::GoBack() {
-    eng::Director::getInstance()->replaceScene(CMenuScene::scene(true));
+    eng::Director::getInstance()->replaceScene(GetShellScenes()->MenuScene(true));
 }
 
 void CGaUiJieSuan::Retry() {
     if (CGameAll* all = PeekGameAll()) all->PauseGame(true);
-    eng::Director::getInstance()->replaceScene(CLoadScene::scene());
+    eng::Director::getInstance()->replaceScene(GetShellScenes()->LoadScene());
 }
 
 void CGaUiJieSuan::NextLevel() {
@@ -313,5 +312,5 @@ void CGaUiJieSuan::NextLevel() {
     }
     if (CGameAll* all = PeekGameAll()) all->PauseGame(true);
     g_nMapChoose += 1;
-    eng::Director::getInstance()->replaceScene(CLoadScene::scene());
+    eng::Director::getInstance()->replaceScene(GetShellScenes()->LoadScene());
 }

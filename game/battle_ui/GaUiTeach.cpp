@@ -85,6 +85,7 @@ CGaUiTeach* CGaUiTeach::create() {
 
 CGaUiTeach::CGaUiTeach() {
     s_pGaUiTeach = this;
+    SetMenuTeach(this);
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
@@ -122,6 +123,7 @@ CGaUiTeach::CGaUiTeach() {
 
 CGaUiTeach::~CGaUiTeach() {
     if (s_pGaUiTeach == this) s_pGaUiTeach = nullptr;
+    if (FindMenuTeach() == this) SetMenuTeach(nullptr);
 }
 
 void CGaUiTeach::BuildLook() {

@@ -8,6 +8,7 @@
 
 #include "engine/base/Geometry.h"
 #include "menus/MenuBase.h"
+#include "menus/MenuTeach.h"
 
 namespace eng {
 class Label;
@@ -15,7 +16,7 @@ class Node;
 class Sprite;
 } // namespace eng
 
-class CGaUiTeach : public CMenuBase {
+class CGaUiTeach : public CMenuBase, public IMenuTeach {
 public:
     // Steps run 0..26; a stored step above this is a finished tutorial.
     static constexpr int kLastStep = 26;
@@ -27,14 +28,14 @@ public:
     ~CGaUiTeach() override;
 
     // Starts showing `step` if it is the current one; true when it started.
-    bool IsTeach(char step);
+    bool IsTeach(char step) override;
     // The gate: true when the caller may act. The second argument is unused.
-    bool EndOnce(char step, int unused);
+    bool EndOnce(char step, int unused) override;
     // A selection step of the skills screen (20 or 22) ended through its gate; when
     // the learn button it leads to cannot be pressed, the upgrade step after it
     // counts as done too, so a resumed tutorial never strands the player there.
     // Returns what EndOnce(step) returned.
-    bool EndSelect(char step, bool learnEnabled);
+    bool EndSelect(char step, bool learnEnabled) override;
     // The separate tip and its gate.
     void StartOther(char tip);
     bool EndOtherOnce(char tip);
@@ -52,7 +53,7 @@ public:
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
 
-    char GetNowStep() const { return m_cNowStep; }
+    char GetNowStep() const override { return m_cNowStep; }
     char GetTipShown() const { return m_cOtherShow; }
     bool IsTouchAny() const { return m_bTouchAny; }
     eng::Vec2 GetTarget(char step) const;

@@ -10,9 +10,8 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
+#include "menus/ShellScenes.h"
 #include "record/SaveData.h"
-#include "shell/LoadScene.h"
-#include "shell/MenuScene.h"
 
 namespace {
 CGaUiZanTing* s_pGaUiZanTing = nullptr;
@@ -94,12 +93,12 @@ void CGaUiZanTing::OnWidget(int which) {
         break;
     case kChongKai:
         if (CGameAll* all = PeekGameAll()) all->PauseGame(true);
-        director->replaceScene(CLoadScene::scene());
+        director->replaceScene(GetShellScenes()->LoadScene());
         break;
     case kTuiChu:
         // The battle is abandoned: no results, but the items used in it stay used.
         GetSaveData()->SaveData();
-        director->replaceScene(CMenuScene::scene(true));
+        director->replaceScene(GetShellScenes()->MenuScene(true));
         break;
     default:
         ChangeSound();

@@ -1,9 +1,9 @@
 #include "data/GameData.h"
 
 #include "data/Globals.h"
+#include "data/PlayerProgress.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "record/SaveData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,18 @@ float LegTime(eng::Vec2 from, eng::Vec2 to, float speed) {
     if (!(speed > 0.0f)) return 0.0f;
     float dx = to.x - from.x, dy = to.y - from.y;
     return std::sqrt(dx * dx + dy * dy) / speed;
+}
+
+// The record's progress. A program without a player record reads no stars and
+// no learned skill (told once).
+const IPlayerProgress* Progress() {
+    const IPlayerProgress* progress = GetPlayerProgress();
+    static bool s_bTold = false;
+    if (!progress && !s_bTold) {
+        eng::LogError("tables: no player record to read stars and skills from; both read as none");
+        s_bTold = true;
+    }
+    return progress;
 }
 
 void LogDropped(const char* path, size_t rows, int capacity) {
@@ -534,7 +546,8 @@ int CGameData::GetLevelByStar(int stars) const {
 }
 
 int CGameData::GetNowLvlHaveStar() const {
-    int total = GetSaveData()->UpdataStarAmount();
+    const IPlayerProgress* progress = Progress();
+    const int total = progress ? progress->UpdataStarAmount() : 0;
     for (int r = 0; r < kRankCount; ++r) {
         if (m_nRankStar[r] > total) return r > 0 ? total - m_nRankStar[r - 1] : 0;
     }
@@ -542,12 +555,12 @@ int CGameData::GetNowLvlHaveStar() const {
 }
 
 int CGameData::GetTypeAdd(int type) const {
-    const CSaveData* save = GetSaveData();
+    const IPlayerProgress* progress = Progress();
+    if (!progress) return 0;
     int sum = 0;
     for (int r = 0; r < kRankCount; ++r)
         for (int s = 0; s < kSkillSlots; ++s)
-            if (save->cSkillHave[r * kSkillSlots + s] != 0 && m_SkillHave[r][s].nType == type)
-                sum += m_SkillHave[r][s].nValue;
+            if (progress->SkillHave(r, s) && m_SkillHave[r][s].nType == type) sum += m_SkillHave[r][s].nValue;
     return sum;
 }
 

@@ -1,7 +1,6 @@
 #include "menus/MenuBase.h"
 
 #include "audio/VoiceControl.h"
-#include "battle_ui/GaUiTeach.h"
 #include "engine/base/Log.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 #include "data/Globals.h"
+#include "menus/MenuTeach.h"
 
 #include <cstdio>
 
@@ -93,16 +93,16 @@ eng::Vec2 CMenuBase::PosIn(const eng::Node* node, eng::ui::Widget* widget) {
 }
 
 bool CMenuBase::TeachEndOnce(int step) {
-    CGaUiTeach* teach = FindGaUiTeach();
+    IMenuTeach* teach = FindMenuTeach();
     return teach ? teach->EndOnce(static_cast<char>(step), 0) : !g_bTeach;
 }
 
 bool CMenuBase::TeachIsTeach(int step) {
-    CGaUiTeach* teach = FindGaUiTeach();
+    IMenuTeach* teach = FindMenuTeach();
     return teach && teach->IsTeach(static_cast<char>(step));
 }
 
 int CMenuBase::TeachNowStep() {
-    CGaUiTeach* teach = FindGaUiTeach();
+    IMenuTeach* teach = FindMenuTeach();
     return teach ? teach->GetNowStep() : -1;
 }

@@ -2,7 +2,6 @@
 
 #include "analytics/Umeng.h"
 #include "audio/VoiceControl.h"
-#include "battle_ui/GaUiTeach.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
 #include "data/Globals.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Widget.h"
+#include "menus/MenuTeach.h"
 #include "record/SaveData.h"
 
 #include <cstdio>
@@ -209,7 +209,7 @@ void CMenuJiNeng::OnLearn() {
 }
 
 void CMenuJiNeng::OnSlot(int r, int s) {
-    CGaUiTeach* teach = FindGaUiTeach();
+    IMenuTeach* teach = FindMenuTeach();
     if (g_bTeach && teach) {
         const int step = teach->GetNowStep();
         const bool wanted = (step == 20 && r == 0 && s == 0) || (step == 22 && r == 0 && s == 1);

@@ -37,6 +37,7 @@ CMenuPaiHang* CMenuPaiHang::create() {
 
 CMenuPaiHang::CMenuPaiHang() {
     s_pMenuPaiHang = this;
+    SetRankBoard(this);
     std::memset(m_pPaiHang, 0, sizeof m_pPaiHang);
     AddLayout(kLayoutFile, &m_pRoot);
     m_pScroll = dynamic_cast<eng::ui::ScrollView*>(FindWidget(m_pRoot, "gundong"));
@@ -45,6 +46,7 @@ CMenuPaiHang::CMenuPaiHang() {
 
 CMenuPaiHang::~CMenuPaiHang() {
     if (s_pMenuPaiHang == this) s_pMenuPaiHang = nullptr;
+    if (FindRankBoard() == this) SetRankBoard(nullptr);
 }
 
 void CMenuPaiHang::OpenOn() {

@@ -4,6 +4,7 @@
 // gets the naming panel instead.
 
 #include "menus/MenuBase.h"
+#include "ranking/RankBoard.h"
 #include "ranking/RankList.h"
 
 #include <vector>
@@ -13,7 +14,7 @@ class ScrollView;
 class Widget;
 } // namespace eng::ui
 
-class CMenuPaiHang : public CMenuBase {
+class CMenuPaiHang : public CMenuBase, public IRankBoard {
 public:
     static constexpr const char* kLayoutFile = "ui/paihang_1.ExportJson";
     static constexpr const char* kRowFile = "ui/paihang_2.ExportJson";
@@ -30,7 +31,7 @@ public:
     void OpenOn() override;
     void CloseOn() override;
     // Builds the list from the ranking client's entries (once per panel).
-    void InitAll();
+    void InitAll() override;
     void InitOnce(int i);
 
     bool IsBuilt() const { return m_bBuilt; }
@@ -51,5 +52,5 @@ private:
 };
 
 CMenuPaiHang* GetMenuPaiHang();
-// The leaderboard when one exists; never creates it (the ranking client's rebuild).
+// The leaderboard when one exists; never creates it.
 CMenuPaiHang* FindMenuPaiHang();

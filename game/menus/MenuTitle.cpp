@@ -9,8 +9,8 @@
 #include "menus/MenuMain.h"
 #include "menus/MenuMap.h"
 #include "menus/MenuShangDian.h"
+#include "menus/ShellScenes.h"
 #include "record/SaveData.h"
-#include "shell/GameScene.h"
 
 namespace {
 CMenuTitle* s_pMenuTitle = nullptr;
@@ -150,7 +150,7 @@ void CMenuTitle::InGame(int level) {
     g_nMapChoose = level;
     GetUmeng()->InMap(5, level);
     GetSaveData()->SaveData();
-    eng::Director::getInstance()->replaceScene(CGameScene::scene());
+    eng::Director::getInstance()->replaceScene(GetShellScenes()->GameScene());
 }
 
 void CMenuTitle::onBackKey() {

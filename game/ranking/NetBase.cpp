@@ -2,8 +2,8 @@
 
 #include "data/Globals.h"
 #include "engine/base/Log.h"
-#include "menus/MenuPaiHang.h"
 #include "ranking/NetWorker.h"
+#include "ranking/RankBoard.h"
 #include "record/SaveData.h"
 #include "widgets/NodeZelDialog.h"
 
@@ -158,5 +158,5 @@ void CNetBase::SetOncePaoHang(int index, const sMunePaiHang& entry) {
 
 void CNetBase::ListChanged() {
     if (g_bInGame) return;
-    if (CMenuPaiHang* board = FindMenuPaiHang()) board->InitAll();
+    if (IRankBoard* board = FindRankBoard()) board->InitAll();
 }

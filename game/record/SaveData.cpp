@@ -2,6 +2,7 @@
 
 #include "analytics/Umeng.h"
 #include "data/Globals.h"
+#include "data/PlayerProgress.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
@@ -18,6 +19,17 @@
 namespace {
 
 CSaveData* s_pSaveData = nullptr;
+
+// The tables' view of the process-wide record, created on first use as by
+// GetSaveData(). Installed before main: the tables may ask before anything else
+// has touched the record.
+class CRecordProgress final : public IPlayerProgress {
+public:
+    int UpdataStarAmount() const override { return GetSaveData()->UpdataStarAmount(); }
+    bool SkillHave(int rank, int slot) const override { return GetSaveData()->SkillHave(rank, slot); }
+};
+const CRecordProgress s_RecordProgress;
+[[maybe_unused]] const bool s_bProgressInstalled = (SetPlayerProgress(&s_RecordProgress), true);
 std::string s_strKeySetting = CSaveData::kDefaultScrambleKey;
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -68,10 +80,6 @@ bool CSaveData::SetScrambleKeySetting(const std::string& key) {
     }
     s_strKeySetting = key;
     return true;
-}
-
-std::string CSaveData::GetScrambleKeySetting() {
-    return s_strKeySetting;
 }
 
 CSaveData::CSaveData(eng::KeyValueStore* store) : sSaveBlock{}, m_pStore(store) {

@@ -30,7 +30,6 @@ public:
     // (false, logged) when empty, longer than 64 characters, or holding anything but
     // printable ASCII other than digits and '-'.
     static bool SetScrambleKeySetting(const std::string& key);
-    static std::string GetScrambleKeySetting();
 
     // Creation as GetSaveData() does it: defaults, then load or first save, then the
     // language line. nullptr: the process-wide key-value store. Only GetSaveData()

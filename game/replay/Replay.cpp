@@ -3,12 +3,10 @@
 #include "data/Globals.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random31.h"
 #include "record/SaveData.h"
 #include "replay/BattleHash.h"
 #include "replay/ReplayVersion.h"
 #include "shell/GameScene.h"
-#include "shell/ZelFunc.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -19,18 +17,6 @@ namespace {
 
 bool IsMark(eReplayKind k) {
     return k == eReplayKind::Hash || k == eReplayKind::End;
-}
-
-void Reseed(uint64_t seed) {
-    eng::GameRandom().seed(seed);
-    eng::LooksRandom().seed(CZelFunc::LooksSeed(seed));
-}
-
-// Two draws from the launch stream: varied by the clock, fixed by --seed.
-uint64_t BattleSeed() {
-    uint64_t hi = static_cast<uint64_t>(eng::GameRandom().next());
-    uint64_t lo = static_cast<uint64_t>(eng::GameRandom().next());
-    return (hi << 31) ^ lo;
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
@@ -61,19 +47,20 @@ std::string StatesAt(const std::string& path, uint32_t frame) {
 
 CReplay* GetReplay() {
     static CReplay s_replay;
+    [[maybe_unused]] static const bool s_bHooked = (SetBattleSceneHook(&s_replay), true);
     return &s_replay;
 }
 
 CReplay::CReplay() = default;
 
 CReplay::~CReplay() {
+    if (GetBattleSceneHook() == this) SetBattleSceneHook(nullptr);
     if (m_pStates) std::fclose(m_pStates);
 }
 
 void CReplay::Reset() {
     if (m_nHookId) eng::Director::getInstance()->removeFrameStartHook(m_nHookId);
-    if (m_nPlainHookId) eng::Director::getInstance()->removeFrameStartHook(m_nPlainHookId);
-    m_nPlainHookId = 0;
+    CancelPlainBattleSeed();
     m_File.Close();
     if (m_pStates) std::fclose(m_pStates);
     m_pStates = nullptr;
@@ -139,20 +126,13 @@ void CReplay::EndRecordingAfterStep(std::function<void(const std::string&, uint3
     m_fnEndAfterStep = std::move(done);
 }
 
-void CReplay::OnBattleSceneCreated() {
+bool CReplay::OnBattleSceneCreated() {
     if (m_fnBattleStart) m_fnBattleStart();
+    // A battle outside the session (none running, or after the recorded one).
+    if (m_eMode == eMode::Off || m_bArmed) return false;
     eng::Director* d = eng::Director::getInstance();
-    if (m_eMode == eMode::Off || m_bArmed) {
-        // A battle nobody records is seeded exactly as a recorded one would be,
-        // so adding --record to a run replays that very run.
-        m_nPlainSeed = BattleSeed();
-        m_nPlainBase = d->getTotalFrames();
-        if (m_nPlainHookId) d->removeFrameStartHook(m_nPlainHookId);
-        m_nPlainHookId = d->addFrameStartHook([this] { OnPlainFrameStart(); });
-        return;
-    }
     if (m_eMode == eMode::Record) {
-        uint64_t seed = BattleSeed();
+        uint64_t seed = DrawBattleSeed();
         m_Header = sReplayHeader{};
         m_Header.format = CReplayFile::kFormatVersion;
         m_Header.gameVersion = ReplayGameVersion();
@@ -161,8 +141,9 @@ void CReplay::OnBattleSceneCreated() {
         m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : seed;
         std::memcpy(m_Header.record, &GetSaveData()->Block(), sizeof m_Header.record);
         if (!m_File.Create(m_szPath, m_Header)) {
+            // Unrecorded after all: the battle goes on with the stream as it stands.
             m_eMode = eMode::Off;
-            return;
+            return true;
         }
         std::string states = m_szPath + ".states";
         m_pStates = std::fopen(states.c_str(), "wb");
@@ -182,6 +163,7 @@ void CReplay::OnBattleSceneCreated() {
     m_nBase = d->getTotalFrames();
     m_bArmed = true;
     m_nHookId = d->addFrameStartHook([this] { OnFrameStart(); });
+    return true;
 }
 
 uint32_t CReplay::GetBattleFrame() const {
@@ -196,7 +178,7 @@ void CReplay::OnFrameStart() {
     // hook): its first step is the next one.
     if (now == 0) return;
     if (m_bSeedPending) {
-        Reseed(m_Header.seed);
+        ReseedBattle(m_Header.seed);
         m_bSeedPending = false;
     }
     uint32_t done = now - 1; // the step whose end state this is
@@ -227,15 +209,6 @@ void CReplay::OnFrameStart() {
             if (!IsMark(e.kind)) Deliver(e);
         }
     }
-}
-
-void CReplay::OnPlainFrameStart() {
-    eng::Director* d = eng::Director::getInstance();
-    // Same moment as a recorded battle: the first step after the scene's own.
-    if (d->getTotalFrames() == m_nPlainBase) return;
-    Reseed(m_nPlainSeed);
-    d->removeFrameStartHook(m_nPlainHookId);
-    m_nPlainHookId = 0;
 }
 
 void CReplay::Checkpoint(uint32_t frame) {

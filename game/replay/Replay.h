@@ -8,13 +8,14 @@
 // step after it. Input handed over between steps belongs to the next step.
 
 #include "replay/ReplayFile.h"
+#include "shell/BattleSceneHook.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-class CReplay {
+class CReplay : public IBattleSceneHook {
 public:
     static constexpr uint32_t kCheckpointFrames = 60;
     enum class eMode { Off, Record, Play };
@@ -33,11 +34,12 @@ public:
     // Playback: the header read (its level is where the host starts).
     const sReplayHeader& GetHeader() const { return m_Header; }
 
-    // The battle scene is being created: the game stream is re-seeded (every
-    // battle, recorded or not, from two draws of the stream as it stands, or the
-    // replay's own seed), the record captured (recording) or restored
-    // (playback), frame counting starts.
-    void OnBattleSceneCreated();
+    // The battle scene is being created (the process-wide session hears of it
+    // through the shell's battle-scene hook): recording or playing back, the
+    // battle's seed is drawn (or the replay's own taken), the record captured
+    // (recording) or restored (playback), frame counting starts, and true is
+    // returned. Otherwise false: the shell seeds the battle.
+    bool OnBattleSceneCreated() override;
     // Runs first thing in OnBattleSceneCreated, for every battle: the host may
     // start a recording of that battle there (StartRecord, SetRecordSeed).
     void SetBattleStartHook(std::function<void()> hook) { m_fnBattleStart = std::move(hook); }
@@ -69,7 +71,6 @@ public:
 
 private:
     void OnFrameStart();
-    void OnPlainFrameStart();
     void Checkpoint(uint32_t frame);
     void Deliver(const sReplayEvent& event);
     void Record(const sReplayEvent& event);
@@ -89,10 +90,6 @@ private:
     bool m_bHasRecordSeed = false;
     bool m_bSeedPending = false; // the battle's first step seeds the streams
     uint64_t m_nRecordSeed = 0;
-    // A battle outside the session (none running, or after the recorded one).
-    int m_nPlainHookId = 0;
-    uint64_t m_nPlainBase = 0;
-    uint64_t m_nPlainSeed = 0;
 
     std::string m_szPath;
     CReplayFile m_File;
@@ -108,4 +105,5 @@ private:
     uint32_t m_nMismatchFrame = 0;
 };
 
+// The process-wide session, installed as the shell's battle-scene hook.
 CReplay* GetReplay();

@@ -5,8 +5,8 @@
 #include "data/Globals.h"
 #include "engine/app/Director.h"
 #include "record/SaveData.h"
-#include "replay/Replay.h"
 #include "shell/BattleLayers.h"
+#include "shell/BattleSceneHook.h"
 #include "shell/LoadPic.h"
 #include "shell/Loading.h"
 #include "shell/SceneUtil.h"
@@ -31,8 +31,9 @@ CGameScene* CGameScene::GetRunning() {
 
 CGameScene::CGameScene() {
     g_bInGame = true;
-    // A replay re-seeds the game stream and starts counting frames here.
-    GetReplay()->OnBattleSceneCreated();
+    InstallShellScenes();
+    // The battle's seed is drawn here; a replay also starts counting frames here.
+    AnnounceBattleScene();
     // A fresh overlay (the previous scene removed its own). Neither picture set is
     // chosen, so the loading picture, added last, shows over the logo.
     addChild(GetLoading(), 99);

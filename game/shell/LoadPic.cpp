@@ -120,18 +120,6 @@ eng::Animate* CLoadPic::ShowMonBullet(int kind) {
     return Build(m_monBullet, kind, kTableFrameDelay);
 }
 
-int CLoadPic::GetEffectFrameCount(int kind) const {
-    return kind >= 0 && kind < kEffectKinds ? m_effect.counts[kind] : 0;
-}
-int CLoadPic::GetItemFrameCount(int kind) const {
-    return kind >= 0 && kind < kItemKinds ? m_item.counts[kind] : 0;
-}
-int CLoadPic::GetBulletFrameCount(int kind) const {
-    return kind >= 0 && kind < kBulletKinds ? m_bullet.counts[kind] : 0;
-}
-int CLoadPic::GetMonBulletFrameCount(int kind) const {
-    return kind >= 0 && kind < kMonBulletKinds ? m_monBullet.counts[kind] : 0;
-}
 eng::SpriteFrame* CLoadPic::GetEffectFrame(int kind, int frame) const {
     return At(m_effect, kind, frame);
 }

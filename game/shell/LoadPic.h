@@ -39,10 +39,6 @@ public:
     eng::Animate* ShowBullet(int kind);
     eng::Animate* ShowMonBullet(int kind);
 
-    int GetEffectFrameCount(int kind) const;
-    int GetItemFrameCount(int kind) const;
-    int GetBulletFrameCount(int kind) const;
-    int GetMonBulletFrameCount(int kind) const;
     eng::SpriteFrame* GetEffectFrame(int kind, int frame) const;
     eng::SpriteFrame* GetItemFrame(int kind, int frame) const;
     eng::SpriteFrame* GetBulletFrame(int kind, int frame) const;

@@ -48,6 +48,7 @@ CMenuScene* CMenuScene::GetRunning() {
 
 CMenuScene::CMenuScene() {
     g_bInGame = false;
+    InstallShellScenes();
     m_bGameBack = false;
     addChild(GetLoading(), 98);
     GetLoading()->ShowLogo();

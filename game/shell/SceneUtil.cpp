@@ -6,8 +6,26 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "menus/ShellScenes.h"
 #include "record/SaveData.h"
+#include "shell/GameScene.h"
 #include "shell/LoadPic.h"
+#include "shell/LoadScene.h"
+#include "shell/MenuScene.h"
+
+namespace {
+class CShellScenes final : public IShellScenes {
+public:
+    eng::Scene* MenuScene(bool back) override { return CMenuScene::scene(back); }
+    eng::Scene* LoadScene() override { return CLoadScene::scene(); }
+    eng::Scene* GameScene() override { return CGameScene::scene(); }
+};
+} // namespace
+
+void InstallShellScenes() {
+    static CShellScenes s_ShellScenes;
+    SetShellScenes(&s_ShellScenes);
+}
 
 void ReleaseGameState() {
     ClearLoadPic();

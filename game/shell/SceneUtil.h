@@ -15,6 +15,10 @@ template <class T> T* RunningSceneContentAs() {
     return dynamic_cast<T*>(RunningSceneContent());
 }
 
+// Installs the shell's scenes as the ones the screens switch to (see
+// menus/ShellScenes.h). The menu and the battle scene call it as they are made.
+void InstallShellScenes();
+
 // Everything a game run keeps once its scenes are gone: the loaded pictures, the
 // tables, the record, every sprite frame and texture, and the store. Call it
 // after the director's reset (and after freeing the app that made the scenes).

@@ -131,10 +131,6 @@ void CPlayerGunNode::SetHoldFire(bool hold) {
     s_bHoldFire = hold;
 }
 
-bool CPlayerGunNode::IsHoldFire() {
-    return s_bHoldFire;
-}
-
 bool CPlayerGunNode::LoadFire() {
     return CreateFire() != nullptr; // the emitter goes at the frame's end, its texture stays cached
 }

@@ -29,7 +29,6 @@ public:
     void GameStart();
     // Test switch: every gun holds its fire (scenario tests of other parts of the battle).
     static void SetHoldFire(bool hold);
-    static bool IsHoldFire();
     // Reads the flame's emitter once and warms its texture, so a flame partner freed
     // mid-battle parses and decodes nothing. The hero calls it at scene load.
     static bool LoadFire();

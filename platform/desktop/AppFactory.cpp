@@ -5,7 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "platform/desktop/DesktopJavaSide.h"
-#include "platform/desktop/ShowcaseApp.h"
+#include "review/ShowcaseApp.h"
 #include "shell/AppDelegate.h"
 
 namespace {
@@ -38,5 +38,5 @@ std::unique_ptr<eng::Application> CreateSquadlineApplication(int level) {
 }
 
 std::unique_ptr<eng::Application> CreateShowcaseApplication() {
-    return std::make_unique<host::ShowcaseApp>();
+    return std::make_unique<review::ShowcaseApp>();
 }

@@ -311,7 +311,7 @@ void DesktopHost::stepOnce(bool draw) {
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
     m_drawThisStep = true;
-    if (m_opt.busiest) m_busy.Observe(m_frame, CountBattleObjectsOnScreen());
+    if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen());
     if (shotHere) {
         if (m_renderer->captureResult() > 0)
             eng::Log("screenshot of frame %lld written to %s", static_cast<long long>(m_frame),

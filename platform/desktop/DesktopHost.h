@@ -6,10 +6,10 @@
 #include "autoplay/AutoPlayer.h"
 #include "engine/app/Application.h"
 #include "engine/render/SdlRenderer.h"
-#include "platform/desktop/BusyFrame.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/desktop/SdlTextInput.h"
+#include "review/BusyFrame.h"
 
 #include <SDL.h>
 
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<InputSources> m_inputs;
     std::unique_ptr<CAutoPlayer> m_autoplayer; // --autoplay
     std::unique_ptr<CAutoCampaign> m_campaign; // --campaign
-    BusyFrame m_busy;                          // --busiest
+    review::BusyFrame m_busy;                  // --busiest
     bool m_quit = false;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -5,10 +5,10 @@
 #include "platform/desktop/AppFactory.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/HostOptions.h"
-#include "platform/desktop/LayoutPreview.h"
 #include "platform/desktop/RunUploader.h"
 #include "ranking/NetBase.h"
 #include "replay/Replay.h"
+#include "review/LayoutPreview.h"
 #include "shell/ZelFunc.h"
 
 #include <csignal>

@@ -2,7 +2,7 @@
 // is on screen, and the first frame where the most were.
 
 #include "BattleFixture.h"
-#include "platform/desktop/BusyFrame.h"
+#include "review/BusyFrame.h"
 
 #include "engine/scene/Node.h"
 
@@ -11,9 +11,9 @@ namespace {
 class BusyFrameTest : public BattleFixture {};
 
 TEST_F(BusyFrameTest, CountsShownObjectsWhoseCentreIsOnScreen) {
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), 0); // no battle yet
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), 0); // no battle yet
     StartBattle(1, "quiet");
-    const int base = host::CountBattleObjectsOnScreen();
+    const int base = review::CountBattleObjectsOnScreen();
     EXPECT_GE(base, 1); // the hero at least
 
     struct Case {
@@ -31,7 +31,7 @@ TEST_F(BusyFrameTest, CountsShownObjectsWhoseCentreIsOnScreen) {
             n->setPosition(c.p);
             n->setVisible(c.visible);
             layer->addChild(n);
-            EXPECT_EQ(host::CountBattleObjectsOnScreen(), base + (c.counted ? 1 : 0));
+            EXPECT_EQ(review::CountBattleObjectsOnScreen(), base + (c.counted ? 1 : 0));
             n->removeFromParent(true);
         }
     }
@@ -42,24 +42,24 @@ TEST_F(BusyFrameTest, CountsShownObjectsWhoseCentreIsOnScreen) {
     eng::Node* n = eng::Node::create();
     n->setPosition(eng::Vec2(240, 780));
     enemies->addChild(n);
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), base + 1);
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), base + 1);
     eng::Vec2 was = enemies->getPosition();
     enemies->setPosition(was + eng::Vec2(0, 40));
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), base);
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), base);
     enemies->setPosition(was);
     enemies->setVisible(false);
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), base);
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), base);
     enemies->setVisible(true);
 
     // Frozen behind the pause, revive or results panel, the battle is not in play.
     All()->PauseGame(true);
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), 0);
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), 0);
     All()->PauseGame(false);
-    EXPECT_EQ(host::CountBattleObjectsOnScreen(), base + 1);
+    EXPECT_EQ(review::CountBattleObjectsOnScreen(), base + 1);
 }
 
 TEST(BusyFrame, KeepsTheFirstFrameOfTheLargestCount) {
-    host::BusyFrame busy;
+    review::BusyFrame busy;
     EXPECT_EQ(busy.Frame(), -1);
     busy.Observe(1, 0);
     EXPECT_EQ(busy.Frame(), -1); // nothing on screen is no busiest frame

@@ -4,9 +4,12 @@
 #include "battle_ui/GaUiJieSuan.h"
 #include "battle_ui/GaUiZanTing.h"
 #include "data/GameData.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "menus/ShellScenes.h"
 #include "shell/LoadScene.h"
 #include "shell/MenuScene.h"
+#include "shell/SceneUtil.h"
 
 #include <cstring>
 
@@ -235,6 +238,27 @@ TEST_F(ResultsTest, WaysOut) {
 
     Director()->reset();
     panel = Finish(5, false, 0);
+    Tap(panel, "Button_fanhui");
+    Frames(1);
+    EXPECT_NE(CMenuScene::GetRunning(), nullptr);
+}
+
+// The panels reach the scenes through the shell; with no shell scenes installed a
+// way out is refused with an error and the battle stays.
+TEST_F(ResultsTest, WayOutWithoutTheShellScenesKeepsTheBattle) {
+    CGaUiJieSuan* panel = Finish(5, false, 0);
+    CGameScene* battle = CGameScene::GetRunning();
+    ASSERT_NE(battle, nullptr);
+    SetShellScenes(nullptr);
+    {
+        eng::ScopedLogCapture log;
+        Tap(panel, "Button_fanhui");
+        Frames(1);
+        EXPECT_TRUE(log.contains("no shell scenes installed")) << "no error logged";
+    }
+    InstallShellScenes();
+    EXPECT_EQ(CGameScene::GetRunning(), battle);
+    EXPECT_EQ(CMenuScene::GetRunning(), nullptr);
     Tap(panel, "Button_fanhui");
     Frames(1);
     EXPECT_NE(CMenuScene::GetRunning(), nullptr);

@@ -3,6 +3,7 @@
 #include "data/GameData.h"
 #include "data/GameGeometry.h"
 #include "data/GameText.h"
+#include "data/PlayerProgress.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "record/SaveData.h"
@@ -77,6 +78,30 @@ TEST_F(Progression, LearnedSkillBonuses) {
     EXPECT_EQ(m_data->GetTypeAdd(1), 5000);
     m_save->cSkillHave[0 * 3 + 2] = 1; // an empty slot learned counts for nothing
     EXPECT_EQ(m_data->GetTypeAdd(0), 0);
+}
+
+// The tables read whichever progress is installed (the record installs its own
+// before main), and read none, without failing, where no record is linked in.
+TEST_F(Progression, BonusesFollowTheInstalledProgress) {
+    struct FakeProgress : IPlayerProgress {
+        int UpdataStarAmount() const override { return 20; }
+        bool SkillHave(int rank, int slot) const override { return rank <= 1 && slot == 0; }
+    } fake;
+    const IPlayerProgress* record = GetPlayerProgress();
+    ASSERT_NE(record, nullptr);
+    SetPlayerProgress(&fake);
+    EXPECT_EQ(m_data->GetNowLvlHaveStar(), 2);
+    EXPECT_EQ(m_data->GetTypeAdd(2), 10);
+    SetPlayerProgress(nullptr);
+    {
+        eng::ScopedLogCapture quiet;
+        EXPECT_EQ(m_data->GetNowLvlHaveStar(), 0);
+        EXPECT_EQ(m_data->GetTypeAdd(2), 0);
+        EXPECT_FLOAT_EQ(m_data->GetTypePerAdd(4), 0.0f);
+    }
+    SetPlayerProgress(record);
+    m_save->cSkillHave[0] = 1;
+    EXPECT_EQ(m_data->GetTypeAdd(2), 5);
 }
 
 TEST_F(Progression, BuiltInTables) {

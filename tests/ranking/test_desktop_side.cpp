@@ -2,7 +2,7 @@
 // through a real ranking server (upload, JSON list, reward; a name held by
 // another device).
 
-#include "../server/RankTestServer.h"
+#include "RankTestServer.h"
 #include "../shell/ShellFixture.h"
 
 #include "engine/platform/MainThreadQueue.h"

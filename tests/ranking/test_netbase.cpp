@@ -2,7 +2,7 @@
 // the rank reward, the platform side's calls through the main-thread queue, and
 // the client against a real ranking server.
 
-#include "../server/RankTestServer.h"
+#include "RankTestServer.h"
 #include "../shell/ShellFixture.h"
 
 #include "engine/base/Ref.h"

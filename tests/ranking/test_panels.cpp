@@ -1,7 +1,7 @@
 // The leaderboard and the naming panel in a real menu scene: naming before the
 // list, the forbidden-word check, the rows of a list, the way back.
 
-#include "../server/RankTestServer.h"
+#include "RankTestServer.h"
 #include "../shell/MenuFixture.h"
 
 #include "engine/platform/FileUtils.h"

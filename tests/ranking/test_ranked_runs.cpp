@@ -4,7 +4,7 @@
 // new best at the results goes up as a replay that the server plays again and
 // lists as verified. Without a ticket nothing is recorded or sent.
 
-#include "../server/RankTestServer.h"
+#include "RankTestServer.h"
 #include "GameSession.h"
 #include "TestSupport.h"
 

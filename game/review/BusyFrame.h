@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace review {
 
 // Battle objects whose centre is on the 480 x 800 screen and that are shown:
 // the hero, partners, enemies and bosses, both sides' bullets, pickups, gold and
@@ -28,4 +28,4 @@ private:
     int m_nBest = 0;
 };
 
-} // namespace host
+} // namespace review

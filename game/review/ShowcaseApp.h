@@ -4,7 +4,7 @@
 
 #include "engine/app/Application.h"
 
-namespace host {
+namespace review {
 
 class ShowcaseApp : public eng::Application {
 public:
@@ -13,4 +13,4 @@ public:
     void applicationWillEnterForeground() override;
 };
 
-} // namespace host
+} // namespace review

@@ -1,4 +1,4 @@
-#include "platform/desktop/LayoutPreview.h"
+#include "review/LayoutPreview.h"
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "engine/ui/Widget.h"
 
-namespace host {
+namespace review {
 
 namespace {
 
@@ -61,9 +61,9 @@ void LayoutPreviewApp::applicationWillEnterForeground() {
     eng::Director::getInstance()->startAnimation();
 }
 
-} // namespace host
+} // namespace review
 
 std::unique_ptr<eng::Application> CreateLayoutPreviewApplication(const std::string& layoutPath,
                                                                  const std::string& animation) {
-    return std::make_unique<host::LayoutPreviewApp>(layoutPath, animation);
+    return std::make_unique<review::LayoutPreviewApp>(layoutPath, animation);
 }

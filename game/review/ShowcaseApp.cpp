@@ -1,10 +1,10 @@
-#include "platform/desktop/ShowcaseApp.h"
+#include "review/ShowcaseApp.h"
 
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
-#include "platform/desktop/ShowcaseScene.h"
+#include "review/ShowcaseScene.h"
 
-namespace host {
+namespace review {
 
 bool ShowcaseApp::applicationDidFinishLaunching() {
     eng::Director* d = eng::Director::getInstance();
@@ -28,4 +28,4 @@ void ShowcaseApp::applicationWillEnterForeground() {
     eng::AudioEngine::instance().resumeAllEffects();
 }
 
-} // namespace host
+} // namespace review

@@ -1,4 +1,4 @@
-#include "platform/desktop/ShowcaseScene.h"
+#include "review/ShowcaseScene.h"
 
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace host {
+namespace review {
 
 using namespace eng;
 
@@ -282,4 +282,4 @@ void ShowcaseScene::update(float dt) {
     }
 }
 
-} // namespace host
+} // namespace review

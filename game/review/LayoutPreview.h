@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace host {
+namespace review {
 
 class LayoutPreviewApp : public eng::Application {
 public:
@@ -26,7 +26,7 @@ private:
     std::string m_animation;
 };
 
-} // namespace host
+} // namespace review
 
 std::unique_ptr<eng::Application>
 CreateLayoutPreviewApplication(const std::string& layoutPath, const std::string& animation = std::string());

@@ -1,4 +1,4 @@
-#include "platform/desktop/BusyFrame.h"
+#include "review/BusyFrame.h"
 
 #include "battle/EnemyControl.h"
 #include "battle/GameAll.h"
@@ -8,7 +8,7 @@
 #include "squad/NpcNode.h"
 #include "squad/PlayerNode.h"
 
-namespace host {
+namespace review {
 namespace {
 
 constexpr float kScreenW = 480.0f, kScreenH = 800.0f;
@@ -51,4 +51,4 @@ int CountBattleObjectsOnScreen() {
     return n;
 }
 
-} // namespace host
+} // namespace review

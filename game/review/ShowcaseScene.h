@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace review {
 
 class ShowcaseScene : public eng::Scene, public eng::KeyHandler {
 public:
@@ -48,4 +48,4 @@ private:
     long m_frames = 0;
 };
 
-} // namespace host
+} // namespace review
