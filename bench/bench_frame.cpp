@@ -5,16 +5,16 @@
 // textures' own size. Each figure is printed beside its goal. Then every row
 // of the gun table as the weapon screens preview it, standing on the menu.
 
+#include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
-#include "data/GameData.h"
 #include "shell/MenuScene.h"
 #include "squad/MenuShowBullet.h"
 

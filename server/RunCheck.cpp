@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
-#include "engine/scene/Texture2D.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
 #include "record/SaveBlock.h"

@@ -6,8 +6,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Texture2D.h"
 #include "replay/Replay.h"
 
 #include <SDL_image.h>
