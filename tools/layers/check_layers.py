@@ -105,8 +105,16 @@ def room_of(path, table):
 
 
 def tracked_sources(root):
-    out = subprocess.run(["git", "ls-files"], cwd=root, capture_output=True, text=True, check=True).stdout
-    return [p for p in out.splitlines() if p.endswith(SOURCE_SUFFIXES)]
+    """The sources git tracks; outside a checkout, every source of the code's folders."""
+    try:
+        out = subprocess.run(["git", "ls-files"], cwd=root, capture_output=True, text=True, check=True).stdout
+        paths = out.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        paths = []
+        for top in ("engine", "game", "platform", "server", "tools", "tests", "bench"):
+            for d, _, names in os.walk(os.path.join(root, top)):
+                paths += [os.path.relpath(os.path.join(d, n), root) for n in names]
+    return sorted(p for p in paths if p.endswith(SOURCE_SUFFIXES))
 
 
 def resolve(root, path, name, known):
