@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     // The ticket secret: never printed, not even in part.
     rank::TicketSigner signer;
     const char* secretSetting = std::getenv(rank::kSecretVariable);
-    if (!signer.Init(opt.secretFile, secretSetting ? secretSetting : "", error)) {
+    if (!signer.Init(opt.secretFile, secretSetting, error)) {
         std::fprintf(stderr, "squadline-rank: %s\n", error.c_str());
         return 1;
     }

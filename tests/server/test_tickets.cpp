@@ -154,7 +154,7 @@ TEST(TicketSigner, SecretComesFromItsFileOrSettingAndIsLongEnough) {
     fromFile.Issue("d", 0, 60, token);
     rank::RunTicket t;
     EXPECT_EQ(fromSetting.Open(token, "d", 1, t), rank::TicketSigner::Check::Ok);
-    ASSERT_TRUE(random.Init("", "", error));
+    ASSERT_TRUE(random.Init("", nullptr, error));
     EXPECT_TRUE(random.FromProcess());
     EXPECT_EQ(random.Open(token, "d", 1, t), rank::TicketSigner::Check::BadSignature);
     EXPECT_FALSE(shortOne.Init("", "short", error));
