@@ -184,6 +184,10 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
             r = Refuse(RunRefusal::ExpiredTicket, req.mac, "");
         } else if (check != TicketSigner::Check::Ok) {
             r = Refuse(RunRefusal::BadTicket, req.mac, TicketSigner::Describe(check));
+        } else if (NameStatus name = m_store.MayUseName(req.mac, req.name); name != NameStatus::Usable) {
+            // Before the ticket is spent: the game may send the run again under another name.
+            r.status = name == NameStatus::Taken ? 409 : 503;
+            r.body = name == NameStatus::Taken ? "name taken\n" : "store unavailable\n";
         } else if (!m_runs.verifier) {
             r.status = 503;
             r.body = "no verifier\n";

@@ -327,6 +327,24 @@ bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& o
     return ok;
 }
 
+NameStatus RedisStore::MayUseName(const std::string& mac, const std::string& name) {
+    redisContext* c = Acquire();
+    if (!c) return NameStatus::Failed;
+    const char* argv[] = {"HGET", kKeys[1], name.c_str()};
+    size_t lens[] = {4, std::strlen(kKeys[1]), name.size()};
+    auto* r = static_cast<redisReply*>(redisCommandArgv(c, 3, argv, lens));
+    NameStatus st = NameStatus::Failed;
+    if (!r)
+        eng::LogError("rank store: Redis %s:%d: %s", m_host.c_str(), m_nPort, c->errstr);
+    else if (r->type == REDIS_REPLY_NIL)
+        st = NameStatus::Usable;
+    else if (r->type == REDIS_REPLY_STRING)
+        st = std::string(r->str, r->len) == mac ? NameStatus::Usable : NameStatus::Taken;
+    Release(c, r != nullptr);
+    freeReplyObject(r);
+    return st;
+}
+
 ClaimStatus RedisStore::ClaimTicket(const std::string& id, int64_t expires, int64_t now) {
     redisContext* c = Acquire();
     if (!c) return ClaimStatus::Failed;
