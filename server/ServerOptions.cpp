@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "HttpServer.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -74,10 +76,65 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
         } else if (a == "--threads") {
             if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 4096, out.threads)) {
-                error = "--threads wants 1 to 4096, not " + v;
+            if (!ParseIntRange(v, 1, 1024, out.threads)) {
+                error = "--threads wants 1 to 1024, not " + v;
                 return false;
             }
+        } else if (a == "--address-rate-limit") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 0, 1000000000, out.addressRatePerMinute)) {
+                error = "--address-rate-limit wants a count per minute (0 = off), not " + v;
+                return false;
+            }
+        } else if (a == "--max-connections") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 1000000, out.maxConnections)) {
+                error = "--max-connections wants 1 to 1000000, not " + v;
+                return false;
+            }
+        } else if (a == "--max-per-address") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 1000000, out.maxPerAddress)) {
+                error = "--max-per-address wants 1 to 1000000, not " + v;
+                return false;
+            }
+        } else if (a == "--read-timeout") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 3600, out.readTimeout)) {
+                error = "--read-timeout wants 1 to 3600 seconds, not " + v;
+                return false;
+            }
+        } else if (a == "--idle-timeout") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 3600, out.idleTimeout)) {
+                error = "--idle-timeout wants 1 to 3600 seconds, not " + v;
+                return false;
+            }
+        } else if (a == "--max-header-kib") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 1024, out.maxHeaderKiB)) {
+                error = "--max-header-kib wants 1 to 1024, not " + v;
+                return false;
+            }
+        } else if (a == "--max-headers") {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, 1, 10000, out.maxHeaders)) {
+                error = "--max-headers wants 1 to 10000, not " + v;
+                return false;
+            }
+        } else if (a == "--trusted-proxy") {
+            if (!value(v)) return false;
+            if (NormalAddress(v).empty()) {
+                error = "--trusted-proxy wants an IP address, not " + v;
+                return false;
+            }
+            out.trustedProxies.push_back(NormalAddress(v));
+        } else if (a == "--tls-cert") {
+            if (!value(out.tlsCert)) return false;
+        } else if (a == "--tls-key") {
+            if (!value(out.tlsKey)) return false;
+        } else if (a == "--web") {
+            if (!value(out.web)) return false;
         } else if (a == "--secret-file") {
             if (!value(out.secretFile)) return false;
         } else if (a == "--ticket-ttl") {
@@ -133,6 +190,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         error = "--db and --redis exclude each other";
         return false;
     }
+    if (out.tlsCert.empty() != out.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
     return true;
 }
 
@@ -185,7 +246,29 @@ std::string ServerUsage() {
            "  --words FILE      forbidden-word list, ';'-separated (default: the game's\n"
            "                    json/mingan.txt)\n"
            "  --rate-limit N    requests per device per minute (default 60; 0 = off)\n"
-           "  --threads N       connections served at once (default 64)\n"
+           "  --address-rate-limit N  requests per client address per minute\n"
+           "                    (default 1200; 0 = off)\n"
+           "  --threads N       worker threads answering requests (default 16); runs\n"
+           "                    waiting for a verifier have threads of their own\n"
+           "  --max-connections N  connections open at once (default 16384); past it\n"
+           "                    the longest idle ones are closed to make room\n"
+           "  --max-per-address N  connections open at once from one address\n"
+           "                    (default 256; trusted proxies are not counted)\n"
+           "  --read-timeout S  a request's head and body (and a TLS handshake) must\n"
+           "                    arrive within S seconds of its first byte (default 20)\n"
+           "  --idle-timeout S  an idle keep-alive connection is closed after S\n"
+           "                    seconds (default 60)\n"
+           "  --max-header-kib K  the request line and headers, at most K KiB\n"
+           "                    (default 16; 431 past it)\n"
+           "  --max-headers N   header lines at most (default 64; 431 past it)\n"
+           "  --trusted-proxy ADDR  a reverse proxy in front (repeatable): the last\n"
+           "                    address of its X-Forwarded-For is the client's;\n"
+           "                    from any other peer the header is ignored\n"
+           "  --tls-cert FILE --tls-key FILE  serve HTTPS with this PEM certificate\n"
+           "                    (chain) and key\n"
+           "  --web DIR         serve the browser build's files from DIR at /\n"
+           "                    (index.html for /; FILE.br or FILE.gz when the client\n"
+           "                    accepts it; ETags, 304s; the routes above come first)\n"
            "  --lists verified|all  the lists show verified scores alone, or all\n"
            "                    (default: verified unless bound to loopback)\n"
            "  --secret-file F   the ticket secret, its first line (at least 16 bytes);\n"
