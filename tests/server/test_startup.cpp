@@ -2,12 +2,14 @@
 // wrong thing: a blank ticket secret must not turn into a random key.
 
 #include "RankTestServer.h"
+#include "ServerOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -67,6 +69,39 @@ TEST(ServerStartup, BlankOrShortSecretIsRefusedNotReplaced) {
     EXPECT_TRUE(signer.Init(write("good", "sixteen bytes ok!\n"), "", error)) << error;
     EXPECT_FALSE(signer.FromProcess());
     std::filesystem::remove_all(dir);
+}
+
+TEST(ServerOptions, FrontOptionsAreCheckedAndCollected) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error; // "" = accepted
+    } cases[] = {
+        {{"--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together"},
+        {{"--tls-key", "k.pem"}, "--tls-cert and --tls-key go together"},
+        {{"--trusted-proxy", "proxy.example"}, "--trusted-proxy wants an IP address"},
+        {{"--max-connections", "0"}, "--max-connections wants"},
+        {{"--read-timeout", "0"}, "--read-timeout wants"},
+        {{"--max-header-kib", "2000"}, "--max-header-kib wants"},
+        {{"--tls-cert", "c.pem", "--tls-key", "k.pem", "--web", "site"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"squadline-rank"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.front());
+        rank::ServerOptions opt;
+        std::string error;
+        bool ok = rank::ParseServerOptions(static_cast<int>(argv.size()), argv.data(), opt, error);
+        EXPECT_EQ(ok, !*c.error) << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    const char* argv[] = {"squadline-rank", "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::ffff:10.0.0.2",
+                          "--idle-timeout", "5", "--max-per-address", "3"};
+    rank::ServerOptions opt;
+    std::string error;
+    ASSERT_TRUE(rank::ParseServerOptions(9, argv, opt, error)) << error;
+    EXPECT_EQ(opt.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(opt.idleTimeout, 5);
+    EXPECT_EQ(opt.maxPerAddress, 3);
 }
 
 } // namespace
