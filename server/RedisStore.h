@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 struct redisContext;
@@ -33,6 +36,9 @@ private:
     redisContext* Acquire();
     void Release(redisContext* c, bool healthy);
     redisContext* Connect();
+    // One command on a pooled connection, its reply handed to `read`; false
+    // (logged) when Redis could not be reached.
+    bool Command(std::initializer_list<std::string_view> args, const std::function<void(const redisReply*)>& read);
     // Runs a script by its hash, loading it when this Redis does not know it.
     redisReply* Eval(redisContext* c, const std::string& script, const std::string& sha,
                      const std::vector<std::string>& args);

@@ -44,16 +44,21 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             return true;
         };
         std::string v;
+        // A whole number in [lo, hi]; the error names the option and what it wants.
+        auto intValue = [&](int lo, int hi, int& into, const char* wants) {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, lo, hi, into)) {
+                error = a + " wants " + wants + ", not " + v;
+                return false;
+            }
+            return true;
+        };
         if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
             out.version = true;
         } else if (a == "--port") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 65535, out.port)) {
-                error = "--port wants 0 to 65535, not " + v;
-                return false;
-            }
+            if (!intValue(0, 65535, out.port, "0 to 65535")) return false;
         } else if (a == "--bind") {
             if (!value(out.bind)) return false;
         } else if (a == "--db") {
@@ -69,59 +74,23 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         } else if (a == "--words") {
             if (!value(out.words)) return false;
         } else if (a == "--rate-limit") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 1000000000, out.ratePerMinute)) {
-                error = "--rate-limit wants a count per minute (0 = off), not " + v;
-                return false;
-            }
+            if (!intValue(0, 1000000000, out.ratePerMinute, "a count per minute (0 = off)")) return false;
         } else if (a == "--threads") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 1024, out.threads)) {
-                error = "--threads wants 1 to 1024, not " + v;
-                return false;
-            }
+            if (!intValue(1, 1024, out.threads, "1 to 1024")) return false;
         } else if (a == "--address-rate-limit") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 1000000000, out.addressRatePerMinute)) {
-                error = "--address-rate-limit wants a count per minute (0 = off), not " + v;
-                return false;
-            }
+            if (!intValue(0, 1000000000, out.addressRatePerMinute, "a count per minute (0 = off)")) return false;
         } else if (a == "--max-connections") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 1000000, out.maxConnections)) {
-                error = "--max-connections wants 1 to 1000000, not " + v;
-                return false;
-            }
+            if (!intValue(1, 1000000, out.maxConnections, "1 to 1000000")) return false;
         } else if (a == "--max-per-address") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 1000000, out.maxPerAddress)) {
-                error = "--max-per-address wants 1 to 1000000, not " + v;
-                return false;
-            }
+            if (!intValue(1, 1000000, out.maxPerAddress, "1 to 1000000")) return false;
         } else if (a == "--read-timeout") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 3600, out.readTimeout)) {
-                error = "--read-timeout wants 1 to 3600 seconds, not " + v;
-                return false;
-            }
+            if (!intValue(1, 3600, out.readTimeout, "1 to 3600 seconds")) return false;
         } else if (a == "--idle-timeout") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 3600, out.idleTimeout)) {
-                error = "--idle-timeout wants 1 to 3600 seconds, not " + v;
-                return false;
-            }
+            if (!intValue(1, 3600, out.idleTimeout, "1 to 3600 seconds")) return false;
         } else if (a == "--max-header-kib") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 1024, out.maxHeaderKiB)) {
-                error = "--max-header-kib wants 1 to 1024, not " + v;
-                return false;
-            }
+            if (!intValue(1, 1024, out.maxHeaderKiB, "1 to 1024")) return false;
         } else if (a == "--max-headers") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 10000, out.maxHeaders)) {
-                error = "--max-headers wants 1 to 10000, not " + v;
-                return false;
-            }
+            if (!intValue(1, 10000, out.maxHeaders, "1 to 10000")) return false;
         } else if (a == "--trusted-proxy") {
             if (!value(v)) return false;
             if (NormalAddress(v).empty()) {
@@ -138,11 +107,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         } else if (a == "--secret-file") {
             if (!value(out.secretFile)) return false;
         } else if (a == "--ticket-ttl") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 60, 7 * 24 * 3600, out.ticketSeconds)) {
-                error = "--ticket-ttl wants 60 to 604800 seconds, not " + v;
-                return false;
-            }
+            if (!intValue(60, 7 * 24 * 3600, out.ticketSeconds, "60 to 604800 seconds")) return false;
         } else if (a == "--max-replay") {
             if (!value(v)) return false;
             int kib = 0;
@@ -152,11 +117,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
             out.maxReplayBytes = static_cast<size_t>(kib) << 10;
         } else if (a == "--verifiers") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 1024, out.verifiers)) {
-                error = "--verifiers wants 0 to 1024, not " + v;
-                return false;
-            }
+            if (!intValue(0, 1024, out.verifiers, "0 to 1024")) return false;
         } else if (a == "--verifier") {
             if (!value(out.verifier)) return false;
         } else if (a == "--assets") {
@@ -170,11 +131,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
             out.verifyBudget = secs;
         } else if (a == "--max-run-minutes") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 24 * 60, out.maxRunMinutes)) {
-                error = "--max-run-minutes wants 1 to 1440, not " + v;
-                return false;
-            }
+            if (!intValue(1, 24 * 60, out.maxRunMinutes, "1 to 1440")) return false;
         } else if (a == "--lists") {
             if (!value(out.lists)) return false;
             if (out.lists != "verified" && out.lists != "all") {
