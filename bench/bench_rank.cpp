@@ -530,7 +530,9 @@ void FrontTest(const std::string& dir) {
     getrlimit(RLIMIT_NOFILE, &lim);
     lim.rlim_cur = lim.rlim_max;
     setrlimit(RLIMIT_NOFILE, &lim);
-    Child c = StartBinary({"--db", dir + "/front.db", "--words", dir + "/words.txt"});
+    std::vector<std::string> args = {"--db", dir + "/front.db", "--words", dir + "/words.txt"};
+    if (const char* loops = std::getenv("RANK_BENCH_LOOPS")) args.insert(args.end(), {"--loops", loops});
+    Child c = StartBinary(args);
     if (c.port == 0) {
         std::printf("front: the server did not start\n");
         return;

@@ -50,26 +50,46 @@ int64_t Nanos(double seconds) {
 
 const char* Reason(int status) {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 413: return "Content Too Large";
-    case 417: return "Expectation Failed";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Content Too Large";
+    case 417:
+        return "Expectation Failed";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Status";
     }
 }
 
@@ -111,11 +131,14 @@ bool ListsToken(std::string_view value, std::string_view token) {
 // A short refusal written straight to a socket that has no Conn of its own.
 void SendAndClose(int fd, int status, const char* body) {
     char buf[256];
-    int n = std::snprintf(buf, sizeof buf,
-                          "HTTP/1.1 %d %s\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: %zu\r\n"
-                          "Connection: close\r\n\r\n%s",
-                          status, Reason(status), std::strlen(body), body);
-    if (n > 0) (void)::send(fd, buf, static_cast<size_t>(std::min<int>(n, static_cast<int>(sizeof buf) - 1)), MSG_NOSIGNAL | MSG_DONTWAIT);
+    int n =
+        std::snprintf(buf, sizeof buf,
+                      "HTTP/1.1 %d %s\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: %zu\r\n"
+                      "Connection: close\r\n\r\n%s",
+                      status, Reason(status), std::strlen(body), body);
+    if (n > 0)
+        (void)::send(fd, buf, static_cast<size_t>(std::min<int>(n, static_cast<int>(sizeof buf) - 1)),
+                     MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(fd);
 }
 
@@ -204,6 +227,7 @@ struct HttpServer::Conn {
         Busy,     // a handler at work, or an answer going out
         Draining, // answered for the last time: what the client still sends is swallowed
     };
+    Loop* loop = nullptr;
     uint64_t id = 0;
     int fd = -1;
     std::string peer;
@@ -227,7 +251,7 @@ struct HttpServer::Conn {
 
     std::string out;
     size_t outPos = 0;
-    size_t tlsRetry = 0; // a TLS write that would block is repeated with the same length
+    size_t tlsRetry = 0;   // a TLS write that would block is repeated with the same length
     bool answered = false; // `out` ends with an answer (not only "100 Continue")
     bool closeAfter = false;
     size_t drained = 0;
@@ -238,16 +262,47 @@ struct HttpServer::Conn {
     Conn* next = nullptr;
 };
 
+// One event loop: its own epoll set and connections. The first also accepts,
+// and deals the new connections to every loop in turn.
+struct HttpServer::Loop {
+    int epollFd = -1;
+    int wakeFd = -1;
+    std::thread thread;
+    std::unordered_map<uint64_t, std::unique_ptr<Conn>> conns;
+    std::vector<std::unique_ptr<Conn>> closed; // freed after the events in hand
+    List lists[4];                             // by Timer, oldest first
+    int64_t resumeAccept = 0;                  // out of descriptors: accepting waits until then
+    std::mutex doneMutex;
+    std::vector<Done> done;
+    std::atomic<bool> woken{false};
+    // When its oldest idle connection went idle (its deadline), for a loop
+    // that needs room; and how many of them other loops asked it to close.
+    std::atomic<int64_t> oldestIdle{INT64_MAX};
+    std::atomic<int> evictions{0};
+    // Connections the first loop accepted for this one.
+    std::mutex incomingMutex;
+    std::vector<Incoming> incoming;
+
+    ~Loop() {
+        for (auto& [id, c] : conns) {
+            if (c->ssl) SSL_free(c->ssl);
+            ::close(c->fd);
+        }
+        if (epollFd >= 0) ::close(epollFd);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+    void Wake() {
+        if (woken.exchange(true)) return; // one write wakes it for everything queued
+        uint64_t one = 1;
+        (void)::write(wakeFd, &one, sizeof one);
+    }
+};
+
 HttpServer::HttpServer(HttpHandler& handler) : m_handler(handler) {}
 
 HttpServer::~HttpServer() {
-    for (auto& [id, c] : m_conns) {
-        if (c->ssl) SSL_free(c->ssl);
-        ::close(c->fd);
-    }
+    m_loops.clear();
     if (m_listenFd >= 0) ::close(m_listenFd);
-    if (m_epollFd >= 0) ::close(m_epollFd);
-    if (m_wakeFd >= 0) ::close(m_wakeFd);
     if (m_tls) SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
 }
 
@@ -263,10 +318,11 @@ bool HttpServer::Bind(const HttpServerOptions& options) {
         }
         rlim_t need = static_cast<rlim_t>(m_opt.limits.maxConnections) + kSpareDescriptors;
         if (lim.rlim_cur < need)
-            eng::LogWarning("squadline-rank: only %llu file descriptors (RLIMIT_NOFILE) for up to %d connections; "
-                            "raise the hard limit to %llu or lower --max-connections",
-                            static_cast<unsigned long long>(lim.rlim_cur), m_opt.limits.maxConnections,
-                            static_cast<unsigned long long>(need));
+            eng::LogWarning(
+                "squadline-rank: only %llu file descriptors (RLIMIT_NOFILE) for up to %d connections; "
+                "raise the hard limit to %llu or lower --max-connections",
+                static_cast<unsigned long long>(lim.rlim_cur), m_opt.limits.maxConnections,
+                static_cast<unsigned long long>(need));
     }
     if (!m_opt.tlsCert.empty() || !m_opt.tlsKey.empty()) {
         SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
@@ -275,8 +331,8 @@ bool HttpServer::Bind(const HttpServerOptions& options) {
                   SSL_CTX_use_PrivateKey_file(ctx, m_opt.tlsKey.c_str(), SSL_FILETYPE_PEM) == 1 &&
                   SSL_CTX_check_private_key(ctx) == 1;
         if (!ok) {
-            eng::LogError("squadline-rank: cannot use the TLS certificate %s and key %s: %s", m_opt.tlsCert.c_str(),
-                          m_opt.tlsKey.c_str(), OpenSslError().c_str());
+            eng::LogError("squadline-rank: cannot use the TLS certificate %s and key %s: %s",
+                          m_opt.tlsCert.c_str(), m_opt.tlsKey.c_str(), OpenSslError().c_str());
             if (ctx) SSL_CTX_free(ctx);
             return false;
         }
@@ -291,7 +347,8 @@ bool HttpServer::Bind(const HttpServerOptions& options) {
     addrinfo* found = nullptr;
     std::string port = std::to_string(m_opt.port);
     if (getaddrinfo(m_opt.host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        eng::LogError("squadline-rank: cannot listen on %s:%d: no such address", m_opt.host.c_str(), m_opt.port);
+        eng::LogError("squadline-rank: cannot listen on %s:%d: no such address", m_opt.host.c_str(),
+                      m_opt.port);
         return false;
     }
     int fd = -1;
@@ -317,88 +374,139 @@ bool HttpServer::Bind(const HttpServerOptions& options) {
     m_nPort = ntohs(ss.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port
                                              : reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
     m_listenFd = fd;
-    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
-    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.ptr = &s_listenTag;
-    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &ev);
-    ev.data.ptr = &s_wakeTag;
-    epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &ev);
+    int loops = m_opt.loops > 0 ? m_opt.loops
+                                : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+    m_loops.clear();
+    for (int i = 0; i < loops; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->epollFd = epoll_create1(EPOLL_CLOEXEC);
+        loop->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = &s_wakeTag;
+        epoll_ctl(loop->epollFd, EPOLL_CTL_ADD, loop->wakeFd, &ev);
+        m_loops.push_back(std::move(loop));
+    }
+    PauseAccepting(*m_loops[0], false);
     for (std::string& a : m_opt.trustedProxies)
         if (std::string n = NormalAddress(a); !n.empty()) a = n;
     return true;
 }
 
 HttpCounts HttpServer::Counts() const {
-    std::lock_guard<std::mutex> lock(m_countMutex);
-    return m_counts;
+    HttpCounts c;
+    c.accepted = m_tally.accepted;
+    c.requests = m_tally.requests;
+    c.readDeadline = m_tally.readDeadline;
+    c.idleDeadline = m_tally.idleDeadline;
+    c.evicted = m_tally.evicted;
+    c.overCap = m_tally.overCap;
+    c.overAddress = m_tally.overAddress;
+    c.badRequests = m_tally.badRequests;
+    c.tlsFailed = m_tally.tlsFailed;
+    c.open = m_nOpen;
+    return c;
 }
 
 void HttpServer::Stop() {
     m_bStop = true;
-    if (m_wakeFd >= 0) {
+    for (auto& loop : m_loops) {
         uint64_t one = 1;
-        (void)::write(m_wakeFd, &one, sizeof one);
+        (void)::write(loop->wakeFd, &one, sizeof one);
     }
+}
+
+void HttpServer::PauseAccepting(Loop& loop, bool paused) {
+    if (paused) {
+        epoll_ctl(loop.epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
+        return;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = &s_listenTag;
+    epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, m_listenFd, &ev);
 }
 
 void HttpServer::Run() {
     m_quick.Start(m_opt.threads);
     m_long.Start(m_opt.longThreads);
+    for (size_t i = 1; i < m_loops.size(); ++i)
+        m_loops[i]->thread = std::thread([this, i] { Serve(*m_loops[i]); });
+    Serve(*m_loops[0]);
+    for (size_t i = 1; i < m_loops.size(); ++i)
+        m_loops[i]->thread.join();
+    // Handlers under way finish; their answers go nowhere.
+    m_quick.Stop();
+    m_long.Stop();
+    for (auto& loop : m_loops) {
+        std::vector<Conn*> open;
+        for (auto& [id, c] : loop->conns)
+            open.push_back(c.get());
+        for (Conn* c : open)
+            Close(*c);
+        loop->closed.clear();
+        for (Incoming& in : loop->incoming) {
+            ::close(in.fd);
+            --m_nOpen;
+        }
+        loop->incoming.clear();
+    }
+}
+
+void HttpServer::Serve(Loop& loop) {
     epoll_event events[512];
     while (!m_bStop) {
         int64_t now = NowNanos();
-        int n = epoll_wait(m_epollFd, events, 512, WaitMillis(now));
+        int n = epoll_wait(loop.epollFd, events, 512, WaitMillis(loop, now));
         for (int i = 0; i < n; ++i) {
             void* tag = events[i].data.ptr;
             if (tag == &s_listenTag) {
-                Accept();
+                Accept(loop);
             } else if (tag == &s_wakeTag) {
                 uint64_t count;
-                (void)::read(m_wakeFd, &count, sizeof count);
+                (void)::read(loop.wakeFd, &count, sizeof count);
             } else {
                 Conn* c = static_cast<Conn*>(tag);
                 if (!c->closed) OnEvent(*c, events[i].events);
             }
         }
-        Deliver();
-        now = NowNanos();
-        Expire(now);
-        if (m_nResumeAccept && now >= m_nResumeAccept) {
-            m_nResumeAccept = 0;
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.ptr = &s_listenTag;
-            epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &ev);
+        Deliver(loop);
+        std::vector<Incoming> incoming;
+        {
+            std::lock_guard<std::mutex> lock(loop.incomingMutex);
+            incoming.swap(loop.incoming);
         }
-        m_closed.clear();
+        for (Incoming& in : incoming)
+            Adopt(loop, std::move(in));
+        // Other loops that needed room asked this one for its oldest idle; what
+        // it no longer has goes on to the loop that has the oldest now.
+        for (int e = loop.evictions.exchange(0); e > 0; --e)
+            if (!EvictIdle(loop) && !MakeRoom(loop)) break;
+        now = NowNanos();
+        Expire(loop, now);
+        if (loop.resumeAccept && now >= loop.resumeAccept) {
+            loop.resumeAccept = 0;
+            PauseAccepting(loop, false);
+        }
+        loop.closed.clear();
     }
-    // Handlers under way finish; their answers go nowhere.
-    m_quick.Stop();
-    m_long.Stop();
-    std::vector<Conn*> open;
-    for (auto& [id, c] : m_conns)
-        open.push_back(c.get());
-    for (Conn* c : open)
-        Close(*c);
-    m_closed.clear();
 }
 
-int HttpServer::WaitMillis(int64_t now) const {
+int HttpServer::WaitMillis(const Loop& loop, int64_t now) const {
     int64_t next = now + 1'000'000'000;
-    for (const List& l : m_lists)
+    for (const List& l : loop.lists)
         if (l.head) next = std::min(next, l.head->deadline);
-    if (m_nResumeAccept) next = std::min(next, m_nResumeAccept);
+    if (loop.resumeAccept) next = std::min(next, loop.resumeAccept);
     return static_cast<int>(std::max<int64_t>(0, (next - now + 999'999) / 1'000'000));
 }
 
 void HttpServer::Unlink(Conn& c) {
     if (c.timer == Timer::None) return;
-    List& l = m_lists[static_cast<int>(c.timer)];
+    List& l = c.loop->lists[static_cast<int>(c.timer)];
     (c.prev ? c.prev->next : l.head) = c.next;
     (c.next ? c.next->prev : l.tail) = c.prev;
     c.prev = c.next = nullptr;
+    if (c.timer == Timer::Idle) c.loop->oldestIdle = l.head ? l.head->deadline : INT64_MAX;
     c.timer = Timer::None;
 }
 
@@ -408,23 +516,22 @@ void HttpServer::SetTimer(Conn& c, Timer t, int64_t now) {
     if (t == Timer::None) return;
     c.timer = t;
     c.deadline = now + Nanos(t == Timer::Idle ? m_opt.limits.idleSeconds : m_opt.limits.readSeconds);
-    List& l = m_lists[static_cast<int>(t)];
+    List& l = c.loop->lists[static_cast<int>(t)];
     c.prev = l.tail;
     (l.tail ? l.tail->next : l.head) = &c;
     l.tail = &c;
+    if (t == Timer::Idle) c.loop->oldestIdle = l.head->deadline;
 }
 
-void HttpServer::Expire(int64_t now) {
+void HttpServer::Expire(Loop& loop, int64_t now) {
     for (Timer t : {Timer::Read, Timer::Idle, Timer::Write}) {
-        List& l = m_lists[static_cast<int>(t)];
+        List& l = loop.lists[static_cast<int>(t)];
         while (l.head && l.head->deadline <= now) {
             Conn& c = *l.head;
-            {
-                std::lock_guard<std::mutex> lock(m_countMutex);
-                if (t == Timer::Read) ++m_counts.readDeadline;
-                if (t == Timer::Idle) ++m_counts.idleDeadline;
-            }
-            if (t == Timer::Read && c.state != Conn::State::Idle && !c.handshaking && !c.ssl && c.out.empty()) {
+            if (t == Timer::Read) ++m_tally.readDeadline;
+            if (t == Timer::Idle) ++m_tally.idleDeadline;
+            if (t == Timer::Read && c.state != Conn::State::Idle && !c.handshaking && !c.ssl &&
+                c.out.empty()) {
                 // A request that did not arrive in time hears why before the close.
                 c.state = Conn::State::Busy;
                 HttpResponse r;
@@ -441,18 +548,33 @@ void HttpServer::Expire(int64_t now) {
     }
 }
 
-bool HttpServer::EvictIdle() {
-    Conn* oldest = m_lists[static_cast<int>(Timer::Idle)].head;
+bool HttpServer::EvictIdle(Loop& loop) {
+    Conn* oldest = loop.lists[static_cast<int>(Timer::Idle)].head;
     if (!oldest) return false;
-    {
-        std::lock_guard<std::mutex> lock(m_countMutex);
-        ++m_counts.evicted;
-    }
+    ++m_tally.evicted;
     Close(*oldest);
     return true;
 }
 
-void HttpServer::Accept() {
+// Room for one more under the global cap: the oldest idle connection of any
+// loop closes (another loop's closes when it next wakes).
+bool HttpServer::MakeRoom(Loop& loop) {
+    Loop* oldest = nullptr;
+    int64_t when = INT64_MAX;
+    for (auto& l : m_loops)
+        if (int64_t t = l->oldestIdle.load(std::memory_order_relaxed); t < when) {
+            when = t;
+            oldest = l.get();
+        }
+    if (!oldest) return false;
+    if (oldest == &loop) return EvictIdle(loop);
+    ++oldest->evictions;
+    uint64_t one = 1;
+    (void)::write(oldest->wakeFd, &one, sizeof one);
+    return true;
+}
+
+void HttpServer::Accept(Loop& loop) {
     for (;;) {
         sockaddr_storage ss{};
         socklen_t len = sizeof ss;
@@ -461,12 +583,11 @@ void HttpServer::Accept() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: an idle connection makes room, else accepting pauses.
-                if (EvictIdle()) continue;
-                eng::LogError("squadline-rank: out of file descriptors with %zu connections open", m_conns.size());
-                m_nResumeAccept = NowNanos() + 100'000'000;
-                epoll_event ev{};
-                ev.data.ptr = &s_listenTag;
-                epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &ev);
+                if (EvictIdle(loop)) continue;
+                eng::LogError("squadline-rank: out of file descriptors with %d connections open",
+                              m_nOpen.load());
+                loop.resumeAccept = NowNanos() + 100'000'000;
+                PauseAccepting(loop, true);
             }
             return;
         }
@@ -478,58 +599,72 @@ void HttpServer::Accept() {
         std::string peer = NormalAddress(buf);
         bool trusted = std::find(m_opt.trustedProxies.begin(), m_opt.trustedProxies.end(), peer) !=
                        m_opt.trustedProxies.end();
-        if (static_cast<int>(m_conns.size()) >= m_opt.limits.maxConnections && !EvictIdle()) {
-            {
-                std::lock_guard<std::mutex> lock(m_countMutex);
-                ++m_counts.overCap;
-            }
+        if (m_nOpen >= m_opt.limits.maxConnections && !MakeRoom(loop)) {
+            ++m_tally.overCap;
             if (m_tls)
                 ::close(fd);
             else
                 SendAndClose(fd, 503, "server full, try again\n");
             continue;
         }
-        if (!trusted && m_perAddress[peer] >= m_opt.limits.maxPerAddress) {
-            {
-                std::lock_guard<std::mutex> lock(m_countMutex);
-                ++m_counts.overAddress;
-            }
-            LogRefusal("%s: over %d connections from one address", peer.c_str(),
-                       m_opt.limits.maxPerAddress);
+        bool overAddress = false;
+        if (!trusted) {
+            std::lock_guard<std::mutex> lock(m_addressMutex);
+            int& n = m_perAddress[peer];
+            overAddress = n >= m_opt.limits.maxPerAddress;
+            if (!overAddress) ++n;
+        }
+        if (overAddress) {
+            ++m_tally.overAddress;
+            LogRefusal("%s: over %d connections from one address", peer.c_str(), m_opt.limits.maxPerAddress);
             if (m_tls)
                 ::close(fd);
             else
                 SendAndClose(fd, 503, "too many connections from your address\n");
             continue;
         }
-        auto owned = std::make_unique<Conn>();
-        Conn& c = *owned;
-        c.id = m_nNextId++;
-        c.fd = fd;
-        c.peer = std::move(peer);
-        c.trusted = trusted;
-        if (!trusted) ++m_perAddress[c.peer];
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        int64_t now = NowNanos();
-        if (m_tls) {
-            c.ssl = SSL_new(static_cast<SSL_CTX*>(m_tls));
-            SSL_set_fd(c.ssl, fd);
-            SSL_set_accept_state(c.ssl);
-            c.handshaking = true;
-            SetTimer(c, Timer::Read, now); // the handshake is under the read deadline
-        } else {
-            SetTimer(c, Timer::Idle, now);
+        ++m_nOpen;
+        ++m_tally.accepted;
+        // Dealt to the loops in turn: each serves its share from here on.
+        Loop& to = *m_loops[m_nNextLoop++ % m_loops.size()];
+        if (&to == &loop) {
+            Adopt(loop, Incoming{fd, std::move(peer), trusted});
+            continue;
         }
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-        ev.data.ptr = &c;
-        epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &ev);
-        m_conns.emplace(c.id, std::move(owned));
-        std::lock_guard<std::mutex> lock(m_countMutex);
-        ++m_counts.accepted;
-        m_counts.open = static_cast<int>(m_conns.size());
+        {
+            std::lock_guard<std::mutex> lock(to.incomingMutex);
+            to.incoming.push_back(Incoming{fd, std::move(peer), trusted});
+        }
+        to.Wake();
     }
+}
+
+void HttpServer::Adopt(Loop& loop, Incoming in) {
+    int fd = in.fd;
+    auto owned = std::make_unique<Conn>();
+    Conn& c = *owned;
+    c.loop = &loop;
+    c.id = m_nNextId++;
+    c.fd = fd;
+    c.peer = std::move(in.peer);
+    c.trusted = in.trusted;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    int64_t now = NowNanos();
+    if (m_tls) {
+        c.ssl = SSL_new(static_cast<SSL_CTX*>(m_tls));
+        SSL_set_fd(c.ssl, fd);
+        SSL_set_accept_state(c.ssl);
+        c.handshaking = true;
+        SetTimer(c, Timer::Read, now); // the handshake is under the read deadline
+    } else {
+        SetTimer(c, Timer::Idle, now);
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+    ev.data.ptr = &c;
+    epoll_ctl(loop.epollFd, EPOLL_CTL_ADD, fd, &ev);
+    loop.conns.emplace(c.id, std::move(owned));
 }
 
 void HttpServer::Close(Conn& c) {
@@ -540,16 +675,17 @@ void HttpServer::Close(Conn& c) {
     c.ssl = nullptr;
     ::close(c.fd);
     if (!c.trusted) {
+        std::lock_guard<std::mutex> lock(m_addressMutex);
         auto it = m_perAddress.find(c.peer);
         if (it != m_perAddress.end() && --it->second <= 0) m_perAddress.erase(it);
     }
-    auto it = m_conns.find(c.id);
-    if (it != m_conns.end()) {
-        m_closed.push_back(std::move(it->second));
-        m_conns.erase(it);
+    --m_nOpen;
+    Loop& loop = *c.loop;
+    auto it = loop.conns.find(c.id);
+    if (it != loop.conns.end()) {
+        loop.closed.push_back(std::move(it->second));
+        loop.conns.erase(it);
     }
-    std::lock_guard<std::mutex> lock(m_countMutex);
-    m_counts.open = static_cast<int>(m_conns.size());
 }
 
 long HttpServer::Recv(Conn& c, char* buf, size_t n) {
@@ -562,10 +698,16 @@ long HttpServer::Recv(Conn& c, char* buf, size_t n) {
     if (r > 0) return r;
     switch (SSL_get_error(c.ssl, r)) {
     case SSL_ERROR_WANT_READ:
-    case SSL_ERROR_WANT_WRITE: return -1;
-    case SSL_ERROR_ZERO_RETURN: return 0;
-    case SSL_ERROR_SYSCALL: ERR_clear_error(); return errno == 0 ? 0 : -2;
-    default: ERR_clear_error(); return -2;
+    case SSL_ERROR_WANT_WRITE:
+        return -1;
+    case SSL_ERROR_ZERO_RETURN:
+        return 0;
+    case SSL_ERROR_SYSCALL:
+        ERR_clear_error();
+        return errno == 0 ? 0 : -2;
+    default:
+        ERR_clear_error();
+        return -2;
     }
 }
 
@@ -617,10 +759,7 @@ void HttpServer::Handshake(Conn& c) {
         }
         c.sniffed = true;
         if (first != 0x16) {
-            {
-                std::lock_guard<std::mutex> lock(m_countMutex);
-                ++m_counts.tlsFailed;
-            }
+            ++m_tally.tlsFailed;
             LogRefusal("%s: plain HTTP on the TLS port", c.peer.c_str());
             if (first >= 'A' && first <= 'Z') {
                 SSL_free(c.ssl);
@@ -655,10 +794,7 @@ void HttpServer::Handshake(Conn& c) {
         c.writable = false;
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_countMutex);
-        ++m_counts.tlsFailed;
-    }
+    ++m_tally.tlsFailed;
     LogRefusal("%s: TLS handshake failed: %s", c.peer.c_str(), OpenSslError().c_str());
     Close(c);
 }
@@ -703,7 +839,8 @@ void HttpServer::ReadMore(Conn& c) {
         // Parsed every buffer-full, so a body meets its limit before it grows.
         Parse(c);
         if (c.closed) return;
-        bool reading = c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body;
+        bool reading =
+            c.state == Conn::State::Idle || c.state == Conn::State::Head || c.state == Conn::State::Body;
         if (c.peerDone && reading) {
             Close(c); // the client left without a whole request
             return;
@@ -818,9 +955,8 @@ bool HttpServer::ParseHead(Conn& c, size_t end) {
     for (const auto& [k, v] : r.headers) {
         if (k == "content-length") {
             uint64_t n = 0;
-            bool ok = !v.empty() && v.size() <= 18 && std::all_of(v.begin(), v.end(), [](char d) {
-                return d >= '0' && d <= '9';
-            });
+            bool ok = !v.empty() && v.size() <= 18 &&
+                      std::all_of(v.begin(), v.end(), [](char d) { return d >= '0' && d <= '9'; });
             for (char d : v)
                 n = n * 10 + static_cast<uint64_t>(d - '0');
             if (!ok || (hasLength && n != length)) {
@@ -849,17 +985,11 @@ bool HttpServer::ParseHead(Conn& c, size_t end) {
     }
     const std::string* conn = r.Header("connection");
     c.minor = r.minor;
-    c.keepAlive = r.minor == 1 ? !(conn && ListsToken(*conn, "close")) : conn && ListsToken(*conn, "keep-alive");
+    c.keepAlive =
+        r.minor == 1 ? !(conn && ListsToken(*conn, "close")) : conn && ListsToken(*conn, "keep-alive");
     c.route = m_handler.Route(r);
     if (hasLength && length > c.route.maxBody) {
-        {
-            std::lock_guard<std::mutex> lock(m_countMutex);
-            ++m_counts.badRequests;
-        }
-        c.state = Conn::State::Busy;
-        HttpResponse res = m_handler.TooLarge(r, static_cast<size_t>(length));
-        res.close = true;
-        Answer(c, std::move(res), r.method == "HEAD");
+        RefuseTooLarge(c, static_cast<size_t>(length));
         return false;
     }
     if (!c.chunked && length == 0) {
@@ -899,7 +1029,8 @@ bool HttpServer::ParseChunked(Conn& c) {
         }
         size_t eol = c.in.find("\r\n");
         if (eol == std::string::npos) {
-            if (c.in.size() > kMaxChunkLine) Refuse(c, c.chunk == Conn::Chunk::Size ? 400 : 431, "chunk line too long");
+            if (c.in.size() > kMaxChunkLine)
+                Refuse(c, c.chunk == Conn::Chunk::Size ? 400 : 431, "chunk line too long");
             return false;
         }
         std::string_view line = std::string_view(c.in).substr(0, eol);
@@ -915,7 +1046,8 @@ bool HttpServer::ParseChunked(Conn& c) {
         }
         size_t digits = 0;
         uint64_t size = 0;
-        while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])) && digits < 15) {
+        while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits])) &&
+               digits < 15) {
             char d = line[digits++];
             size = size * 16 + static_cast<uint64_t>(d <= '9' ? d - '0' : Lower(d) - 'a' + 10);
         }
@@ -931,14 +1063,7 @@ bool HttpServer::ParseChunked(Conn& c) {
         }
         // Refused on the size line, before the chunk itself is taken.
         if (c.req.body.size() + size > c.route.maxBody) {
-            {
-                std::lock_guard<std::mutex> lock(m_countMutex);
-                ++m_counts.badRequests;
-            }
-            c.state = Conn::State::Busy;
-            HttpResponse res = m_handler.TooLarge(c.req, c.req.body.size() + static_cast<size_t>(size));
-            res.close = true;
-            Answer(c, std::move(res), false);
+            RefuseTooLarge(c, c.req.body.size() + static_cast<size_t>(size));
             return false;
         }
         c.remaining = static_cast<size_t>(size);
@@ -965,42 +1090,37 @@ void HttpServer::Dispatch(Conn& c) {
     c.state = Conn::State::Busy;
     SetTimer(c, Timer::None, 0);
     c.req.client = ClientOf(c, c.req);
-    {
-        std::lock_guard<std::mutex> lock(m_countMutex);
-        ++m_counts.requests;
-    }
+    ++m_tally.requests;
     uint64_t id = c.id;
     WorkerPool& pool = c.route.lane == HttpRoute::Lane::Long ? m_long : m_quick;
-    pool.Post([this, id, req = std::move(c.req)]() mutable {
+    Loop* loop = c.loop;
+    pool.Post([this, loop, id, req = std::move(c.req)]() mutable {
         Done d{id, m_handler.Serve(req), req.method == "HEAD"};
         {
-            std::lock_guard<std::mutex> lock(m_doneMutex);
-            m_done.push_back(std::move(d));
+            std::lock_guard<std::mutex> lock(loop->doneMutex);
+            loop->done.push_back(std::move(d));
         }
-        uint64_t one = 1;
-        (void)::write(m_wakeFd, &one, sizeof one);
+        loop->Wake();
     });
     c.req = HttpRequest{};
 }
 
-void HttpServer::Deliver() {
+void HttpServer::Deliver(Loop& loop) {
     std::vector<Done> done;
+    loop.woken = false; // answers queued from here on wake the loop again
     {
-        std::lock_guard<std::mutex> lock(m_doneMutex);
-        done.swap(m_done);
+        std::lock_guard<std::mutex> lock(loop.doneMutex);
+        done.swap(loop.done);
     }
     for (Done& d : done) {
-        auto it = m_conns.find(d.id);
-        if (it == m_conns.end() || it->second->closed) continue;
+        auto it = loop.conns.find(d.id);
+        if (it == loop.conns.end() || it->second->closed) continue;
         Answer(*it->second, std::move(d.response), d.head);
     }
 }
 
 void HttpServer::Refuse(Conn& c, int status, const char* why) {
-    {
-        std::lock_guard<std::mutex> lock(m_countMutex);
-        ++m_counts.badRequests;
-    }
+    ++m_tally.badRequests;
     LogRefusal("%s: %d %s", c.peer.c_str(), status, why);
     c.state = Conn::State::Busy;
     HttpResponse r;
@@ -1008,6 +1128,14 @@ void HttpServer::Refuse(Conn& c, int status, const char* why) {
     r.body = std::string(why) + "\n";
     r.close = true;
     Answer(c, std::move(r), false);
+}
+
+void HttpServer::RefuseTooLarge(Conn& c, size_t bytes) {
+    ++m_tally.badRequests;
+    c.state = Conn::State::Busy;
+    HttpResponse r = m_handler.TooLarge(c.req, bytes);
+    r.close = true; // the rest of the body stays unread
+    Answer(c, std::move(r), c.req.method == "HEAD");
 }
 
 void HttpServer::Answer(Conn& c, HttpResponse r, bool head) {
@@ -1097,6 +1225,7 @@ void HttpServer::StartDrain(Conn& c) {
 
 void HttpServer::LogRefusal(const char* fmt, ...) {
     // A flood of bad requests must not become a flood of log lines.
+    std::lock_guard<std::mutex> lock(m_logMutex);
     int64_t second = NowNanos() / 1'000'000'000;
     if (second != m_nLogSecond) {
         if (m_nUnlogged)

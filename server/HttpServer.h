@@ -85,12 +85,13 @@ public:
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0; // 0: any free port
+    int port = 0;  // 0: any free port
+    int loops = 0; // event loops, each on a thread; 0: one for every four cores, at most four
     int threads = 16;
     int longThreads = 8;
     HttpLimits limits;
     std::vector<std::string> trustedProxies; // peer addresses whose X-Forwarded-For is believed
-    std::string tlsCert, tlsKey;              // PEM files: HTTPS when both are set
+    std::string tlsCert, tlsKey;             // PEM files: HTTPS when both are set
 };
 
 // Connections counted by how they ended, for tests and the load test.
@@ -99,11 +100,11 @@ struct HttpCounts {
     uint64_t requests = 0;
     uint64_t readDeadline = 0; // a request (or handshake) not complete in time
     uint64_t idleDeadline = 0;
-    uint64_t evicted = 0;      // idle, closed to make room under the global cap
-    uint64_t overCap = 0;      // turned away: no room under the global cap
-    uint64_t overAddress = 0;  // turned away: their address's cap
-    uint64_t badRequests = 0;  // 400, 413, 431 and other refusals of the request itself
-    uint64_t tlsFailed = 0;    // handshakes that failed
+    uint64_t evicted = 0;     // idle, closed to make room under the global cap
+    uint64_t overCap = 0;     // turned away: no room under the global cap
+    uint64_t overAddress = 0; // turned away: their address's cap
+    uint64_t badRequests = 0; // 400, 413, 431 and other refusals of the request itself
+    uint64_t tlsFailed = 0;   // handshakes that failed
     int open = 0;
 };
 
@@ -132,7 +133,7 @@ public:
 
     // Binds and listens, loads the TLS certificate; false with a logged error.
     bool Bind(const HttpServerOptions& options);
-    // Serves on the calling thread until Stop().
+    // Serves until Stop(): one loop on the calling thread, the others on threads of their own.
     void Run();
     // From any thread; Run returns once the workers are done.
     void Stop();
@@ -142,6 +143,7 @@ public:
 
 private:
     struct Conn;
+    struct Loop;
     struct List {
         Conn* head = nullptr;
         Conn* tail = nullptr;
@@ -152,8 +154,22 @@ private:
         HttpResponse response;
         bool head; // a HEAD request: no body goes out
     };
+    struct Incoming {
+        int fd;
+        std::string peer;
+        bool trusted;
+    };
+    struct Tally {
+        std::atomic<uint64_t> accepted{0}, requests{0}, readDeadline{0}, idleDeadline{0}, evicted{0},
+            overCap{0}, overAddress{0}, badRequests{0}, tlsFailed{0};
+    };
 
-    void Accept();
+    void Serve(Loop& loop);
+    void Accept(Loop& loop);
+    void Adopt(Loop& loop, Incoming in);
+    bool MakeRoom(Loop& loop);
+    bool EvictIdle(Loop& loop);
+    void PauseAccepting(Loop& loop, bool paused);
     void OnEvent(Conn& c, uint32_t events);
     void ReadMore(Conn& c);
     void Parse(Conn& c);
@@ -161,18 +177,18 @@ private:
     bool ParseChunked(Conn& c);
     void Dispatch(Conn& c);
     void Refuse(Conn& c, int status, const char* why);
+    void RefuseTooLarge(Conn& c, size_t bytes);
     void Answer(Conn& c, HttpResponse response, bool head);
     void Flush(Conn& c);
     void AfterAnswer(Conn& c);
     void Handshake(Conn& c);
     void Close(Conn& c);
     void StartDrain(Conn& c);
-    void Deliver();
-    void Expire(int64_t now);
-    int WaitMillis(int64_t now) const;
+    void Deliver(Loop& loop);
+    void Expire(Loop& loop, int64_t now);
+    int WaitMillis(const Loop& loop, int64_t now) const;
     void SetTimer(Conn& c, Timer t, int64_t now);
     void Unlink(Conn& c);
-    bool EvictIdle();
     // Raw or TLS: bytes, 0 at the end, -1 when it would block, -2 on an error.
     long Recv(Conn& c, char* buf, size_t n);
     long Send(Conn& c, const char* buf, size_t n);
@@ -183,24 +199,18 @@ private:
     HttpServerOptions m_opt;
     int m_nPort = 0;
     int m_listenFd = -1;
-    int m_epollFd = -1;
-    int m_wakeFd = -1;
     void* m_tls = nullptr; // SSL_CTX
     std::atomic<bool> m_bStop{false};
-    int64_t m_nResumeAccept = 0; // out of descriptors: accepting waits until then
-
-    uint64_t m_nNextId = 1;
-    std::unordered_map<uint64_t, std::unique_ptr<Conn>> m_conns;
-    std::vector<std::unique_ptr<Conn>> m_closed; // freed after the events in hand
+    std::vector<std::unique_ptr<Loop>> m_loops;
+    std::atomic<uint64_t> m_nNextId{1};
+    size_t m_nNextLoop = 0;      // the first loop's alone
+    std::atomic<int> m_nOpen{0}; // connections on every loop
+    std::mutex m_addressMutex;
     std::unordered_map<std::string, int> m_perAddress;
-    List m_lists[4]; // by Timer, oldest first
     WorkerPool m_quick, m_long;
+    Tally m_tally;
 
-    std::mutex m_doneMutex;
-    std::vector<Done> m_done;
-
-    mutable std::mutex m_countMutex;
-    HttpCounts m_counts;
+    std::mutex m_logMutex;
     int64_t m_nLogSecond = 0;
     int m_nLogged = 0;
     uint64_t m_nUnlogged = 0;

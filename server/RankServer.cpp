@@ -322,6 +322,7 @@ bool RankServer::Bind(const std::string& host, int port, int threads) {
     HttpServerOptions o;
     o.host = host;
     o.port = port;
+    o.loops = m_front.loops;
     o.threads = threads > 0 ? threads : 16;
     o.longThreads = std::max(1, m_runs.threads);
     o.limits = m_front.limits;

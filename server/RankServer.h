@@ -46,6 +46,7 @@ struct FrontSettings {
     std::string tlsCert, tlsKey;             // HTTPS when both are set
     std::string webDir;                      // the browser build's files at / ("" = none)
     int addressRatePerMinute = 0;            // requests per client address (0 = off)
+    int loops = 0;                           // event loops (0: by the cores)
 };
 
 struct HandlerResult {

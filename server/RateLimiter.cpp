@@ -34,7 +34,8 @@ bool RateLimiter::Allow(std::string_view key, Clock::time_point now) {
         if (secs > 0) b->tokens = std::min(capacity, b->tokens + secs * perSecond);
         b->last = now;
     } else {
-        for (int i = 0; i < kForgetPerCall && !s.recent.empty() && now - s.recent.back().last >= kRefill; ++i) {
+        for (int i = 0; i < kForgetPerCall && !s.recent.empty() && now - s.recent.back().last >= kRefill;
+             ++i) {
             s.index.erase(s.recent.back().key);
             s.recent.pop_back();
         }

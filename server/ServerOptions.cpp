@@ -77,6 +77,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             if (!intValue(0, 1000000000, out.ratePerMinute, "a count per minute (0 = off)")) return false;
         } else if (a == "--threads") {
             if (!intValue(1, 1024, out.threads, "1 to 1024")) return false;
+        } else if (a == "--loops") {
+            if (!intValue(1, 64, out.loops, "1 to 64")) return false;
         } else if (a == "--address-rate-limit") {
             if (!intValue(0, 1000000000, out.addressRatePerMinute, "a count per minute (0 = off)")) return false;
         } else if (a == "--max-connections") {
@@ -207,6 +209,8 @@ std::string ServerUsage() {
            "                    (default 1200; 0 = off)\n"
            "  --threads N       worker threads answering requests (default 16); runs\n"
            "                    waiting for a verifier have threads of their own\n"
+           "  --loops N         event loops reading and writing the connections\n"
+           "                    (default: one for every four cores, at most four)\n"
            "  --max-connections N  connections open at once (default 16384); past it\n"
            "                    the longest idle ones are closed to make room\n"
            "  --max-per-address N  connections open at once from one address\n"

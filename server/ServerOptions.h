@@ -17,6 +17,7 @@ struct ServerOptions {
     int ratePerMinute = 60;
     int addressRatePerMinute = 1200; // per client address: players behind one NAT share it
     int threads = 16;                // worker threads answering requests
+    int loops = 0;                   // event loops; 0: one for every four cores, at most four
     // The transport's limits.
     int maxConnections = 16384;
     int maxPerAddress = 256;

@@ -68,7 +68,8 @@ bool Accepts(const std::string* header, std::string_view coding) {
         if (semi != std::string_view::npos) {
             std::string_view q = item.substr(semi + 1);
             size_t at = q.find("q=");
-            if (at != std::string_view::npos) yes = std::strtod(std::string(q.substr(at + 2)).c_str(), nullptr) > 0;
+            if (at != std::string_view::npos)
+                yes = std::strtod(std::string(q.substr(at + 2)).c_str(), nullptr) > 0;
         }
         if (name.size() == coding.size() && strncasecmp(name.data(), coding.data(), coding.size()) == 0)
             verdict = yes;
@@ -152,7 +153,8 @@ bool StaticFiles::Open(const std::string& dir) {
     char real[PATH_MAX];
     struct stat st {};
     if (!realpath(dir.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        eng::LogError("squadline-rank: --web %s is no folder: %s", dir.c_str(), std::strerror(errno ? errno : ENOTDIR));
+        eng::LogError("squadline-rank: --web %s is no folder: %s", dir.c_str(),
+                      std::strerror(errno ? errno : ENOTDIR));
         return false;
     }
     m_root = real;
@@ -225,7 +227,8 @@ HttpResponse StaticFiles::Serve(const HttpRequest& req) const {
     r.contentType = MimeType(rel);
     std::string tag = ETagOf(chosenSt, chosen ? chosen->tag : "");
     r.headers.emplace_back("ETag", tag);
-    r.headers.emplace_back("Cache-Control", AlwaysFresh(rel) ? "no-cache" : "public, max-age=0, must-revalidate");
+    r.headers.emplace_back("Cache-Control",
+                           AlwaysFresh(rel) ? "no-cache" : "public, max-age=0, must-revalidate");
     if (anyVariant) r.headers.emplace_back("Vary", "Accept-Encoding");
     r.headers.emplace_back("X-Content-Type-Options", "nosniff");
     if (MatchesTag(req.Header("if-none-match"), tag)) {

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     front.tlsKey = opt.tlsKey;
     front.webDir = opt.web;
     front.addressRatePerMinute = opt.addressRatePerMinute;
+    front.loops = opt.loops;
     server.SetFront(front);
     // Bound before the start-up line, which names the port actually used.
     if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;

@@ -148,7 +148,8 @@ inline bool ClosesWithin(int fd, double seconds) {
 }
 
 // A request on a fresh connection, the connection closed after.
-inline Reply Exchange(int port, const std::string& request, const char* from = "127.0.0.1", bool head = false) {
+inline Reply Exchange(int port, const std::string& request, const char* from = "127.0.0.1",
+                      bool head = false) {
     int fd = Connect(port, from);
     if (fd < 0) return {};
     Reply r = SendAll(fd, request) ? ReadReply(fd, 5, head) : Reply{};
@@ -183,14 +184,15 @@ inline bool MakeCertificate(const std::string& dir, std::string& cert, std::stri
         X509_gmtime_adj(X509_getm_notAfter(x), 3600);
         X509_set_pubkey(x, pkey);
         X509_NAME* name = X509_get_subject_name(x);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                   -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(x, name);
         ok = X509_sign(x, pkey, EVP_sha256()) > 0;
     }
     FILE* c = ok ? std::fopen(cert.c_str(), "w") : nullptr;
     FILE* k = ok ? std::fopen(key.c_str(), "w") : nullptr;
-    ok = c && k && PEM_write_X509(c, x) == 1 && PEM_write_PrivateKey(k, pkey, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    ok = c && k && PEM_write_X509(c, x) == 1 &&
+         PEM_write_PrivateKey(k, pkey, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     if (c) std::fclose(c);
     if (k) std::fclose(k);
     X509_free(x);

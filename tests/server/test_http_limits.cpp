@@ -54,10 +54,14 @@ TEST(HttpLimits, SlowClientsAreCutAtTheReadDeadlineAndHoldUpNobody) {
     EXPECT_EQ(Exchange(srv.Port(), kList).status, 200);
 }
 
-TEST(HttpLimits, IdleFloodMakesRoomForNewClientsOldestFirst) {
+// One loop, and several (the oldest idle may be another loop's).
+class IdleFlood : public ::testing::TestWithParam<int> {};
+
+TEST_P(IdleFlood, MakesRoomForNewClientsOldestFirst) {
     rank::FrontSettings front;
     front.limits.maxConnections = 1000;
     front.limits.maxPerAddress = 100000;
+    front.loops = GetParam();
     FrontServer srv(front);
     ASSERT_TRUE(srv.Ok());
     // A keep-alive client that was answered once, then went quiet: the oldest idle.
@@ -88,6 +92,8 @@ TEST(HttpLimits, IdleFloodMakesRoomForNewClientsOldestFirst) {
     for (int fd : idle)
         ::close(fd);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, IdleFlood, ::testing::Values(1, 3));
 
 TEST(HttpLimits, IdleKeepAliveIsClosedAfterItsDeadline) {
     rank::FrontSettings front;
@@ -135,7 +141,8 @@ TEST(HttpLimits, ForwardedForCountsOnlyFromATrustedProxy) {
     FrontServer srv(front);
     ASSERT_TRUE(srv.Ok());
     auto list = [&](const char* from, const std::string& forwarded) {
-        return Exchange(srv.Port(), Get("/varkoth?type=1&mac=m", "X-Forwarded-For: " + forwarded + "\r\n"), from)
+        return Exchange(srv.Port(), Get("/varkoth?type=1&mac=m", "X-Forwarded-For: " + forwarded + "\r\n"),
+                        from)
             .status;
     };
     // From an untrusted peer the header is ignored: its own address is limited.
@@ -242,7 +249,8 @@ TEST(HttpLimits, ChunkedFloodIsRefusedAsItArrives) {
     EXPECT_LT(ResidentBytes() - std::min(before, ResidentBytes()), 32u << 20);
     EXPECT_EQ(srv.Server().Refused(rank::RunRefusal::OverSize), refused + 4);
     // A declared length over the limit is refused before any of the body is sent.
-    Reply r = Exchange(srv.Port(), "POST /run?mac=a HTTP/1.1\r\nHost: x\r\nContent-Length: 314572800\r\n\r\n");
+    Reply r =
+        Exchange(srv.Port(), "POST /run?mac=a HTTP/1.1\r\nHost: x\r\nContent-Length: 314572800\r\n\r\n");
     EXPECT_EQ(r.status, 413);
 }
 
@@ -259,11 +267,13 @@ TEST(HttpLimits, FramingKeepAliveAndPipelining) {
         const char* says; // how the answer starts: the handler's "bad request" or the transport's own
     } cases[] = {
         // A chunked body reaches the handler whole (which wants a ticket).
-        {"chunked", run + "Transfer-Encoding: chunked\r\n\r\n3;ext=1\r\nabc\r\n0\r\nX-Trailer: t\r\n\r\n", 400,
-         "bad request"},
+        {"chunked", run + "Transfer-Encoding: chunked\r\n\r\n3;ext=1\r\nabc\r\n0\r\nX-Trailer: t\r\n\r\n",
+         400, "bad request"},
         {"length", run + "Content-Length: 3\r\n\r\nabc", 400, "bad request"},
-        {"both", run + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 400, "both"},
-        {"two lengths", run + "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400, "bad Content-Length"},
+        {"both", run + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 400,
+         "both"},
+        {"two lengths", run + "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400,
+         "bad Content-Length"},
         {"a signed length", run + "Content-Length: -3\r\n\r\n", 400, "bad Content-Length"},
         {"another coding", run + "Transfer-Encoding: gzip\r\n\r\n", 501, "only the chunked"},
         {"a bad chunk size", run + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", 400, "bad chunk size"},
@@ -272,7 +282,8 @@ TEST(HttpLimits, FramingKeepAliveAndPipelining) {
         {"HTTP/2", "GET / HTTP/2.0\r\n\r\n", 505, "HTTP/1.0 or 1.1"},
         {"no version", "GET /\r\n\r\n", 400, "bad request line"},
         {"a space in a header name", "GET / HTTP/1.1\r\nBad Name: x\r\n\r\n", 400, "bad header line"},
-        {"a NUL in the head", std::string("GET /varkoth?type=1&mac=a\0 HTTP/1.1\r\n\r\n", 39), 400, "control bytes"},
+        {"a NUL in the head", std::string("GET /varkoth?type=1&mac=a\0 HTTP/1.1\r\n\r\n", 39), 400,
+         "control bytes"},
         {"an unknown route", Get("/nothing-here"), 404, "not found"},
         {"a list by POST", "POST /varkoth?type=1&mac=a HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405,
          "method not allowed"},

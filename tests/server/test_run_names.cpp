@@ -30,7 +30,8 @@ TEST_P(RunNameTest, TakenNameLeavesTheTicketGood) {
     char token[300] = {};
     ASSERT_EQ(std::sscanf(t.body.c_str(), "ticket %299s", token), 1) << t.body;
     auto run = [&](const char* name) {
-        return srv.Post(std::string("/run?mac=dev1&name=") + name + "&face=1&score=500&ticket=" + token, "replay");
+        return srv.Post(std::string("/run?mac=dev1&name=") + name + "&face=1&score=500&ticket=" + token,
+                        "replay");
     };
     auto r = run("Amy");
     EXPECT_EQ(r.status, 409) << r.body;

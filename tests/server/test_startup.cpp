@@ -22,8 +22,8 @@ struct Exit {
 // The binary with `env` before it (a shell's VAR=value words) and `args` after,
 // its standard output and error together. Every case here ends before it listens.
 Exit RunServer(const std::string& env, const std::string& args) {
-    std::string cmd = "env -u SQUADLINE_RANK_SECRET " + env + " " SQUADLINE_RANK_BINARY " --port 0 --verifiers 0 " +
-                      args + " 2>&1 </dev/null";
+    std::string cmd = "env -u SQUADLINE_RANK_SECRET " + env +
+                      " " SQUADLINE_RANK_BINARY " --port 0 --verifiers 0 " + args + " 2>&1 </dev/null";
     Exit e;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return e;
@@ -46,7 +46,8 @@ TEST(ServerStartup, BlankOrShortSecretIsRefusedNotReplaced) {
         const char* what;
         std::string env, args, says;
     } cases[] = {
-        {"a blank first line", "", "--secret-file " + write("blank", "\nthe real secret on line two\n"), "empty"},
+        {"a blank first line", "", "--secret-file " + write("blank", "\nthe real secret on line two\n"),
+         "empty"},
         {"an empty file", "", "--secret-file " + write("empty", ""), "cannot read"},
         {"spaces alone", "", "--secret-file " + write("spaces", "    \r\n"), "empty"},
         {"a short line", "", "--secret-file " + write("short", "tooshort\n"), "has 8 bytes"},
@@ -94,8 +95,15 @@ TEST(ServerOptions, FrontOptionsAreCheckedAndCollected) {
         EXPECT_EQ(ok, !*c.error) << error;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
-    const char* argv[] = {"squadline-rank", "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::ffff:10.0.0.2",
-                          "--idle-timeout", "5", "--max-per-address", "3"};
+    const char* argv[] = {"squadline-rank",
+                          "--trusted-proxy",
+                          "10.0.0.1",
+                          "--trusted-proxy",
+                          "::ffff:10.0.0.2",
+                          "--idle-timeout",
+                          "5",
+                          "--max-per-address",
+                          "3"};
     rank::ServerOptions opt;
     std::string error;
     ASSERT_TRUE(rank::ParseServerOptions(9, argv, opt, error)) << error;

@@ -79,23 +79,26 @@ TEST_F(StaticFilesTest, TypesEncodingsAndCacheHeaders) {
         {"/", "", "<!doctype html>the game", "text/html; charset=utf-8", "", "no-cache", false},
         {"/index.html", "gzip", "<!doctype html>the game", "text/html; charset=utf-8", "", "no-cache", false},
         {"/sub/", "", "sub page", "text/html; charset=utf-8", "", "no-cache", false},
-        {"/game.js", "", "plain js", "text/javascript; charset=utf-8", "", "public, max-age=0, must-revalidate", true},
+        {"/game.js", "", "plain js", "text/javascript; charset=utf-8", "",
+         "public, max-age=0, must-revalidate", true},
         {"/game.js", "gzip, deflate", "gzipped js", "text/javascript; charset=utf-8", "gzip",
          "public, max-age=0, must-revalidate", true},
         {"/game.js", "gzip, br", "brotli js", "text/javascript; charset=utf-8", "br",
          "public, max-age=0, must-revalidate", true},
         {"/game.js", "br;q=0, gzip;q=0.5", "gzipped js", "text/javascript; charset=utf-8", "gzip",
          "public, max-age=0, must-revalidate", true},
-        {"/game.js", "*", "brotli js", "text/javascript; charset=utf-8", "br", "public, max-age=0, must-revalidate",
-         true},
+        {"/game.js", "*", "brotli js", "text/javascript; charset=utf-8", "br",
+         "public, max-age=0, must-revalidate", true},
         {"/game.js", "gzip;q=0, br;q=0", "plain js", "text/javascript; charset=utf-8", "",
          "public, max-age=0, must-revalidate", true},
         {"/game.wasm", "br", std::string("\0asm", 4), "application/wasm", "",
          "public, max-age=0, must-revalidate", true},
-        {"/game.wasm", "gzip", "gzipped wasm", "application/wasm", "gzip", "public, max-age=0, must-revalidate", true},
+        {"/game.wasm", "gzip", "gzipped wasm", "application/wasm", "gzip",
+         "public, max-age=0, must-revalidate", true},
         {"/sw.js", "", "self.addEventListener", "text/javascript; charset=utf-8", "", "no-cache", false},
         {"/app.webmanifest", "", "{}", "application/manifest+json", "", "no-cache", false},
-        {"/style.css", "", "body{}", "text/css; charset=utf-8", "", "public, max-age=0, must-revalidate", false},
+        {"/style.css", "", "body{}", "text/css; charset=utf-8", "", "public, max-age=0, must-revalidate",
+         false},
         {"/logo.png", "", "png", "image/png", "", "public, max-age=0, must-revalidate", false},
         {"/logo.svg", "", "<svg/>", "image/svg+xml", "", "public, max-age=0, must-revalidate", false},
         {"/music.ogg", "", "ogg", "audio/ogg", "", "public, max-age=0, must-revalidate", false},
@@ -103,16 +106,19 @@ TEST_F(StaticFilesTest, TypesEncodingsAndCacheHeaders) {
         {"/hit.wav", "", "wav", "audio/wav", "", "public, max-age=0, must-revalidate", false},
         {"/font.ttf", "", "ttf", "font/ttf", "", "public, max-age=0, must-revalidate", false},
         {"/font.otf", "", "otf", "font/otf", "", "public, max-age=0, must-revalidate", false},
-        {"/notes.txt", "", "notes", "text/plain; charset=utf-8", "", "public, max-age=0, must-revalidate", false},
+        {"/notes.txt", "", "notes", "text/plain; charset=utf-8", "", "public, max-age=0, must-revalidate",
+         false},
         {"/data.json", "", "[]", "application/json", "", "public, max-age=0, must-revalidate", false},
         {"/blob.bin", "", "bin", "application/octet-stream", "", "public, max-age=0, must-revalidate", false},
-        {"/a+b.txt", "", "plus", "text/plain; charset=utf-8", "", "public, max-age=0, must-revalidate", false},
+        {"/a+b.txt", "", "plus", "text/plain; charset=utf-8", "", "public, max-age=0, must-revalidate",
+         false},
         {"/%61lias.js?v=3", "", "plain js", "text/javascript; charset=utf-8", "",
          "public, max-age=0, must-revalidate", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " with " + c.acceptEncoding);
-        std::string ae = *c.acceptEncoding ? std::string("Accept-Encoding: ") + c.acceptEncoding + "\r\n" : "";
+        std::string ae =
+            *c.acceptEncoding ? std::string("Accept-Encoding: ") + c.acceptEncoding + "\r\n" : "";
         Reply r = Fetch(c.target, ae);
         ASSERT_EQ(r.status, 200) << r.body;
         EXPECT_EQ(r.body, c.body);
@@ -166,8 +172,8 @@ TEST_F(StaticFilesTest, NoPathLeadsOutOfTheFolder) {
         {"/%2E%2E%2Fsecret.txt", 404},
         {"/sub/..%2f..%2fsecret.txt", 404},
         {"/..%5csecret.txt", 404},
-        {"/out.txt", 404},        // a symlink to a file outside
-        {"/up/secret.txt", 404},  // through a symlinked folder outside
+        {"/out.txt", 404},       // a symlink to a file outside
+        {"/up/secret.txt", 404}, // through a symlinked folder outside
         {"/.hidden", 404},
         {"/sub/.%2e/.hidden", 404},
         {"/missing.js", 404},
