@@ -30,6 +30,7 @@ namespace {
 constexpr int kListenBacklog = 4096;
 constexpr size_t kReadChunk = 64 << 10;
 constexpr size_t kMaxChunkLine = 1024;
+constexpr size_t kKeptBuffer = 16 << 10;
 constexpr size_t kMaxDrain = 1 << 20; // bytes of an unread body swallowed before the close
 constexpr int kLogsPerSecond = 20;
 // Descriptors besides the connections: the listener, the loop's own, the store,
@@ -1201,6 +1202,9 @@ void HttpServer::AfterAnswer(Conn& c) {
     }
     c.state = Conn::State::Idle;
     c.req = HttpRequest{};
+    // A large answer or upload leaves no large buffer behind on an idle connection.
+    if (c.out.capacity() > kKeptBuffer) std::string().swap(c.out);
+    if (c.in.empty() && c.in.capacity() > kKeptBuffer) std::string().swap(c.in);
     SetTimer(c, Timer::Idle, NowNanos());
     // A pipelined request may be waiting already.
     Parse(c);
