@@ -41,7 +41,7 @@ TEST(ServerStartup, BlankOrShortSecretIsRefusedNotReplaced) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
         return dir + "/" + name;
     };
-    const std::string db = " --db " + dir + "/rank.db";
+    const std::string db = " --db " + dir + "/rank.db --words " + write("words.txt", ranktest::kTestWords);
     struct Case {
         const char* what;
         std::string env, args, says;
