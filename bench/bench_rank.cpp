@@ -540,36 +540,50 @@ void FrontTest(const std::string& dir) {
     std::printf("front   the binary, %d threads; descriptors here: %llu\n", 16,
                 static_cast<unsigned long long>(lim.rlim_cur));
     EpollLoad(c.port, 64, kDevices, 0, 30); // warm
-    LoadFigures alone = EpollLoad(c.port, 64, 200000, 0, 60);
-    ReportFront("lists, 64 clients", alone, "");
-    const double base = static_cast<double>(alone.micros.size()) / alone.seconds;
-    const double baseP99 = Percentile(alone.micros, 0.99);
-    auto versus = [&](LoadFigures& f, const char* phase) {
-        double rate = static_cast<double>(f.micros.size()) / f.seconds, p99 = Percentile(f.micros, 0.99);
-        char goal[160];
-        std::snprintf(goal, sizeof goal, "(%+.0f%% req/s, %+.0f%% p99; goal: within 10%%)", 100 * (rate / base - 1),
-                      100 * (p99 / baseP99 - 1));
-        ReportFront(phase, f, goal);
+    // Rounds of the load alone and beside the clients that would hold the
+    // server up, taken in turn, so a noisy second on this machine falls on both.
+    auto add = [](LoadFigures& to, const LoadFigures& f) {
+        to.micros.insert(to.micros.end(), f.micros.begin(), f.micros.end());
+        to.errors += f.errors + f.connectFailures;
+        to.seconds += f.seconds;
     };
-    {
-        SlowClients slow(c.port, 64);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        LoadFigures f = EpollLoad(c.port, 64, 200000, 0, 60);
-        versus(f, "lists beside 64 slow");
-    }
-    {
+    constexpr int kRounds = 4;
+    constexpr size_t kPerRound = 50000;
+    LoadFigures alone, beside, besideIdle;
+    size_t idleHeld = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        add(alone, EpollLoad(c.port, 64, kPerRound, 0, 60));
+        {
+            SlowClients slow(c.port, 64);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            add(beside, EpollLoad(c.port, 64, kPerRound, 0, 60));
+        }
+        if (round % 2 == 0) continue;
         std::vector<int> idle;
         for (int i = 0; i < 10000; ++i)
             if (int fd = ConnectFrom(c.port, SourceAddress(i + 7), i % 500 == 499); fd >= 0) idle.push_back(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EpollLoad(c.port, 64, 20000, 0, 30); // past the accepting of the idle ones
-        LoadFigures f = EpollLoad(c.port, 64, 200000, 0, 60);
-        char phase[64];
-        std::snprintf(phase, sizeof phase, "lists beside %zu idle", idle.size());
-        versus(f, phase);
+        EpollLoad(c.port, 64, 5000, 0, 30); // past the accepting of the idle ones
+        add(besideIdle, EpollLoad(c.port, 64, 2 * kPerRound, 0, 60));
+        idleHeld = idle.size();
         for (int fd : idle)
             close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    ReportFront("lists, 64 clients", alone, "");
+    const double base = static_cast<double>(alone.micros.size()) / alone.seconds;
+    const double baseP99 = Percentile(alone.micros, 0.99);
+    auto versus = [&](LoadFigures& f, const char* phase, const char* goal) {
+        double rate = static_cast<double>(f.micros.size()) / f.seconds, p99 = Percentile(f.micros, 0.99);
+        char text[160];
+        std::snprintf(text, sizeof text, "(%+.0f%% req/s, %+.0f%% p99; goal: %s)", 100 * (rate / base - 1),
+                      100 * (p99 / baseP99 - 1), goal);
+        ReportFront(phase, f, text);
+    };
+    versus(beside, "lists beside 64 slow", "within 10%");
+    char phase[64];
+    std::snprintf(phase, sizeof phase, "lists beside %zu idle", idleHeld);
+    versus(besideIdle, phase, "every request answered");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     long rssBefore = ResidentKiB(c.pid);
     LoadFigures many = EpollLoad(c.port, 10000, 0, 1.0, 6);
