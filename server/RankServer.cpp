@@ -1,20 +1,17 @@
 #include "RankServer.h"
 
+#include "StaticFiles.h"
 #include "engine/base/Log.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace rank {
 
 namespace {
-constexpr int kListenBacklog = 1024;
+// Bodies of the requests that take none.
+constexpr size_t kMaxPlainBody = 4096;
 
 void AppendJsonString(std::string& out, const std::string& s) {
     out += '"';
@@ -65,7 +62,8 @@ std::string FormatJsonList(const std::vector<RankEntry>& entries) {
 }
 
 RankServer::RankServer(RankStore& store, const WordList& words, int ratePerMinute)
-    : m_store(store), m_words(words), m_limiter(ratePerMinute) {}
+    : m_store(store), m_words(words), m_limiter(ratePerMinute),
+      m_addressLimiter(std::make_unique<RateLimiter>(0)) {}
 
 RankServer::~RankServer() {
     Stop();
@@ -184,6 +182,10 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
             r = Refuse(RunRefusal::ExpiredTicket, req.mac, "");
         } else if (check != TicketSigner::Check::Ok) {
             r = Refuse(RunRefusal::BadTicket, req.mac, TicketSigner::Describe(check));
+        } else if (NameStatus name = m_store.MayUseName(req.mac, req.name); name != NameStatus::Usable) {
+            // Before the ticket is spent: the game may send the run again under another name.
+            r.status = name == NameStatus::Taken ? 409 : 503;
+            r.body = name == NameStatus::Taken ? "name taken\n" : "store unavailable\n";
         } else if (!m_runs.verifier) {
             r.status = 503;
             r.body = "no verifier\n";
@@ -238,101 +240,120 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
     return r;
 }
 
-bool RankServer::Bind(const std::string& host, int port, int threads) {
-    m_http = std::make_unique<httplib::Server>();
-    // httplib serves one connection per pool thread: at least as many threads as
-    // concurrent clients keeps keep-alive connections from queueing.
-    size_t n = threads > 0 ? static_cast<size_t>(threads) : 64;
-    m_http->new_task_queue = [n] { return new httplib::ThreadPool(n); };
-    m_http->set_tcp_nodelay(true);
-    m_http->set_keep_alive_max_count(1000);
-    // A run's replay is the only body: a longer one is refused before it is read.
-    m_http->set_payload_max_length(m_runs.signer ? m_runs.maxReplayBytes : 4096);
-    const size_t maxBody = m_runs.signer ? m_runs.maxReplayBytes : 4096;
-    m_http->set_pre_routing_handler([this, maxBody](const httplib::Request& req, httplib::Response& res) {
-        if (req.method != "POST" || req.path != "/run") return httplib::Server::HandlerResponse::Unhandled;
-        size_t declared = static_cast<size_t>(req.get_header_value<uint64_t>("Content-Length"));
-        if (declared <= maxBody) return httplib::Server::HandlerResponse::Unhandled;
-        HandlerResult r = RefuseOversized(declared);
-        res.status = r.status;
-        // The body stays unread: the connection cannot carry another request.
-        res.set_header("Connection", "close");
-        res.set_content(r.body, r.contentType.c_str());
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // The library listens with a backlog of 5: a burst of players connecting at
-    // once overflows it, and each dropped SYN costs a second. The listening
-    // socket is noted as it is made and its backlog raised once bound.
-    int listenFd = -1;
-    m_http->set_socket_options([&listenFd](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listenFd = static_cast<int>(sock);
-    });
-    m_http->Get("/varkoth", [this](const httplib::Request& req, httplib::Response& res) {
-        // The raw query: httplib's own decoding would hide repeated keys and bad escapes.
-        std::string_view target = req.target;
-        size_t q = target.find('?');
-        std::string_view query = q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
-        HandlerResult r = Handle(query);
-        res.status = r.status;
-        if (r.status == 429) res.set_header("Retry-After", "1");
-        res.set_content(r.body, r.contentType.c_str());
-    });
-    auto rawQuery = [](const httplib::Request& req) {
-        std::string_view target = req.target;
-        size_t q = target.find('?');
-        return q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
-    };
-    auto answer = [](httplib::Response& res, const HandlerResult& r) {
-        res.status = r.status;
-        if (r.status == 429) res.set_header("Retry-After", "1");
-        res.set_content(r.body, r.contentType.c_str());
-    };
-    m_http->Get("/ticket", [this, rawQuery, answer](const httplib::Request& req, httplib::Response& res) {
-        answer(res, HandleTicket(rawQuery(req)));
-    });
-    m_http->Post("/run", [this, rawQuery, answer](const httplib::Request& req, httplib::Response& res) {
-        answer(res, HandleRun(rawQuery(req), req.body));
-    });
-    if (port == 0) {
-        m_nPort = m_http->bind_to_any_port(host);
-        if (m_nPort <= 0) m_nPort = 0;
+void RankServer::SetFront(const FrontSettings& front) {
+    m_front = front;
+    m_addressLimiter = std::make_unique<RateLimiter>(front.addressRatePerMinute);
+}
+
+HttpCounts RankServer::Counts() const {
+    return m_http ? m_http->Counts() : HttpCounts{};
+}
+
+HttpRoute RankServer::Route(const HttpRequest& head) {
+    HttpRoute route;
+    if (head.Path() == "/run") {
+        // A run waits for a verifier: it must not hold a thread the lists need.
+        route.lane = HttpRoute::Lane::Long;
+        route.maxBody = m_runs.signer ? m_runs.maxReplayBytes : kMaxPlainBody;
     } else {
-        m_nPort = m_http->bind_to_port(host, port) ? port : 0;
+        route.maxBody = kMaxPlainBody;
     }
-    m_http->set_socket_options(httplib::default_socket_options);
-    if (m_nPort != 0 && listenFd >= 0 && ::listen(listenFd, kListenBacklog) != 0)
-        eng::LogError("squadline-rank: backlog stays short: %s", std::strerror(errno));
-    if (m_nPort == 0) {
-        eng::LogError("squadline-rank: cannot listen on %s:%d", host.c_str(), port);
+    return route;
+}
+
+HttpResponse RankServer::TooLarge(const HttpRequest& head, size_t bytes) {
+    HttpResponse res;
+    HandlerResult r;
+    if (head.Path() == "/run" && m_runs.signer) {
+        r = RefuseOversized(bytes);
+    } else {
+        r.status = 413;
+        r.body = "body too large: " + std::to_string(bytes) + " bytes\n";
+    }
+    res.status = r.status;
+    res.body = std::move(r.body);
+    res.contentType = std::move(r.contentType);
+    res.close = true;
+    return res;
+}
+
+HttpResponse RankServer::Serve(const HttpRequest& req) {
+    std::string_view path = req.Path();
+    HttpResponse res;
+    const bool isRun = path == "/run";
+    if (isRun || path == "/varkoth" || path == "/ticket") {
+        const bool get = req.method == "GET" || req.method == "HEAD";
+        if (isRun ? req.method != "POST" : !get) {
+            res.status = 405;
+            res.body = "method not allowed\n";
+            res.headers.emplace_back("Allow", isRun ? "POST" : "GET, HEAD");
+            return res;
+        }
+        HandlerResult r;
+        if (!m_addressLimiter->Allow(req.client)) {
+            r.status = 429;
+            r.body = "too many requests from your address\n";
+        } else if (isRun) {
+            r = HandleRun(req.Query(), req.body);
+        } else if (path == "/ticket") {
+            r = HandleTicket(req.Query());
+        } else {
+            r = Handle(req.Query());
+        }
+        res.status = r.status;
+        res.body = std::move(r.body);
+        res.contentType = std::move(r.contentType);
+        if (r.status == 429) res.headers.emplace_back("Retry-After", "1");
+        return res;
+    }
+    if (m_static) return m_static->Serve(req);
+    res.status = 404;
+    res.body = "not found\n";
+    return res;
+}
+
+bool RankServer::Bind(const std::string& host, int port, int threads) {
+    Stop();
+    m_static.reset();
+    if (!m_front.webDir.empty()) {
+        m_static = std::make_unique<StaticFiles>();
+        if (!m_static->Open(m_front.webDir)) return false;
+    }
+    HttpServerOptions o;
+    o.host = host;
+    o.port = port;
+    o.loops = m_front.loops;
+    o.threads = threads > 0 ? threads : 16;
+    o.longThreads = std::max(1, m_runs.threads);
+    o.limits = m_front.limits;
+    o.trustedProxies = m_front.trustedProxies;
+    o.tlsCert = m_front.tlsCert;
+    o.tlsKey = m_front.tlsKey;
+    m_http = std::make_unique<HttpServer>(*this);
+    m_nPort = 0;
+    if (!m_http->Bind(o)) {
         m_http.reset();
         return false;
     }
+    m_nPort = m_http->Port();
     return true;
 }
 
 bool RankServer::Start(const std::string& host, int port, int threads) {
     if (!Bind(host, port, threads)) return false;
-    m_bServed = false;
-    m_thread = std::thread([this] {
-        m_http->listen_after_bind();
-        m_bServed = true;
-    });
+    m_thread = std::thread([this] { m_http->Run(); });
     return true;
 }
 
 bool RankServer::Run(const std::string& host, int port, int threads) {
     if (!Bind(host, port, threads)) return false;
-    return m_http->listen_after_bind();
+    m_http->Run();
+    return true;
 }
 
 void RankServer::Stop() {
     if (!m_http) return;
-    // stop() only acts on a running loop; the serving thread may not be there yet.
-    if (m_thread.joinable())
-        while (!m_http->is_running() && !m_bServed)
-            std::this_thread::yield();
-    m_http->stop();
+    m_http->Stop();
     if (m_thread.joinable()) m_thread.join();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP side of the ranking server: GET /varkoth over a RankStore.
 
+#include "HttpServer.h"
 #include "RankRequest.h"
 #include "RankStore.h"
 #include "RateLimiter.h"
@@ -11,10 +12,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace rank {
 
@@ -37,6 +34,19 @@ struct RunSettings {
     bool verifiedOnly = false; // the lists hold verified scores alone
     // The clock tickets are read against (seconds since the epoch); tests move it.
     int64_t (*now)() = nullptr;
+    // Threads that carry runs to the verifier (each waits for its run); the lists
+    // have threads of their own.
+    int threads = 8;
+};
+
+// The transport's settings and what it serves besides the leaderboard.
+struct FrontSettings {
+    HttpLimits limits;
+    std::vector<std::string> trustedProxies; // their X-Forwarded-For names the client
+    std::string tlsCert, tlsKey;             // HTTPS when both are set
+    std::string webDir;                      // the browser build's files at / ("" = none)
+    int addressRatePerMinute = 0;            // requests per client address (0 = off)
+    int loops = 0;                           // event loops (0: by the cores)
 };
 
 struct HandlerResult {
@@ -45,16 +55,19 @@ struct HandlerResult {
     std::string contentType = "text/plain; charset=utf-8";
 };
 
-class RankServer {
+class StaticFiles;
+
+class RankServer : public HttpHandler {
 public:
     RankServer(RankStore& store, const WordList& words, int ratePerMinute);
-    ~RankServer();
+    ~RankServer() override;
     RankServer(const RankServer&) = delete;
     RankServer& operator=(const RankServer&) = delete;
 
     // Set before Start.
     void SetRuns(const RunSettings& runs) { m_runs = runs; }
     const RunSettings& Runs() const { return m_runs; }
+    void SetFront(const FrontSettings& front);
 
     // Everything but the transport: the answer to one raw query string.
     HandlerResult Handle(std::string_view query);
@@ -69,13 +82,22 @@ public:
     uint64_t Refused(RunRefusal r) const { return m_nRefused[static_cast<int>(r)].load(); }
     uint64_t Verified() const { return m_nVerified.load(); }
 
-    // Binds (port 0: any free port) and serves on a thread of its own; false with
-    // a logged error when the address cannot be bound.
+    // The transport's side: API routes first, then the files.
+    HttpRoute Route(const HttpRequest& head) override;
+    HttpResponse Serve(const HttpRequest& request) override;
+    HttpResponse TooLarge(const HttpRequest& head, size_t bytes) override;
+
+    // Binds (port 0: any free port) and serves on a thread of its own, `threads`
+    // workers answering; false with a logged error when the address cannot be
+    // bound (or the front's certificate or folder cannot be used).
     bool Start(const std::string& host, int port, int threads);
     // Serves on the calling thread until Stop().
     bool Run(const std::string& host, int port, int threads);
     void Stop();
     int Port() const { return m_nPort; }
+    // Connections and requests as the transport saw them.
+    HttpCounts Counts() const;
+    const RateLimiter& AddressLimiter() const { return *m_addressLimiter; }
     // Time spent in Handle (nanoseconds) and requests answered, for the load test.
     uint64_t HandleNanos() const { return m_nHandleNanos.load(); }
     uint64_t Requests() const { return m_nRequests.load(); }
@@ -88,9 +110,11 @@ private:
     RankStore& m_store;
     const WordList& m_words;
     RateLimiter m_limiter;
-    std::unique_ptr<httplib::Server> m_http;
+    FrontSettings m_front;
+    std::unique_ptr<RateLimiter> m_addressLimiter;
+    std::unique_ptr<StaticFiles> m_static;
+    std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
-    std::atomic<bool> m_bServed{false};
     int m_nPort = 0;
     std::atomic<uint64_t> m_nHandleNanos{0};
     std::atomic<uint64_t> m_nRequests{0};

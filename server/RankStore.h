@@ -31,6 +31,12 @@ enum class SubmitStatus {
     Failed,    // the store could not be reached or written
 };
 
+enum class NameStatus {
+    Usable, // nobody holds it, or this device does
+    Taken,  // another device holds it
+    Failed, // the store could not be reached
+};
+
 class RankStore {
 public:
     virtual ~RankStore() = default;
@@ -47,6 +53,9 @@ public:
     // is the device's best verified one. False when the store failed.
     virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out,
                       bool verifiedOnly = false) = 0;
+    // Whether the device may upload under `name`; claims nothing (Submit does),
+    // so a run's ticket is spent only on a name that can take its score.
+    virtual NameStatus MayUseName(const std::string& mac, const std::string& name) = 0;
     // Marks a run ticket used; it is remembered until `expires` (seconds since
     // the epoch) and may be forgotten after.
     virtual ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) = 0;

@@ -327,24 +327,48 @@ bool RedisStore::List(const std::string& mac, int top, std::vector<RankEntry>& o
     return ok;
 }
 
+NameStatus RedisStore::MayUseName(const std::string& mac, const std::string& name) {
+    NameStatus st = NameStatus::Failed;
+    Command({"HGET", kKeys[1], name}, [&](const redisReply* r) {
+        if (r->type == REDIS_REPLY_NIL)
+            st = NameStatus::Usable;
+        else if (r->type == REDIS_REPLY_STRING)
+            st = std::string_view(r->str, r->len) == mac ? NameStatus::Usable : NameStatus::Taken;
+    });
+    return st;
+}
+
 ClaimStatus RedisStore::ClaimTicket(const std::string& id, int64_t expires, int64_t now) {
-    redisContext* c = Acquire();
-    if (!c) return ClaimStatus::Failed;
     std::string key = "{squadline}:ticket:" + id;
     std::string ttl = std::to_string(std::max<int64_t>(1, expires - now));
-    const char* argv[] = {"SET", key.c_str(), "1", "NX", "EX", ttl.c_str()};
-    size_t lens[] = {3, key.size(), 1, 2, 2, ttl.size()};
-    auto* r = static_cast<redisReply*>(redisCommandArgv(c, 6, argv, lens));
     ClaimStatus st = ClaimStatus::Failed;
-    if (!r)
+    Command({"SET", key, "1", "NX", "EX", ttl}, [&](const redisReply* r) {
+        if (r->type == REDIS_REPLY_STATUS)
+            st = ClaimStatus::Claimed;
+        else if (r->type == REDIS_REPLY_NIL)
+            st = ClaimStatus::Used;
+    });
+    return st;
+}
+
+bool RedisStore::Command(std::initializer_list<std::string_view> args,
+                         const std::function<void(const redisReply*)>& read) {
+    redisContext* c = Acquire();
+    if (!c) return false;
+    std::vector<const char*> argv;
+    std::vector<size_t> lens;
+    for (std::string_view a : args) {
+        argv.push_back(a.data());
+        lens.push_back(a.size());
+    }
+    auto* r = static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    if (r)
+        read(r);
+    else
         eng::LogError("rank store: Redis %s:%d: %s", m_host.c_str(), m_nPort, c->errstr);
-    else if (r->type == REDIS_REPLY_STATUS)
-        st = ClaimStatus::Claimed;
-    else if (r->type == REDIS_REPLY_NIL)
-        st = ClaimStatus::Used;
     Release(c, r != nullptr);
     freeReplyObject(r);
-    return st;
+    return r != nullptr;
 }
 
 } // namespace rank

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 struct redisContext;
@@ -23,6 +26,7 @@ public:
     SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
                         bool verified = false) override;
     bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    NameStatus MayUseName(const std::string& mac, const std::string& name) override;
     ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
     std::string Describe() const override;
     // Time spent waiting on Redis (nanoseconds), for the load test.
@@ -32,6 +36,9 @@ private:
     redisContext* Acquire();
     void Release(redisContext* c, bool healthy);
     redisContext* Connect();
+    // One command on a pooled connection, its reply handed to `read`; false
+    // (logged) when Redis could not be reached.
+    bool Command(std::initializer_list<std::string_view> args, const std::function<void(const redisReply*)>& read);
     // Runs a script by its hash, loading it when this Redis does not know it.
     redisReply* Eval(redisContext* c, const std::string& script, const std::string& sha,
                      const std::vector<std::string>& args);

@@ -1,5 +1,7 @@
 #include "RunTicket.h"
 
+#include "ServerOptions.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -53,8 +55,10 @@ std::string RunTicket::IdText() const {
     return Hex(id, sizeof id);
 }
 
-bool TicketSigner::Init(const std::string& secretFile, const std::string& secretText, std::string& error) {
+bool TicketSigner::Init(const std::string& secretFile, const char* secretText, std::string& error) {
     m_bRandom = false;
+    m_secret.clear();
+    std::string from;
     if (!secretFile.empty()) {
         std::ifstream in(secretFile, std::ios::binary);
         std::string line;
@@ -64,12 +68,18 @@ bool TicketSigner::Init(const std::string& secretFile, const std::string& secret
         }
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         m_secret = line;
-    } else {
+        from = "the first line of " + secretFile;
+    } else if (secretText) {
         m_secret = secretText;
+        from = std::string("$") + kSecretVariable;
     }
-    if (!m_secret.empty() && m_secret.size() < kMinSecret) {
+    // A blank one is an operator's mistake: a random key in its place would sign
+    // tickets no other server (nor this one after a restart) accepts.
+    if (!from.empty() && m_secret.size() < kMinSecret) {
+        error = "the ticket secret (" + from + ") " +
+                (m_secret.empty() ? std::string("is empty") : "has " + std::to_string(m_secret.size()) + " bytes") +
+                ": it must have at least " + std::to_string(kMinSecret);
         m_secret.clear();
-        error = "the ticket secret must be at least " + std::to_string(kMinSecret) + " bytes";
         return false;
     }
     if (m_secret.empty()) {

@@ -27,9 +27,11 @@ public:
     static constexpr size_t kTokenChars = 2 * (1 + 16 + 8 + 8 + 8 + 8 + 32);
 
     // The secret from `secretFile` (its first line) or else the setting `secretText`
-    // (an environment variable); with neither, a random one for this process only,
-    // so tickets do not outlive a restart. False with the reason (never the secret).
-    bool Init(const std::string& secretFile, const std::string& secretText, std::string& error);
+    // (an environment variable; nullptr when unset); with neither, a random one for
+    // this process only, so tickets do not outlive a restart. A blank or short one
+    // is refused, never replaced by a random key. False with the reason (never the
+    // secret).
+    bool Init(const std::string& secretFile, const char* secretText, std::string& error);
     // Tests and tools: a given secret.
     void SetSecret(std::string_view secret) { m_secret.assign(secret); }
     bool FromProcess() const { return m_bRandom; }

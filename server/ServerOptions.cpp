@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "HttpServer.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -42,16 +44,21 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             return true;
         };
         std::string v;
+        // A whole number in [lo, hi]; the error names the option and what it wants.
+        auto intValue = [&](int lo, int hi, int& into, const char* wants) {
+            if (!value(v)) return false;
+            if (!ParseIntRange(v, lo, hi, into)) {
+                error = a + " wants " + wants + ", not " + v;
+                return false;
+            }
+            return true;
+        };
         if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
             out.version = true;
         } else if (a == "--port") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 65535, out.port)) {
-                error = "--port wants 0 to 65535, not " + v;
-                return false;
-            }
+            if (!intValue(0, 65535, out.port, "0 to 65535")) return false;
         } else if (a == "--bind") {
             if (!value(out.bind)) return false;
         } else if (a == "--db") {
@@ -67,25 +74,42 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
         } else if (a == "--words") {
             if (!value(out.words)) return false;
         } else if (a == "--rate-limit") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 1000000000, out.ratePerMinute)) {
-                error = "--rate-limit wants a count per minute (0 = off), not " + v;
-                return false;
-            }
+            if (!intValue(0, 1000000000, out.ratePerMinute, "a count per minute (0 = off)")) return false;
         } else if (a == "--threads") {
+            if (!intValue(1, 1024, out.threads, "1 to 1024")) return false;
+        } else if (a == "--loops") {
+            if (!intValue(1, 64, out.loops, "1 to 64")) return false;
+        } else if (a == "--address-rate-limit") {
+            if (!intValue(0, 1000000000, out.addressRatePerMinute, "a count per minute (0 = off)")) return false;
+        } else if (a == "--max-connections") {
+            if (!intValue(1, 1000000, out.maxConnections, "1 to 1000000")) return false;
+        } else if (a == "--max-per-address") {
+            if (!intValue(1, 1000000, out.maxPerAddress, "1 to 1000000")) return false;
+        } else if (a == "--read-timeout") {
+            if (!intValue(1, 3600, out.readTimeout, "1 to 3600 seconds")) return false;
+        } else if (a == "--idle-timeout") {
+            if (!intValue(1, 3600, out.idleTimeout, "1 to 3600 seconds")) return false;
+        } else if (a == "--max-header-kib") {
+            if (!intValue(1, 1024, out.maxHeaderKiB, "1 to 1024")) return false;
+        } else if (a == "--max-headers") {
+            if (!intValue(1, 10000, out.maxHeaders, "1 to 10000")) return false;
+        } else if (a == "--trusted-proxy") {
             if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 4096, out.threads)) {
-                error = "--threads wants 1 to 4096, not " + v;
+            if (NormalAddress(v).empty()) {
+                error = "--trusted-proxy wants an IP address, not " + v;
                 return false;
             }
+            out.trustedProxies.push_back(NormalAddress(v));
+        } else if (a == "--tls-cert") {
+            if (!value(out.tlsCert)) return false;
+        } else if (a == "--tls-key") {
+            if (!value(out.tlsKey)) return false;
+        } else if (a == "--web") {
+            if (!value(out.web)) return false;
         } else if (a == "--secret-file") {
             if (!value(out.secretFile)) return false;
         } else if (a == "--ticket-ttl") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 60, 7 * 24 * 3600, out.ticketSeconds)) {
-                error = "--ticket-ttl wants 60 to 604800 seconds, not " + v;
-                return false;
-            }
+            if (!intValue(60, 7 * 24 * 3600, out.ticketSeconds, "60 to 604800 seconds")) return false;
         } else if (a == "--max-replay") {
             if (!value(v)) return false;
             int kib = 0;
@@ -95,11 +119,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
             out.maxReplayBytes = static_cast<size_t>(kib) << 10;
         } else if (a == "--verifiers") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 0, 1024, out.verifiers)) {
-                error = "--verifiers wants 0 to 1024, not " + v;
-                return false;
-            }
+            if (!intValue(0, 1024, out.verifiers, "0 to 1024")) return false;
         } else if (a == "--verifier") {
             if (!value(out.verifier)) return false;
         } else if (a == "--assets") {
@@ -113,11 +133,7 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             }
             out.verifyBudget = secs;
         } else if (a == "--max-run-minutes") {
-            if (!value(v)) return false;
-            if (!ParseIntRange(v, 1, 24 * 60, out.maxRunMinutes)) {
-                error = "--max-run-minutes wants 1 to 1440, not " + v;
-                return false;
-            }
+            if (!intValue(1, 24 * 60, out.maxRunMinutes, "1 to 1440")) return false;
         } else if (a == "--lists") {
             if (!value(out.lists)) return false;
             if (out.lists != "verified" && out.lists != "all") {
@@ -131,6 +147,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
     }
     if (!out.redis.empty() && !out.db.empty()) {
         error = "--db and --redis exclude each other";
+        return false;
+    }
+    if (out.tlsCert.empty() != out.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
         return false;
     }
     return true;
@@ -185,7 +205,31 @@ std::string ServerUsage() {
            "  --words FILE      forbidden-word list, ';'-separated (default: the game's\n"
            "                    json/mingan.txt)\n"
            "  --rate-limit N    requests per device per minute (default 60; 0 = off)\n"
-           "  --threads N       connections served at once (default 64)\n"
+           "  --address-rate-limit N  requests per client address per minute\n"
+           "                    (default 1200; 0 = off)\n"
+           "  --threads N       worker threads answering requests (default 16); runs\n"
+           "                    waiting for a verifier have threads of their own\n"
+           "  --loops N         event loops reading and writing the connections\n"
+           "                    (default: one for every four cores, at most four)\n"
+           "  --max-connections N  connections open at once (default 16384); past it\n"
+           "                    the longest idle ones are closed to make room\n"
+           "  --max-per-address N  connections open at once from one address\n"
+           "                    (default 256; trusted proxies are not counted)\n"
+           "  --read-timeout S  a request's head and body (and a TLS handshake) must\n"
+           "                    arrive within S seconds of its first byte (default 20)\n"
+           "  --idle-timeout S  an idle keep-alive connection is closed after S\n"
+           "                    seconds (default 60)\n"
+           "  --max-header-kib K  the request line and headers, at most K KiB\n"
+           "                    (default 16; 431 past it)\n"
+           "  --max-headers N   header lines at most (default 64; 431 past it)\n"
+           "  --trusted-proxy ADDR  a reverse proxy in front (repeatable): the last\n"
+           "                    address of its X-Forwarded-For is the client's;\n"
+           "                    from any other peer the header is ignored\n"
+           "  --tls-cert FILE --tls-key FILE  serve HTTPS with this PEM certificate\n"
+           "                    (chain) and key\n"
+           "  --web DIR         serve the browser build's files from DIR at /\n"
+           "                    (index.html for /; FILE.br or FILE.gz when the client\n"
+           "                    accepts it; ETags, 304s; the routes above come first)\n"
            "  --lists verified|all  the lists show verified scores alone, or all\n"
            "                    (default: verified unless bound to loopback)\n"
            "  --secret-file F   the ticket secret, its first line (at least 16 bytes);\n"

@@ -2,6 +2,7 @@
 // Command-line options of squadline-rank.
 
 #include <string>
+#include <vector>
 
 namespace rank {
 
@@ -14,7 +15,19 @@ struct ServerOptions {
     std::string redis; // HOST:PORT: Redis instead of SQLite
     std::string words; // forbidden-word list
     int ratePerMinute = 60;
-    int threads = 64;
+    int addressRatePerMinute = 1200; // per client address: players behind one NAT share it
+    int threads = 16;                // worker threads answering requests
+    int loops = 0;                   // event loops; 0: one for every four cores, at most four
+    // The transport's limits.
+    int maxConnections = 16384;
+    int maxPerAddress = 256;
+    int readTimeout = 20; // seconds a request (head and body) may take from its first byte
+    int idleTimeout = 60; // seconds a keep-alive connection may sit idle
+    int maxHeaderKiB = 16;
+    int maxHeaders = 64;
+    std::vector<std::string> trustedProxies;
+    std::string tlsCert, tlsKey;
+    std::string web; // the browser build's folder, served at /
     // Run tickets and verified runs.
     std::string secretFile;   // the ticket secret's file; else $SQUADLINE_RANK_SECRET; else random
     int ticketSeconds = 7200; // a ticket's lifetime

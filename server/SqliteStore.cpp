@@ -77,7 +77,8 @@ void SqliteStore::Close() {
         std::lock_guard<std::mutex> lock(m_ticketMutex);
         sqlite3_finalize(m_claimTicket);
         sqlite3_finalize(m_purgeTickets);
-        m_claimTicket = m_purgeTickets = nullptr;
+        sqlite3_finalize(m_ticketNameOwner);
+        m_claimTicket = m_purgeTickets = m_ticketNameOwner = nullptr;
         if (m_ticketDb) sqlite3_close(m_ticketDb);
         m_ticketDb = nullptr;
     }
@@ -445,11 +446,25 @@ bool SqliteStore::OpenTickets() {
                        SQLITE_PREPARE_PERSISTENT, &m_claimTicket, nullptr);
     sqlite3_prepare_v3(m_ticketDb, "DELETE FROM tickets WHERE expires < ?1", -1, SQLITE_PREPARE_PERSISTENT,
                        &m_purgeTickets, nullptr);
-    if (!m_claimTicket || !m_purgeTickets) {
+    sqlite3_prepare_v3(m_ticketDb, "SELECT mac FROM names WHERE name = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                       &m_ticketNameOwner, nullptr);
+    if (!m_claimTicket || !m_purgeTickets || !m_ticketNameOwner) {
         eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
         return false;
     }
     return true;
+}
+
+NameStatus SqliteStore::MayUseName(const std::string& mac, const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_ticketMutex);
+    if (!m_ticketNameOwner) return NameStatus::Failed;
+    StmtReset r{m_ticketNameOwner};
+    BindText(m_ticketNameOwner, 1, name);
+    int rc = sqlite3_step(m_ticketNameOwner);
+    if (rc == SQLITE_DONE) return NameStatus::Usable;
+    if (rc == SQLITE_ROW) return ColumnText(m_ticketNameOwner, 0) == mac ? NameStatus::Usable : NameStatus::Taken;
+    eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+    return NameStatus::Failed;
 }
 
 ClaimStatus SqliteStore::ClaimTicket(const std::string& id, int64_t expires, int64_t now) {

@@ -34,6 +34,7 @@ public:
     SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
                         bool verified = false) override;
     bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    NameStatus MayUseName(const std::string& mac, const std::string& name) override;
     ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
     std::string Describe() const override;
 
@@ -120,6 +121,7 @@ private:
     sqlite3* m_ticketDb = nullptr;
     sqlite3_stmt* m_claimTicket = nullptr;
     sqlite3_stmt* m_purgeTickets = nullptr;
+    sqlite3_stmt* m_ticketNameOwner = nullptr; // the names table, read beside the writer
     int m_nClaims = 0;
 
     std::thread m_checkpointer;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     // The ticket secret: never printed, not even in part.
     rank::TicketSigner signer;
     const char* secretSetting = std::getenv(rank::kSecretVariable);
-    if (!signer.Init(opt.secretFile, secretSetting ? secretSetting : "", error)) {
+    if (!signer.Init(opt.secretFile, secretSetting, error)) {
         std::fprintf(stderr, "squadline-rank: %s\n", error.c_str());
         return 1;
     }
@@ -91,20 +91,36 @@ int main(int argc, char** argv) {
             args.push_back("--assets");
             args.push_back(opt.assets);
         }
-        // Each run waiting holds a serving thread: at most half of them go to runs,
-        // so a flood of uploads leaves the lists their threads.
-        int waiting = std::max(0, std::min(2 * workers, opt.threads / 2 - workers));
+        // Runs wait on threads of their own: one for each place, and a spare few
+        // that turn the rest away at once.
+        int waiting = 2 * workers;
         verifiers = std::make_unique<rank::VerifierPool>(program, args, workers, waiting);
         if (!verifiers->Start()) return 1;
         runs.verifier = verifiers.get();
+        runs.threads = verifiers->Places() + 2;
     }
     rank::RankServer server(*store, words, opt.ratePerMinute);
     server.SetRuns(runs);
+    rank::FrontSettings front;
+    front.limits.maxConnections = opt.maxConnections;
+    front.limits.maxPerAddress = opt.maxPerAddress;
+    front.limits.readSeconds = opt.readTimeout;
+    front.limits.idleSeconds = opt.idleTimeout;
+    front.limits.maxHeadBytes = static_cast<size_t>(opt.maxHeaderKiB) << 10;
+    front.limits.maxHeaders = opt.maxHeaders;
+    front.trustedProxies = opt.trustedProxies;
+    front.tlsCert = opt.tlsCert;
+    front.tlsKey = opt.tlsKey;
+    front.webDir = opt.web;
+    front.addressRatePerMinute = opt.addressRatePerMinute;
+    front.loops = opt.loops;
+    server.SetFront(front);
     // Bound before the start-up line, which names the port actually used.
     if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;
-    std::printf("squadline-rank %s listening on %s:%d, storing in %s (%zu forbidden words, %d requests per "
-                "device per minute); lists show %s scores; %d verifiers; tickets signed with %s\n",
-                SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), store->Describe().c_str(), words.Size(),
+    std::printf("squadline-rank %s listening on %s:%d (%s%s%s), storing in %s (%zu forbidden words, %d requests "
+                "per device per minute); lists show %s scores; %d verifiers; tickets signed with %s\n",
+                SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), opt.tlsCert.empty() ? "HTTP" : "HTTPS",
+                opt.web.empty() ? "" : ", files from ", opt.web.c_str(), store->Describe().c_str(), words.Size(),
                 opt.ratePerMinute, runs.verifiedOnly ? "verified" : "all", workers,
                 signer.FromProcess() ? "a key made at start (they do not survive a restart)" : "the set secret");
     std::fflush(stdout);

@@ -328,7 +328,9 @@ TEST(ServerBinary, HelpDocumentsTheServer) {
     EXPECT_EQ(pclose(p), 0);
     for (const char* needle :
          {"/varkoth", "/ticket", "/run", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version",
-          "--lists", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget"})
+          "--lists", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget",
+          "--web", "--tls-cert", "--tls-key", "--trusted-proxy", "--max-connections", "--max-per-address",
+          "--read-timeout", "--idle-timeout", "--address-rate-limit"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
 }
 

@@ -4,6 +4,7 @@
 // the verified marks in both list forms.
 
 #include "RankTestServer.h"
+#include "ScriptedVerifier.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,33 +23,7 @@ int64_t TestNow() {
     return s_now.load();
 }
 
-// Verifies every run as scoring what it claims, unless told otherwise.
-class ScriptedVerifier : public rank::RunVerifier {
-public:
-    bool Reserve() override {
-        if (places == 0) return false;
-        --places;
-        return true;
-    }
-    void Unreserve() override { ++places; }
-    rank::RunOutcome Verify(const rank::RunJob& job) override {
-        ++places;
-        ++runs;
-        lastSeed = job.seed;
-        rank::RunOutcome out = outcome;
-        if (out.verified) out.score = job.claimedScore;
-        return out;
-    }
-    std::atomic<int> places{4};
-    std::atomic<int> runs{0};
-    uint64_t lastSeed = 0;
-    rank::RunOutcome outcome = Verified();
-    static rank::RunOutcome Verified() {
-        rank::RunOutcome out;
-        out.verified = true;
-        return out;
-    }
-};
+using ranktest::ScriptedVerifier;
 
 struct Ticket {
     std::string token;
@@ -154,7 +129,7 @@ TEST(TicketSigner, SecretComesFromItsFileOrSettingAndIsLongEnough) {
     fromFile.Issue("d", 0, 60, token);
     rank::RunTicket t;
     EXPECT_EQ(fromSetting.Open(token, "d", 1, t), rank::TicketSigner::Check::Ok);
-    ASSERT_TRUE(random.Init("", "", error));
+    ASSERT_TRUE(random.Init("", nullptr, error));
     EXPECT_TRUE(random.FromProcess());
     EXPECT_EQ(random.Open(token, "d", 1, t), rank::TicketSigner::Check::BadSignature);
     EXPECT_FALSE(shortOne.Init("", "short", error));
