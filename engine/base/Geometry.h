@@ -2,6 +2,8 @@
 // Points, sizes, rectangles and 2D affine transforms in design points
 // (480 x 800, origin bottom-left, y up).
 
+#include "engine/base/Trig.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,7 @@ struct Vec2 {
     }
     // Rotated counter-clockwise by radians (mathematical sense).
     Vec2 rotated(float radians) const {
-        float c = std::cos(radians), s = std::sin(radians);
+        float c = Cos(radians), s = Sin(radians);
         return {x * c - y * s, x * s + y * c};
     }
     static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
@@ -118,7 +120,7 @@ struct Affine {
     static constexpr Affine scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Clockwise rotation in degrees (the scene graph's convention).
     static Affine rotationCW(float degrees) {
-        float r = degToRad(degrees), cs = std::cos(r), sn = std::sin(r);
+        float r = degToRad(degrees), cs = Cos(r), sn = Sin(r);
         return {cs, -sn, sn, cs, 0, 0};
     }
 

@@ -1,4 +1,5 @@
 #include "autoplay/AutoPlayer.h"
+#include "engine/base/Trig.h"
 
 #include "battle/EnemyBulletQueue.h"
 #include "battle/EnemyBulletSprite.h"
@@ -416,7 +417,7 @@ void CAutoPlayer::GatherThreats(eng::Vec2 hero, float heroRadius) {
         if (b->GetSpeed() > 0) {
             float speed = CEnemyBulletSprite::kFlight / CEnemyBulletSprite::FlightTime(b->GetSpeed());
             float a = b->GetHeading() * kPi / 180.0f;
-            t.v = eng::Vec2(std::sin(a), std::cos(a)) * (speed * kFrame * scale);
+            t.v = eng::Vec2(eng::Sin(a), eng::Cos(a)) * (speed * kFrame * scale);
         }
         if (b->IsRect()) {
             eng::Size s = b->GetSize();
@@ -497,7 +498,7 @@ void CAutoPlayer::AddLine(const MonBullet& b, eng::Vec2 spawn, eng::Vec2 drift, 
         if (frame > horizon) break;
         float a = direction + b.BulletAngle * static_cast<float>(j);
         sThreat t;
-        t.v = eng::Vec2(std::sin(a), std::cos(a)) * speed;
+        t.v = eng::Vec2(eng::Sin(a), eng::Cos(a)) * speed;
         // Where it would be now had it always flown: it is on the field from `frame` on.
         // The turret fires before its owner moves in that frame.
         t.p = spawn + drift * static_cast<float>(frame - 1) - t.v * static_cast<float>(frame);
@@ -530,7 +531,7 @@ void CAutoPlayer::AddVolley(const MonTurret& rec, float muzzle, eng::Vec2 at, en
         return;
     }
     // Laid out as the turret lays its lines.
-    eng::Vec2 m(std::sin(d) * muzzle, std::cos(d) * muzzle);
+    eng::Vec2 m(eng::Sin(d) * muzzle, eng::Cos(d) * muzzle);
     if (rec.LineType == 0)
         CEnemyTurret::LayParallel(rec, m, d, line);
     else if (rec.LineType == 1)
@@ -662,7 +663,7 @@ int CAutoPlayer::FirstHit(eng::Vec2 from, eng::Vec2 to, float& clearance, int st
         float walked = std::min(CPlayerNode::kStep * static_cast<float>(std::max(0, v.aim - start)), dist);
         eng::Vec2 h = from + dir * walked;
         eng::Vec2 t = v.at + v.v * static_cast<float>(v.aim);
-        AddVolley(v.rec, v.muzzle, v.at, v.v, v.fire, std::atan2(h.x - t.x, h.y - t.y), v.offset, m_vecMoveThreat);
+        AddVolley(v.rec, v.muzzle, v.at, v.v, v.fire, eng::Atan2(h.x - t.x, h.y - t.y), v.offset, m_vecMoveThreat);
     }
     // Aimed at the hero, they would find it wherever the walk ends; but once they
     // are in the air the next looks dodge them, so only their first frames count.
@@ -732,7 +733,7 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
         const int dirs = std::max(4, m_Settings.nDirections);
         for (int i = 0; i < dirs; ++i) {
             float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(dirs);
-            eng::Vec2 u(std::cos(a), std::sin(a));
+            eng::Vec2 u(eng::Cos(a), eng::Sin(a));
             for (float s : {kStepNear, kStepMid, kStepFar})
                 m_vecCand.push_back(h + u * s);
         }
@@ -775,7 +776,7 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
                         eng::Vec2 c2 = p;
                         if (k > 0) {
                             float a = 2.0f * kPi * static_cast<float>((k - 1) % 8) / 8.0f;
-                            c2 = p + eng::Vec2(std::cos(a), std::sin(a)) * (k <= 8 ? kStepMid : kStepFar);
+                            c2 = p + eng::Vec2(eng::Cos(a), eng::Sin(a)) * (k <= 8 ? kStepMid : kStepFar);
                         }
                         float clear2 = 0.0f;
                         best2 = std::max(best2, FirstHit(p, Clamp(hero, c2), clear2, kPivot));

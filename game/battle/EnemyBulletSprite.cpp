@@ -1,4 +1,5 @@
 #include "battle/EnemyBulletSprite.h"
+#include "engine/base/Trig.h"
 
 #include "battle/GameAll.h"
 #include "engine/actions/MoveBy.h"
@@ -63,7 +64,7 @@ void CEnemyBulletSprite::InitAttribute(const MonBullet& part, float a) {
         return;
     }
     float t = FlightTime(m_nSpeed);
-    runAction(eng::MoveBy::create(t, eng::Vec2(std::sin(a) * kFlight, std::cos(a) * kFlight)));
+    runAction(eng::MoveBy::create(t, eng::Vec2(eng::Sin(a) * kFlight, eng::Cos(a) * kFlight)));
     // A hidden bullet (no picture) flies without its animation.
     if (isVisible()) runAction(eng::RepeatForever::create(s_pLoadPic->ShowMonBullet(m_nPic - 1)));
     m_fHeading = a * 180.0f / 3.1415927f;

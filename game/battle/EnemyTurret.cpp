@@ -1,4 +1,5 @@
 #include "battle/EnemyTurret.h"
+#include "engine/base/Trig.h"
 
 #include "battle/EnemyBulletQueue.h"
 #include "battle/EnemyNode.h"
@@ -114,7 +115,7 @@ float CEnemyTurret::AimAtHero() const {
     eng::Vec2 hero;
     if (!CGameAll::GetHeroPosition(hero)) return kPi;
     eng::Vec2 t = convertToWorldSpaceAR(eng::Vec2());
-    return std::atan2(hero.x - t.x, hero.y - t.y);
+    return eng::Atan2(hero.x - t.x, hero.y - t.y);
 }
 
 void CEnemyTurret::UpdataStartSend(float) {
@@ -140,7 +141,7 @@ void CEnemyTurret::UpdataAttack(float) {
         m_fAngleOffset = m_Record.LineAngle * kDegToRad * static_cast<float>(m_nAngleStep);
         if (++m_nAngleStep > m_Record.LineAngTimes) m_nAngleStep = 0;
     }
-    eng::Vec2 m(std::sin(d) * m_fMuzzle, std::cos(d) * m_fMuzzle);
+    eng::Vec2 m(eng::Sin(d) * m_fMuzzle, eng::Cos(d) * m_fMuzzle);
     if (m_Record.LineType == 0)
         SendLine(m, d);
     else if (m_Record.LineType == 1)

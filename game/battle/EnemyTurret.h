@@ -4,6 +4,7 @@
 // its red aiming line, or a laser that glows, then drops a beam straight down.
 
 #include "data/DataTypes.h"
+#include "engine/base/Trig.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
 
@@ -92,8 +93,8 @@ void CEnemyTurret::LayParallel(const MonTurret& record, eng::Vec2 m, float d, Fn
         half = s * 0.5f;
     else
         line(m, d);
-    eng::Vec2 right(std::sin(d + kQuarterTurn), std::cos(d + kQuarterTurn));
-    eng::Vec2 left(std::sin(d - kQuarterTurn), std::cos(d - kQuarterTurn));
+    eng::Vec2 right(eng::Sin(d + kQuarterTurn), eng::Cos(d + kQuarterTurn));
+    eng::Vec2 left(eng::Sin(d - kQuarterTurn), eng::Cos(d - kQuarterTurn));
     for (int i = 0; i < record.LineHalf; ++i) {
         float k = s * static_cast<float>(i + 1) - half;
         line(m + right * k, d);

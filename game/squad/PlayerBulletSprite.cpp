@@ -1,4 +1,5 @@
 #include "squad/PlayerBulletSprite.h"
+#include "engine/base/Trig.h"
 
 #include "battle/EffectOnceSprite.h"
 #include "battle/GameAll.h"
@@ -31,7 +32,7 @@ void CPlayerBulletSprite::InitAttribute(const sPlayerBulletAtt& row, float angle
         return;
     }
     const float life = 1000.0f / row.Speed;
-    runAction(eng::MoveBy::create(life, eng::Vec2(std::sin(angle) * 1000.0f, std::cos(angle) * 1000.0f)));
+    runAction(eng::MoveBy::create(life, eng::Vec2(eng::Sin(angle) * 1000.0f, eng::Cos(angle) * 1000.0f)));
     setRotation(angle * 180.0f / 3.1415927f);
     scheduleOnce(&CPlayerBulletSprite::BulletDead, life);
 }

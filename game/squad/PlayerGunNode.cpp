@@ -1,4 +1,5 @@
 #include "squad/PlayerGunNode.h"
+#include "engine/base/Trig.h"
 
 #include "audio/GameVoice.h"
 #include "battle/GameAll.h"
@@ -280,7 +281,7 @@ void CPlayerGunNode::UpdataEle(float) {
         const eng::Vec2 b = EleCurve(d, 0.04f * static_cast<float>(k));
         if (m_pEle[k]) {
             m_pEle[k]->setPosition(b);
-            m_pEle[k]->setRotation(std::atan2(b.x - previous.x, b.y - previous.y) * kRadToDeg);
+            m_pEle[k]->setRotation(eng::Atan2(b.x - previous.x, b.y - previous.y) * kRadToDeg);
         }
         previous = b;
     }
@@ -298,7 +299,7 @@ void CPlayerGunNode::UpdataJujiAim(float) {
     const eng::Vec2 t = FindTarget();
     if (t == eng::Vec2()) return;
     const eng::Vec2 p = WorldPos();
-    m_fAimAngle = std::atan2(t.x - p.x, t.y - p.y);
+    m_fAimAngle = eng::Atan2(t.x - p.x, t.y - p.y);
     if (m_pSightLine) {
         m_pSightLine->setRotation(m_fAimAngle * kRadToDeg);
         m_pSightLine->setVisible(true);
@@ -311,7 +312,7 @@ void CPlayerGunNode::UpdataJujiAim2(float) {
     const eng::Vec2 t = FindTarget();
     if (t == eng::Vec2()) return; // lost: the line keeps its last angle, and so does the shot
     const eng::Vec2 p = WorldPos();
-    m_fAimAngle = std::atan2(t.x - p.x, t.y - p.y);
+    m_fAimAngle = eng::Atan2(t.x - p.x, t.y - p.y);
     if (m_pSightLine) m_pSightLine->setRotation(m_fAimAngle * kRadToDeg);
 }
 

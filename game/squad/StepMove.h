@@ -4,14 +4,15 @@
 // The hero and every partner move this way.
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Trig.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
 
 // The per-frame velocity of a `step`-point walk from `from` toward `to`.
 inline eng::Vec2 StepVelocity(eng::Vec2 from, eng::Vec2 to, float step) {
-    const float angle = std::atan2(to.x - from.x, to.y - from.y);
-    return eng::Vec2(std::sin(angle) * step, std::cos(angle) * step);
+    const float angle = eng::Atan2(to.x - from.x, to.y - from.y);
+    return eng::Vec2(eng::Sin(angle) * step, eng::Cos(angle) * step);
 }
 
 // One frame of the walk; false once the node has landed on the target.
