@@ -57,7 +57,7 @@ LAYERS = [
                      "tools/artgen", "tools/manifest"], ["eng_core"]),
     # Hosts. The phone's bridge carries the game, not the tools that drive it.
     ("jni", ["platform/jni"], ["game_shell"]),
-    ("desktop", ["platform/desktop"], ["game_tools", "rank"]),
+    ("desktop", ["platform/desktop"], ["game_tools"]),
     # Tests and benchmarks sit on top; their shared helpers are tests/support.
     ("test_support", ["tests/support"], ["desktop", "verifier", "jni", "asset_tools"]),
     ("tests", ["tests"], ["test_support"]),
