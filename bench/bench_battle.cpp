@@ -1,13 +1,20 @@
-// Two worst-case battle moments built from the shipped tables with the real classes:
-// the sprint at time scale 4 (every pass every frame) and a boss fight. Logic only
-// (no renderer) and drawn (the software renderer off-screen, and the window's
-// renderer where the machine has one), against raw SDL drawing the same batches.
+// Worst-case battle moments built from the shipped tables with the real classes: the
+// sprint at time scale 4 (every pass every frame), a boss fight, and the rain (10,000
+// enemy bullets falling through the squad during a sprint, beside its 1,200 pickups).
+// Enemy bullets fall through the squad's columns, so hits land every frame; the squad
+// is kept alive (the hero cannot fall, the partners have a vast life) so each case
+// runs its length. Logic only (no renderer) and drawn (the software renderer
+// off-screen, and the window's renderer where the machine has one), against raw SDL
+// drawing the same batches.
 //
-// Prints, beside each goal: one collision pass (UpdataAttackAll) in us, logic frame
-// p50 / p99 in ms, the frame where 60 enemies die, the drawn frame over raw SDL, the
-// batches per frame, and heap allocations in a steady frame. BENCH_LIST_BATCHES=1 also
-// lists each drawn frame's batches (texture, blend, quads) in draw order.
+// Every timing is this thread's CPU time beside wall time; goals are judged on CPU
+// time. Prints, beside each goal: one collision pass (UpdataAttackAll) in us, logic
+// frame p50 / p99 in ms, what the frames did (squad hits, enemies down, player bullets
+// landed), the frame where 60 enemies die, the drawn frame over raw SDL, the batches
+// per frame, and heap allocations in a steady frame. BENCH_LIST_BATCHES=1 also lists
+// each drawn frame's batches (texture, blend, quads) in draw order.
 
+#include "BenchClock.h"
 #include "BenchSupport.h"
 
 #include "battle/BossNode.h"
@@ -57,17 +64,10 @@
 
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
+using benchclock::Percentile;
+using benchclock::Samples;
+using benchclock::Stopwatch;
+using benchclock::Verdict;
 
 eng::Director* Dir() {
     return eng::Director::getInstance();
@@ -118,31 +118,192 @@ int FindEnemyRow(bool armed) {
     return 1;
 }
 
-void AddSquad(int partners) {
-    CNpcControl* npcs = GetNpcControl();
-    for (int i = 0; i < partners; ++i)
-        npcs->AddNpc(i % 5, eng::Vec2(240.0f, 100.0f));
+// Partners built from here on start with a life no rain of bullets empties, so a case
+// runs its length with every hit still landing.
+void ToughPartners() {
+    CGameData* d = GetGameData();
+    for (int k = 0; k < CNpcNode::kKinds; ++k) {
+        d->m_LvlNpc[k].nHpBase = 1000000000;
+        d->m_LvlNpc[k].nHpAdd = 0;
+    }
 }
 
+void AddPartners(int kind, int partners) {
+    ToughPartners();
+    CNpcControl* npcs = GetNpcControl();
+    for (int i = 0; i < partners; ++i)
+        npcs->AddNpc(kind < 0 ? i % CNpcNode::kKinds : kind, eng::Vec2(240.0f, 100.0f));
+}
+
+void AddSquad(int partners) {
+    AddPartners(-1, partners);
+}
+
+// Logic frames on both clocks.
 struct Frames {
-    std::vector<double> ms;
+    Samples t;
     void Step() {
-        auto a = Clock::now();
+        Stopwatch w;
         Dir()->step();
-        ms.push_back(Ms(a, Clock::now()));
+        t.Add(w.Elapsed());
     }
-    void Print(const char* goal) const {
-        std::printf("  logic frame           p50 %6.3f ms  p99 %6.3f ms   (%s)  over %zu frames\n",
-                    Percentile(ms, 0.5), Percentile(ms, 0.99), goal, ms.size());
+    // The goal is a p99 of CPU time in ms.
+    void Print(double goalP99) const {
+        const double p99 = t.Cpu(0.99);
+        std::printf("  logic frame    CPU  p50 %6.3f ms  p99 %6.3f ms   (goal p99 <= %.1f: %s)  over %zu frames\n",
+                    t.Cpu(0.5), p99, goalP99, Verdict(p99 <= goalP99), t.Size());
+        std::printf("                 wall p50 %6.3f ms  p99 %6.3f ms\n", t.Wall(0.5), t.Wall(0.99));
     }
 };
 
 Frames StepFrames(int n) {
     Frames f;
-    f.ms.reserve(n);
+    f.t.Reserve(n);
     for (int i = 0; i < n; ++i)
         f.Step();
     return f;
+}
+
+// One collision pass (UpdataAttackAll) timed alone between frames, so each timed pass
+// meets a field that moved on and lands that frame's hits.
+struct Passes {
+    Samples t;
+    void Time(CGameAll* all) {
+        Stopwatch w;
+        all->UpdataAttackAll(0.03f);
+        t.Add(w.Elapsed());
+    }
+    void Print(double goalUs) const {
+        const double median = t.Cpu(0.5) * 1000.0;
+        std::printf("  UpdataAttackAll CPU median %7.1f us  p99 %7.1f us   (goal <= %.0f: %s)  over %zu passes\n",
+                    median, t.Cpu(0.99) * 1000.0, goalUs, Verdict(median <= goalUs), t.Size());
+        std::printf("                 wall median %7.1f us  p99 %7.1f us\n", t.Wall(0.5) * 1000.0,
+                    t.Wall(0.99) * 1000.0);
+    }
+};
+
+// --- enemy bullets through the squad -----------------------------------------------------
+// The box around the squad's members as they stand now.
+struct SquadBox {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    static SquadBox Now() {
+        SquadBox b;
+        auto add = [&](eng::Vec2 p) {
+            b.x0 = std::min(b.x0, p.x);
+            b.x1 = std::max(b.x1, p.x);
+            b.y0 = std::min(b.y0, p.y);
+            b.y1 = std::max(b.y1, p.y);
+        };
+        if (CPlayerNode* hero = PeekPlayerNode()) add(hero->getPosition());
+        CNpcControl* npcs = PeekNpcControl();
+        for (int i = 0; npcs && i < npcs->GetNpcCount(); ++i)
+            if (CNpcNode* npc = npcs->GetNpc(i)) add(npc->getPosition());
+        return b;
+    }
+};
+
+// Enemy bullets falling straight down through the squad's columns, round and box ones
+// from the shipped turret rows, born just above the screen. Births per frame are
+// capped near twice the count over a flight, so the rain stays even from top to bottom
+// and still makes up for what hits; what hits or flies out is put back outside the
+// clock. Hits and births are counted.
+struct Rain {
+    int want = 0;
+    MonBullet round{}, box{};
+    float x0 = 0, x1 = 480;
+    int perFrame = 1;
+    eng::Random31 place{17};
+    long hits = 0, born = 0;
+
+    Rain(int count, const SquadBox& squad) : want(count) {
+        CGameData* d = GetGameData();
+        for (int i = 0; i < d->m_nMonTurretCount; ++i) {
+            const MonBullet& b = d->m_MonTurret[i].Bullet;
+            if (b.MoveSpeed <= 0) continue;
+            if (b.Wide == 0 && round.MoveSpeed == 0) round = b;
+            if (b.Wide != 0 && box.MoveSpeed == 0) box = b;
+        }
+        if (box.MoveSpeed == 0) box = round;
+        round.damage = box.damage = 1;
+        x0 = std::max(0.0f, squad.x0 - 40.0f);
+        x1 = std::min(480.0f, squad.x1 + 40.0f);
+        const float scale = std::max(1.0f, Dir()->getScheduler().getTimeScale());
+        const float flightFrames =
+            CEnemyBulletSprite::FlightTime(std::max(round.MoveSpeed, box.MoveSpeed)) * 60.0f / scale;
+        perFrame = std::max(1, static_cast<int>(2.0f * static_cast<float>(want) / flightFrames) + 1);
+    }
+    // Counts the bullets that hit since the last call (spent ones leave on the next tick).
+    void TopUp() {
+        CGameAll* all = PeekGameAll();
+        eng::Node* layer = all->GetEnemyBulletLayer();
+        for (const auto& child : layer->getChildren())
+            if (static_cast<CEnemyBulletSprite*>(child.get())->IsSpent()) ++hits;
+        constexpr float kDown = 3.14159265f;
+        const int width = std::max(1, static_cast<int>(x1 - x0));
+        for (int n = 0; n < perFrame && static_cast<int>(layer->getChildrenCount()) < want; ++n) {
+            const MonBullet& b = born % 4 == 3 ? box : round;
+            const eng::Vec2 at(x0 + static_cast<float>(place.modulo(width)),
+                               810.0f + static_cast<float>(place.modulo(24)));
+            if (!CEnemyBulletSprite::EnemyBulletSprite(b, kDown, at, 0)) break;
+            ++born;
+        }
+    }
+    // Births until the rain stands at its count (every frame of it then carries it whole).
+    void Settle(const std::function<void()>& more = {}) {
+        for (int guard = 0; guard < 2000; ++guard) {
+            TopUp();
+            if (more) more();
+            Dir()->step();
+            if (born >= 2L * want) break;
+        }
+        hits = 0;
+    }
+};
+
+// What the timed frames did, counted outside the clock.
+struct Deeds {
+    long frames = 0, squadHits = 0, enemiesDown = 0, landed = 0;
+    void Print() const {
+        const double n = static_cast<double>(std::max(1L, frames));
+        std::printf("  per frame: %.1f enemy bullets hit the squad, %.1f enemies put back (killed or left), "
+                    "%.1f player bullets landed\n",
+                    static_cast<double>(squadHits) / n, static_cast<double>(enemiesDown) / n,
+                    static_cast<double>(landed) / n);
+    }
+};
+
+long PlayerBulletsLanded() {
+    long n = 0;
+    for (const auto& child : PeekGameAll()->GetPlayerBulletLayer()->getChildren())
+        if (static_cast<CPlayerBulletSprite*>(child.get())->IsAttacked()) ++n;
+    return n;
+}
+
+// `n` logic frames, each after `topUp` (untimed) has put the field back; topUp returns
+// how many enemies it put back. The hits of a frame are counted before the next one.
+Frames TimedFrames(int n, Deeds& deeds, const std::function<int()>& topUp) {
+    Frames f;
+    f.t.Reserve(n);
+    for (int i = 0; i < n; ++i) {
+        deeds.enemiesDown += topUp();
+        deeds.landed += PlayerBulletsLanded();
+        f.Step();
+        ++deeds.frames;
+    }
+    return f;
+}
+
+// `n` collision passes, each alone after an untimed frame.
+Passes TimedPasses(int n, const std::function<void()>& topUp) {
+    Passes p;
+    p.t.Reserve(n);
+    CGameAll* all = PeekGameAll();
+    for (int i = 0; i < n; ++i) {
+        topUp();
+        Dir()->step();
+        p.Time(all);
+    }
+    return p;
 }
 
 // --- drawing ---------------------------------------------------------------------------
@@ -173,23 +334,23 @@ protected:
     void doClear(eng::Color4B) override {}
 };
 
-// The median of repeated calls (at least 20, for at least 300 ms): on a shared machine
-// the median is the frame's cost, the mean also counts what else ran.
-double TimeRepeat(const std::function<void()>& fn) {
+// Repeated calls (at least 20, for at least 300 ms of wall time) on both clocks: on a
+// shared machine the CPU time is the frame's cost, the wall time also counts what else ran.
+Samples TimeRepeat(const std::function<void()>& fn) {
     fn();
-    std::vector<double> ms;
-    auto start = Clock::now();
-    while (ms.size() < 20 || Ms(start, Clock::now()) < 300.0) {
-        auto a = Clock::now();
+    Samples t;
+    Stopwatch start;
+    while (t.Size() < 20 || start.Elapsed().wall < 300.0) {
+        Stopwatch w;
         fn();
-        ms.push_back(Ms(a, Clock::now()));
+        t.Add(w.Elapsed());
     }
-    return Percentile(ms, 0.5);
+    return t;
 }
 
 void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const char* backend) {
     int calls = 0;
-    double ours = TimeRepeat([&] {
+    Samples ours = TimeRepeat([&] {
         r.beginFrame();
         r.clear({0, 0, 0, 255});
         scene->visit(r, eng::Affine::identity());
@@ -201,18 +362,18 @@ void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const
     scene->visit(rec, eng::Affine::identity());
     rec.endFrame();
     SDL_Renderer* sdl = r.sdlRenderer();
-    std::unordered_map<eng::Texture2D*, SDL_Texture*> raw;
+    std::unordered_map<eng::Texture2D*, SDL_Texture*> rawTex;
     for (auto& b : rec.batches)
-        if (b.texture && !raw.count(b.texture) && b.texture->surface()) {
+        if (b.texture && !rawTex.count(b.texture) && b.texture->surface()) {
             SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, b.texture->surface());
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            raw[b.texture] = t;
+            rawTex[b.texture] = t;
         }
-    double rawMs = TimeRepeat([&] {
+    Samples raw = TimeRepeat([&] {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (auto& b : rec.batches) {
-            SDL_Texture* t = b.texture ? raw[b.texture] : nullptr;
+            SDL_Texture* t = b.texture ? rawTex[b.texture] : nullptr;
             if (t) SDL_SetTextureBlendMode(t, b.blend);
             SDL_RenderGeometry(sdl, t, rec.vertices.data() + b.v0, static_cast<int>(b.vn),
                                rec.indices.data() + b.i0, static_cast<int>(b.in));
@@ -220,15 +381,18 @@ void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const
         SDL_RenderFlush(sdl);
         if (!r.isSoftware()) SDL_RenderPresent(sdl);
     });
-    for (auto& [tex, t] : raw)
+    for (auto& [tex, t] : rawTex)
         SDL_DestroyTexture(t);
     if (std::getenv("BENCH_LIST_BATCHES"))
         for (auto& b : rec.batches)
             std::printf("    batch %-28s %s %5zu quads\n", b.texture ? b.texture->getPath().c_str() : "(colour)",
                         b.blend == SDL_BLENDMODE_ADD ? "add  " : "alpha", b.in / 6);
-    std::printf("  drawn %-14s %-16s p50 ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2)  batches %3d "
-                "(goal <= 40)\n",
-                what, backend, ours, rawMs, rawMs > 0 ? ours / rawMs : 0.0, calls);
+    const double oursCpu = ours.Cpu(0.5), rawCpu = raw.Cpu(0.5);
+    const double ratio = rawCpu > 0 ? oursCpu / rawCpu : 0.0;
+    std::printf("  drawn %-14s %-16s CPU p50 ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2: %s)  "
+                "batches %3d (goal <= 40: %s)\n",
+                what, backend, oursCpu, rawCpu, ratio, Verdict(ratio <= 1.2), calls, Verdict(calls <= 40));
+    std::printf("  %-20s %-16s wall p50 ours %7.3f ms  raw %7.3f ms\n", "", "", ours.Wall(0.5), raw.Wall(0.5));
 }
 
 void Draw(const char* what) {
@@ -264,6 +428,8 @@ long AllocsOver(int frames) {
 }
 
 // --- the boss fight ---------------------------------------------------------------------
+constexpr int kBossRain = 1000;
+
 void BossFight() {
     StartBattle(2);
     CGameData* data = GetGameData();
@@ -282,40 +448,45 @@ void BossFight() {
     row.end1 = row.star;
     row.end2 = row.star;
     GetEnemyControl()->GetEnemyLayer()->addChild(CBossNode::BossNode(row, boss));
-    int armed = FindEnemyRow(true);
-    for (int i = 0; i < 20; ++i)
-        PutEnemy(armed, eng::Vec2(30.0f + 22.0f * i, 560.0f + 10.0f * (i % 5)), 0.5f);
-    // 1,000 standing bullets over the upper field, each tested against all eleven.
-    MonBullet b{};
-    b.Pic = 1;
-    b.MoveSpeed = 0;
-    b.DeadTime = 100000.0f;
-    b.damage = 1;
-    eng::Random31 place(5);
-    for (int i = 0; i < 1000; ++i)
-        CEnemyBulletSprite::EnemyBulletSprite(
-            b, 0.0f,
-            eng::Vec2(static_cast<float>(place.modulo(480)), 300.0f + static_cast<float>(place.modulo(480))),
-            0);
+    const int armed = FindEnemyRow(true);
+    auto guards = [&] {
+        int n = 0;
+        for (const auto& child : GetEnemyControl()->GetEnemyLayer()->getChildren())
+            if (!static_cast<CEnemyNode*>(child.get())->IsBoss()) ++n;
+        return n;
+    };
+    int placed = 0;
+    auto topUpGuards = [&] {
+        int down = 0;
+        for (int n = guards(); n < 20; ++n, ++down, ++placed)
+            PutEnemy(armed, eng::Vec2(30.0f + 22.0f * static_cast<float>(placed % 20), 560.0f + 10.0f * (placed % 5)),
+                     0.5f);
+        return down;
+    };
+    topUpGuards();
     StepFrames(30);
+    // 1,000 enemy bullets falling through the squad, beside what the turrets fire.
+    Rain rain(kBossRain, SquadBox::Now());
+    rain.Settle([&] { topUpGuards(); });
+    rain.TopUp();
     CGameAll* all = PeekGameAll();
-    std::printf("boss fight: boss with %d turrets, %zu enemies, %zu enemy bullets, hero + %d partners\n",
-                static_cast<int>(boss.phase[0].TurretAmount),
-                GetEnemyControl()->GetEnemyLayer()->getChildrenCount() - 1,
-                all->GetEnemyBulletLayer()->getChildrenCount(), PeekNpcControl()->GetNpcCount());
-    // Timed in rounds, so the best round shows the pass without the machine's other work.
-    constexpr int kRounds = 20, kPasses = 100;
-    std::vector<double> rounds;
-    for (int r = 0; r < kRounds; ++r) {
-        auto a = Clock::now();
-        for (int i = 0; i < kPasses; ++i)
-            all->UpdataAttackAll(0.03f);
-        rounds.push_back(Ms(a, Clock::now()) * 1000.0 / kPasses);
-    }
-    std::printf(
-        "  UpdataAttackAll       %8.1f us   (goal <= 50)  median of %d rounds of %d passes, best %.1f\n",
-        Percentile(rounds, 0.5), kRounds, kPasses, Percentile(rounds, 0.0));
-    StepFrames(600).Print("goal p99 <= 0.5");
+    std::printf("boss fight: boss with %d turrets, %d enemies, %zu enemy bullets (the turrets' and a rain through "
+                "the squad, kept at %d), hero + %d partners\n",
+                static_cast<int>(boss.phase[0].TurretAmount), guards(),
+                all->GetEnemyBulletLayer()->getChildrenCount(), kBossRain, PeekNpcControl()->GetNpcCount());
+    Deeds deeds;
+    Frames f = TimedFrames(600, deeds, [&] {
+        rain.TopUp();
+        return topUpGuards();
+    });
+    deeds.squadHits = rain.hits;
+    Passes passes = TimedPasses(300, [&] {
+        rain.TopUp();
+        topUpGuards();
+    });
+    passes.Print(50);
+    f.Print(0.5);
+    deeds.Print();
     Draw("boss fight");
 }
 
@@ -362,86 +533,169 @@ int CountFlames() {
 // every timed frame carries the whole load and a p99 over many frames means something.
 struct SprintField {
     int crate = 0;
-    sPlayerBulletAtt shot{};
+    int enemies = 60, pickups = 1200, effects = 500, shots = 200;
+    sPlayerBulletAtt shot{}, rocket{};
     int made = 0; // a running count that spreads the new ones over the field
 
-    void TopUp() {
+    // Returns how many enemies it put back.
+    int TopUp() {
         CGameAll* all = PeekGameAll();
-        eng::Node* enemies = GetEnemyControl()->GetEnemyLayer();
-        while (enemies->getChildrenCount() < 60) {
+        eng::Node* layer = GetEnemyControl()->GetEnemyLayer();
+        int down = 0;
+        while (static_cast<int>(layer->getChildrenCount()) < enemies) {
             ++made;
+            ++down;
             PutEnemy(crate,
                      eng::Vec2(20.0f + static_cast<float>((made * 53) % 440), 700.0f + (made % 9) * 1.5f),
                      5.0f);
         }
-        while (all->GetItemSpriteLayer()->getChildrenCount() < 1200) {
+        while (static_cast<int>(all->GetItemSpriteLayer()->getChildrenCount()) < pickups) {
             ++made;
             CItemSprite::ItemSprite(1101 + made % 2,
                                     eng::Vec2(static_cast<float>((made * 7) % 480),
                                               300.0f + static_cast<float>((made * 13) % 400)));
         }
-        while (all->GetEffectLayer()->getChildrenCount() < 500) {
+        while (static_cast<int>(all->GetEffectLayer()->getChildrenCount()) < effects) {
             ++made;
             if (!CEffectOnceSprite::EffectOnceSprite(
                     5, eng::Vec2(static_cast<float>((made * 11) % 480), 500.0f), 1.0f))
                 break;
         }
-        // The pistol's bullets fanned over the lower field.
-        while (all->GetPlayerBulletLayer()->getChildrenCount() < 200) {
+        // The pistol's bullets fanned over the lower field, every fourth a rocket that
+        // splashes where it lands.
+        while (static_cast<int>(all->GetPlayerBulletLayer()->getChildrenCount()) < shots) {
             ++made;
-            CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(shot);
+            const sPlayerBulletAtt& row = made % 4 == 0 ? rocket : shot;
+            CPlayerBulletSprite* b = CPlayerBulletSprite::PlayerBulletSprite(row);
             if (!b) break;
             b->setPosition(static_cast<float>(12 + (made * 37) % 456),
                            130.0f + static_cast<float>((made * 13) % 160));
-            b->InitAttribute(shot, 0.02f * static_cast<float>(made % 11 - 5));
+            b->InitAttribute(row, 0.02f * static_cast<float>(made % 11 - 5));
         }
+        return down;
     }
 };
 
-void Sprint() {
+// The first shipped player bullet row that splashes (type 2), else `fallback`.
+sPlayerBulletAtt SplashRow(const sPlayerBulletAtt& fallback) {
+    CGameData* d = GetGameData();
+    for (int i = 0; i < d->m_nPlayerBulletCount; ++i)
+        if (d->m_PlayerBullet[i].Type == 2) return d->m_PlayerBullet[i];
+    return fallback;
+}
+
+// The hero with the flamethrower and ten flame partners, jumped into the sprint.
+CGameAll* StartSprint() {
     CSaveData* save = GetSaveData();
     const uint8_t gunWas = save->cGunChoose;
     save->cGunChoose = kFlameGun;
     StartBattle(2);
     save->cGunChoose = gunWas; // the hero is built; the other cases keep their weapon
     CGameAll* all = PeekGameAll();
-    CPlayerNode* hero = PeekPlayerNode();
-    hero->setPosition(240.0f, 120.0f);
-    for (int i = 0; i < 10; ++i)
-        GetNpcControl()->AddNpc(kFlamePartner, eng::Vec2(240.0f, 100.0f));
+    PeekPlayerNode()->setPosition(240.0f, 120.0f);
+    AddPartners(kFlamePartner, 10);
     all->AddBuffer(CGameAll::kBuffSprint);
     StepFrames(40); // the jump, then time scale 4
-    SprintField field;
-    field.crate = FindEnemyRow(false);
-    field.shot = GetGameData()->m_PlayerBullet[0];
-    field.shot.Speed = 100; // slow, so most are still flying (and tested) frames later
-    field.TopUp();
-    std::printf("sprint (time scale %.1f): %zu enemies, %zu player bullets, %d flame emitters, %zu pickups "
-                "flying to the hero, %zu effects, kept full\n",
-                Dir()->getScheduler().getTimeScale(), GetEnemyControl()->GetEnemyLayer()->getChildrenCount(),
-                all->GetPlayerBulletLayer()->getChildrenCount(), CountFlames(),
-                all->GetItemSpriteLayer()->getChildrenCount(), all->GetEffectLayer()->getChildrenCount());
-    // One sprint lasts 15 s of game time, about 220 frames at scale 4; the frames between
-    // sprints (the landing, the next jump) run untimed, so every timed frame is a sprint frame.
-    constexpr int kFrames = 900;
-    Frames f;
-    f.ms.reserve(kFrames);
+    return all;
+}
+
+// Steps `n` timed frames of the sprint, each after `topUp`: one sprint lasts 15 s of game
+// time, about 220 frames at scale 4; the frames between sprints (the landing, the next
+// jump) run untimed, so every timed frame is a sprint frame.
+Frames SprintFrames(int n, Deeds& deeds, const std::function<int()>& topUp) {
+    CGameAll* all = PeekGameAll();
     eng::Scheduler& sched = Dir()->getScheduler();
-    for (int guard = 0; static_cast<int>(f.ms.size()) < kFrames && guard < 10 * kFrames; ++guard) {
+    Frames f;
+    f.t.Reserve(n);
+    for (int guard = 0; static_cast<int>(f.t.Size()) < n && guard < 10 * n; ++guard) {
         if (sched.getTimeScale() < 4.0f) {
             if (!all->IsSprint()) all->AddBuffer(CGameAll::kBuffSprint);
             Dir()->step();
             continue;
         }
-        field.TopUp();
+        deeds.enemiesDown += topUp();
+        deeds.landed += PlayerBulletsLanded();
         f.Step();
+        ++deeds.frames;
     }
-    f.Print("goal p99 <= 0.5");
+    return f;
+}
+
+constexpr int kSprintRain = 500;
+
+void Sprint() {
+    CGameAll* all = StartSprint();
+    SprintField field;
+    field.crate = FindEnemyRow(false);
+    field.shot = GetGameData()->m_PlayerBullet[0];
+    field.shot.Speed = 100; // slow, so most are still flying (and tested) frames later
+    field.rocket = SplashRow(field.shot);
+    field.rocket.Speed = 100;
+    field.TopUp();
+    Rain rain(kSprintRain, SquadBox::Now());
+    rain.Settle([&] { field.TopUp(); });
+    field.TopUp();
+    rain.TopUp();
+    std::printf("sprint (time scale %.1f): %zu enemies, %zu player bullets (a quarter splashing), %d flame "
+                "emitters, %zu pickups flying to the hero, %zu effects, %zu enemy bullets falling through the "
+                "squad, kept full\n",
+                Dir()->getScheduler().getTimeScale(), GetEnemyControl()->GetEnemyLayer()->getChildrenCount(),
+                all->GetPlayerBulletLayer()->getChildrenCount(), CountFlames(),
+                all->GetItemSpriteLayer()->getChildrenCount(), all->GetEffectLayer()->getChildrenCount(),
+                all->GetEnemyBulletLayer()->getChildrenCount());
+    Deeds deeds;
+    Frames f = SprintFrames(900, deeds, [&] {
+        rain.TopUp();
+        return field.TopUp();
+    });
+    deeds.squadHits = rain.hits;
+    f.Print(0.5);
+    deeds.Print();
     field.TopUp();
     all->ClearAllEnemy();
     Frames die;
     die.Step();
-    std::printf("  the frame 60 enemies die  %6.3f ms   (goal <= 2)\n", die.ms[0]);
+    std::printf("  the frame 60 enemies die  CPU %6.3f ms  wall %6.3f ms   (goal <= 2: %s)\n", die.t.cpu[0],
+                die.t.wall[0], Verdict(die.t.cpu[0] <= 2.0));
+}
+
+// --- the rain -----------------------------------------------------------------------------
+// 10,000 enemy bullets falling through the squad during a sprint (time scale 4), beside
+// the sprint's 1,200 pickups flying to the hero.
+constexpr int kRain = 10000;
+
+void RainCase() {
+    CGameAll* all = StartSprint();
+    SprintField field;
+    field.enemies = field.effects = field.shots = 0;
+    field.TopUp();
+    Rain rain(kRain, SquadBox::Now());
+    rain.Settle([&] { field.TopUp(); });
+    field.TopUp();
+    rain.TopUp();
+    const SquadBox box = SquadBox::Now();
+    std::printf("rain (time scale %.1f): %zu enemy bullets falling through the squad's columns (x %.0f..%.0f; the "
+                "squad stands in x %.0f..%.0f, y %.0f..%.0f), %zu pickups flying to the hero, hero + %d partners\n",
+                Dir()->getScheduler().getTimeScale(), all->GetEnemyBulletLayer()->getChildrenCount(), rain.x0,
+                rain.x1, box.x0, box.x1, box.y0, box.y1, all->GetItemSpriteLayer()->getChildrenCount(),
+                PeekNpcControl()->GetNpcCount());
+    auto topUp = [&] {
+        rain.TopUp();
+        return field.TopUp();
+    };
+    Deeds deeds;
+    Frames f = SprintFrames(900, deeds, topUp);
+    deeds.squadHits = rain.hits;
+    Passes passes;
+    passes.t.Reserve(300);
+    Deeds untimed;
+    for (int i = 0; i < 300; ++i) {
+        SprintFrames(1, untimed, topUp);
+        passes.Time(all);
+    }
+    passes.Print(50);
+    f.Print(0.5);
+    deeds.Print();
 }
 
 // --- a steady frame ---------------------------------------------------------------------
@@ -522,7 +776,7 @@ void EndlessHour() {
     constexpr int kMinute = 3600;
     int firstHalfMost = 0, secondHalfMost = 0;
     long rssAt10 = 0, rssMost = 0;
-    auto start = Clock::now();
+    Stopwatch start;
     for (int minute = 1; minute <= 60; ++minute) {
         int most = 0;
         for (int i = 0; i < kMinute; ++i) {
@@ -542,13 +796,13 @@ void EndlessHour() {
     }
     std::printf(
         "  most live objects: minutes 1-30 %d, minutes 31-60 %d; resident: minute 10 %ld KB, most %ld KB; "
-        "%.1f s\n",
-        firstHalfMost, secondHalfMost, rssAt10, rssMost, Ms(start, Clock::now()) / 1000.0);
+        "CPU %.1f s, wall %.1f s\n",
+        firstHalfMost, secondHalfMost, rssAt10, rssMost, start.Elapsed().cpu / 1000.0, start.Elapsed().wall / 1000.0);
 }
 
 } // namespace
 
-// With arguments, only the cases named (sprint, boss, busy, steady, hour), for profiling one.
+// With arguments, only the cases named (sprint, rain, boss, busy, steady, hour), for profiling one.
 int main(int argc, char** argv) {
     auto wanted = [&](const char* name) {
         if (argc < 2) return true;
@@ -567,6 +821,7 @@ int main(int argc, char** argv) {
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
     std::printf("bench_battle: logic on the null renderer (Director::step), drawing off-screen\n");
     if (wanted("sprint")) Sprint();
+    if (wanted("rain")) RainCase();
     if (wanted("boss")) BossFight();
     if (wanted("busy")) BusyFrame();
     if (wanted("steady")) Steady();
