@@ -29,6 +29,9 @@ public:
     virtual void step(float dt) = 0;
     // Applies progress t (0 = start, 1 = end).
     virtual void update(float t) = 0;
+    // A hint a few targets ahead of this action's step: fetch what the step will read
+    // through this action (it is already fetched itself). Changes nothing.
+    virtual void prefetch() const {}
 
     Node* getTarget() const { return m_target; }
     // The node it was last started on (stays set after stop()).

@@ -6,10 +6,6 @@
 
 namespace eng {
 
-bool ActionInterval::isDone() const {
-    return m_elapsed + kTimeEpsilon >= m_duration;
-}
-
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_elapsed = 0;

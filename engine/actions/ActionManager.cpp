@@ -226,18 +226,26 @@ void ActionManager::update(float dt) {
         // entries, slots and actions a few steps ahead, so the walk does not wait on each.
         // Only hints; an entry that has changed by then costs a wasted fetch.
         if (i + 8 < entryCount) __builtin_prefetch(m_entries[i + 8].get());
-        if (i + 4 < entryCount) __builtin_prefetch(m_entries[i + 4]->slots.data());
-        if (i + 2 < entryCount) {
-            const TargetEntry* ahead = m_entries[i + 2].get();
-            if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.front().action.get());
+        if (i + 6 < entryCount) __builtin_prefetch(m_entries[i + 6]->slots.data());
+        if (i + 4 < entryCount) {
+            const TargetEntry* ahead = m_entries[i + 4].get();
+            __builtin_prefetch(ahead->target.get());
+            for (const Slot& s : ahead->slots)
+                __builtin_prefetch(s.action.get());
         }
+        // Fetched by now, an action can ask for what it reaches through (a loop, its round).
+        if (i + 2 < entryCount)
+            for (const Slot& s : m_entries[i + 2]->slots)
+                s.action->prefetch();
         TargetEntry* e = m_entries[i].get();
         if (e->paused || e->dead) continue;
         // The entry holds its target through the update: entries are dropped only after it.
         size_t slotCount = e->slots.size();
         for (size_t j = 0; j < slotCount && !e->paused; ++j) {
             if (e->slots[j].removed || e->slots[j].firstFrame > m_frame) continue;
-            RefPtr<Action> action = e->slots[j].action;
+            // The slot holds the action until the compaction after this pass, whatever its
+            // step removes, so no count is taken: twenty thousand writes a frame saved.
+            Action* action = e->slots[j].action.get();
             action->step(dt);
             // Callbacks may have added slots (reallocating) or removed this one.
             Slot& slot = e->slots[j];

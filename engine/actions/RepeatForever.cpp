@@ -39,9 +39,17 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+void RepeatForever::prefetch() const {
+    // The inner action's fields span two lines.
+    const char* inner = reinterpret_cast<const char*>(m_inner.get());
+    __builtin_prefetch(inner);
+    __builtin_prefetch(inner + 64);
+}
+
 void RepeatForever::step(float dt) {
     Node* target = m_target;
     if (!target) return;
+    if (m_inner->stepRepeating(dt, target, kMaxRoundsPerStep)) return;
     m_inner->step(dt);
     for (int round = 0; round < kMaxRoundsPerStep && m_target && m_inner->isDone(); ++round) {
         double left = m_inner->getElapsed() - m_inner->getDuration();

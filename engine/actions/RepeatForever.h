@@ -22,6 +22,7 @@ public:
     void stop() override;
     void step(float dt) override;
     void update(float) override {}
+    void prefetch() const override;
 
     ActionInterval* getInnerAction() const { return m_inner.get(); }
 

@@ -65,10 +65,56 @@ bool Animate::restartInPlace() {
     if (!sprite || !m_target) return false;
     if (m_animation->getRestoreOriginalFrame() && m_original) sprite->setSpriteFrame(m_original.get());
     m_elapsed = 0;
-    m_original = sprite->getSpriteFrame();
+    // Most rounds end on the frame they began with: leave the frame's count alone then.
+    if (m_original.get() != sprite->getSpriteFrame()) m_original = sprite->getSpriteFrame();
     m_current = -1;
     m_executedLoops = 0;
     m_loops = std::max(1u, m_animation->getLoops());
+    return true;
+}
+
+void Animate::stepOnce(float dt) {
+    m_elapsed += dt;
+    float t = 1.0f;
+    if (!Animate::isDone()) t = std::clamp(static_cast<float>(m_elapsed / m_duration), 0.0f, 1.0f);
+    Animate::update(t);
+}
+
+bool Animate::stepRepeating(float dt, Node* target, int maxRounds) {
+    // Nothing in a frame animation's step can stop it, so its own target stands for the
+    // RepeatForever's.
+    if (m_keys.size() == 1 && m_loops == 1 && m_sprite) {
+        // A still picture looping (most bullets): whatever the progress, an update shows
+        // the one frame unless it is already shown, so only the time is summed, exactly
+        // as stepOnce sums it.
+        m_elapsed += dt;
+        if (m_current != 0) showFrame(0);
+        for (int round = 0; round < maxRounds && m_target && Animate::isDone(); ++round) {
+            const double left = m_elapsed - m_duration;
+            if (!restartInPlace()) {
+                stop();
+                startWithTarget(target);
+            }
+            if (m_duration <= 0 || left <= 0) break;
+            if (m_keys.size() != 1 || m_loops != 1 || !m_sprite) {
+                stepOnce(static_cast<float>(left));
+                continue;
+            }
+            m_elapsed += static_cast<float>(left);
+            if (m_current != 0) showFrame(0);
+        }
+        return true;
+    }
+    stepOnce(dt);
+    for (int round = 0; round < maxRounds && m_target && Animate::isDone(); ++round) {
+        const double left = m_elapsed - m_duration;
+        if (!restartInPlace()) {
+            stop();
+            startWithTarget(target);
+        }
+        if (m_duration <= 0 || left <= 0) break; // next round starts next frame
+        stepOnce(static_cast<float>(left));
+    }
     return true;
 }
 

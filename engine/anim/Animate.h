@@ -28,13 +28,18 @@ public:
     Animate* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override;
+    bool isDone() const final { return ActionInterval::isDone(); }
+    void update(float t) final;
     // A looping frame animation starts its next round without the generic stop and start.
     // False (and nothing done) when the target is not a sprite.
     bool restartInPlace() override;
+    // Thousands of bullets loop an animation each: their rounds go without virtual calls.
+    bool stepRepeating(float dt, Node* target, int maxRounds) override;
 
 private:
     void showFrame(int index);
+    // ActionInterval::step with this class's own isDone and update.
+    void stepOnce(float dt);
 
     RefPtr<Animation> m_animation;
     // Each frame with its start as a fraction of one loop, side by side: a frame change

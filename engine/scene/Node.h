@@ -41,6 +41,8 @@ public:
     virtual void setPosition(Vec2 position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return m_position; }
+    // A hint for passes that walk thousands of nodes: fetch the position's line ahead.
+    void prefetchPosition() const { __builtin_prefetch(&m_position); }
     void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
     void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
     float getPositionX() const { return m_position.x; }
@@ -232,6 +234,12 @@ protected:
     // Geometry: change it through the setters after construction, which mark the cached
     // transform stale.
     Vec2 m_position;
+
+private:
+    // Beside the position, so moving a node writes one cache line.
+    mutable bool m_toParentDirty = true;
+
+protected:
     Vec2 m_anchorPoint;
     Size m_contentSize;
     float m_scaleX = 1.0f;
@@ -260,7 +268,6 @@ private:
     Color3B parentDisplayedColor() const;
 
     mutable Affine m_toParent;
-    mutable bool m_toParentDirty = true;
     Node* m_parent = nullptr;
     // A removal leaves a null hole that the next look at the list closes: a layer of a
     // thousand pickups loses a hundred in a frame, and sliding the rest down for each

@@ -4,6 +4,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 
+#include <cstring>
+
 namespace eng {
 
 namespace {
@@ -71,8 +73,11 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    const Size size = frame ? frame->getOriginalSize() : Size{};
+    // A looping animation shows its frame again every round: nothing changes then.
+    if (frame == m_frame.get() && std::memcmp(&size, &m_contentSize, sizeof size) == 0) return;
     m_frame = frame;
-    setContentSize(frame ? frame->getOriginalSize() : Size{});
+    setContentSize(size);
 }
 
 bool Sprite::setSpriteFrame(const std::string& frameName) {

@@ -7,17 +7,19 @@
 namespace eng {
 
 struct Scheduler::Timer {
+    // What every pass reads first, in one cache line: ten thousand bullets each wait on a
+    // timer that fires once.
+    double elapsed = 0;
+    uint64_t firstFrame = 0; // the first frame that may count this timer
+    float interval = 0;
+    float delay = 0;
+    bool inDelay = false;
+    bool dead = false;
+    unsigned repeat = kRepeatForever;
+    unsigned timesRun = 0;
     SEL_SCHEDULE selector = nullptr;
     std::function<void(float)> callback;
     std::string key;
-    float interval = 0;
-    float delay = 0;
-    unsigned repeat = kRepeatForever;
-    unsigned timesRun = 0;
-    double elapsed = 0;
-    bool inDelay = false;
-    bool dead = false;
-    uint64_t firstFrame = 0; // the first frame that may count this timer
 };
 
 struct Scheduler::TargetEntry {
@@ -430,13 +432,12 @@ void Scheduler::update(float dt) {
     size_t entryCount = m_entries.size();
     for (size_t i = 0; i < entryCount; ++i) {
         // As in the action pass: fetch the coming targets' entries, timers and nodes ahead.
-        if (i + 8 < entryCount) __builtin_prefetch(m_entries[i + 8].get());
-        if (i + 4 < entryCount) __builtin_prefetch(m_entries[i + 4]->timers.data());
-        if (i + 2 < entryCount) {
-            const TargetEntry* ahead = m_entries[i + 2].get();
-            __builtin_prefetch(ahead->target.get());
-            if (!ahead->timers.empty()) __builtin_prefetch(ahead->timers.front().get());
-        }
+        // Most timers only count this frame, so the target waits until one fires.
+        if (i + 12 < entryCount) __builtin_prefetch(m_entries[i + 12].get());
+        if (i + 8 < entryCount) __builtin_prefetch(m_entries[i + 8]->timers.data());
+        if (i + 4 < entryCount)
+            for (const auto& t : m_entries[i + 4]->timers)
+                __builtin_prefetch(t.get());
         TargetEntry* entry = m_entries[i].get();
         if (entry->dead) continue;
         size_t timerCount = entry->timers.size();

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/LoadPic.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 
@@ -21,6 +22,8 @@ void LogMissing(int pic) {
     eng::LogWarning("enemy bullet picture %d has no frame; the bullet flies unseen", pic);
 }
 } // namespace
+
+float CEnemyBulletSprite::s_fMostHalfExtent = 0.0f;
 
 float CEnemyBulletSprite::FlightTime(int moveSpeed) {
     // Whole seconds as the table means them (300 gives 3 s); a speed above 950
@@ -58,6 +61,11 @@ void CEnemyBulletSprite::InitAttribute(const MonBullet& part, float a) {
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     m_Bullet = part;
     m_bRect = part.Wide != 0;
+    m_fWidth = static_cast<float>(part.Wide);
+    m_fHeight = static_cast<float>(part.High);
+    m_fHalfWidth = m_bRect ? std::fabs(m_fWidth) * 0.5f : 0.0f;
+    m_fHalfHeight = m_bRect ? std::fabs(m_fHeight) * 0.5f : 0.0f;
+    s_fMostHalfExtent = std::max(s_fMostHalfExtent, std::max(m_fHalfWidth, m_fHalfHeight));
     m_nSpeed = part.MoveSpeed;
     if (m_nSpeed <= 0) {
         scheduleOnce(&CEnemyBulletSprite::BulletDead, part.DeadTime);

@@ -24,9 +24,14 @@ public:
     void AttackTo();
     void BulletDead(float dt);
 
-    eng::Size GetSize() const {
-        return eng::Size(static_cast<float>(m_Bullet.Wide), static_cast<float>(m_Bullet.High));
-    }
+    eng::Size GetSize() const { return eng::Size(m_fWidth, m_fHeight); }
+    float GetSizeWidth() const { return m_fWidth; }
+    float GetSizeHeight() const { return m_fHeight; }
+    // How far a box bullet reaches beyond a member's radius (half its size); 0 for a round one.
+    float GetHalfWidth() const { return m_fHalfWidth; }
+    float GetHalfHeight() const { return m_fHalfHeight; }
+    // The largest of those over every bullet made so far: a bound for a quick first test.
+    static float GetMostHalfExtent() { return s_fMostHalfExtent; }
     int GetDamage() const { return m_nDamage; }
     bool IsRect() const { return m_bRect; }
     bool IsSpent() const { return m_bSpent; }
@@ -38,11 +43,15 @@ public:
 private:
     CEnemyBulletSprite() = default;
 
+    static float s_fMostHalfExtent;
+    // Read by the collision pass for every bullet near the squad: kept together.
+    bool m_bSpent = false;
+    bool m_bRect = false;
+    float m_fWidth = 0.0f, m_fHeight = 0.0f;
+    float m_fHalfWidth = 0.0f, m_fHalfHeight = 0.0f;
     MonBullet m_Bullet{};
     int m_nPic = 0;
     int m_nDamage = 0;
     int m_nSpeed = 0;
     float m_fHeading = 0.0f;
-    bool m_bRect = false;
-    bool m_bSpent = false;
 };

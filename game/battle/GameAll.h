@@ -143,23 +143,17 @@ private:
         eng::Node* bullet;
         eng::Vec2 pos;
     };
-    // The enemy bullets of one collision pass, a list per field, and the ones that can
-    // reach the squad's box at all (indices, in layer order).
+    // Enemy bullets of one collision pass, a list per field with each one's place in the
+    // layer; sized to the layer in whole groups of four and filled by index.
     struct sShots {
         std::vector<CEnemyBulletSprite*> bullet;
         std::vector<float> x, y, width, height;
-        std::vector<uint8_t> rect, hit;
-        std::vector<uint32_t> near;
-        void Clear() {
-            bullet.clear();
-            x.clear();
-            y.clear();
-            width.clear();
-            height.clear();
-            rect.clear();
-            hit.clear();
-            near.clear();
-        }
+        std::vector<int32_t> rect; // -1 for a box bullet, 0 for a round one
+        std::vector<uint32_t> layer;
+        void Reserve(size_t n);
+        void Put(size_t k, uint32_t place, CEnemyBulletSprite* b, eng::Vec2 at);
+        // Fills the rest of the last group of four with bullets no test can pass.
+        void Pad(size_t count);
     };
     // m_vecEnemy bucketed by where a bullet can reach each enemy from: every cell lists,
     // in layer order, the enemies a bullet inside it may touch.
@@ -179,7 +173,9 @@ private:
     std::vector<sEnemyAt> m_vecEnemy;
     unsigned m_nEnemyStamp = 0; // counts the rebuilds of m_vecEnemy
     std::vector<sBulletAt> m_vecBullet;
-    sShots m_shots;
+    sShots m_shots;    // those that can reach the squad's box
+    sShots m_allShots; // every one, when a member stands outside the box
+    std::vector<float> m_shotX, m_shotY; // every bullet's position, for the first test
     sEnemyGrid m_grid;
 
     eng::SpriteBatchNode* m_pEnemyBulletLayer = nullptr;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 constexpr float kTop = 800.0f;
@@ -95,6 +97,67 @@ struct sSquadBox {
 };
 } // namespace
 
+namespace {
+// Four lanes of the same IEEE single sums the scalar tests make (contraction is off for
+// the whole build), so a lane agrees bit for bit with the scalar test it stands for.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 Splat(float v) {
+    return F4{v, v, v, v};
+}
+F4 Load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+I4 Load4(const int32_t* p) {
+    I4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+F4 Abs(F4 v) {
+    return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & 0x7fffffff);
+}
+// Lane k set as bit k.
+int Bits(I4 m) {
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+}
+constexpr float kNoPlace = std::numeric_limits<float>::quiet_NaN(); // fails every test
+} // namespace
+
+void CGameAll::sShots::Reserve(size_t n) {
+    // Whole groups of four, the tail filled with places no test passes.
+    const size_t padded = (n + 3) / 4 * 4;
+    if (bullet.size() >= padded) return;
+    bullet.resize(padded);
+    x.resize(padded);
+    y.resize(padded);
+    width.resize(padded);
+    height.resize(padded);
+    rect.resize(padded);
+    layer.resize(padded);
+}
+
+void CGameAll::sShots::Put(size_t k, uint32_t place, CEnemyBulletSprite* b, eng::Vec2 at) {
+    bullet[k] = b;
+    x[k] = at.x;
+    y[k] = at.y;
+    width[k] = b->GetSizeWidth();
+    height[k] = b->GetSizeHeight();
+    rect[k] = b->IsRect() ? -1 : 0;
+    layer[k] = place;
+}
+
+void CGameAll::sShots::Pad(size_t count) {
+    for (size_t k = count; k < (count + 3) / 4 * 4; ++k) {
+        bullet[k] = nullptr;
+        x[k] = y[k] = kNoPlace;
+        width[k] = height[k] = 0.0f;
+        rect[k] = 0;
+    }
+}
+
 void CGameAll::EnemyBulletAttack() {
     if (m_bPause) return;
     CPlayerNode* hero = PeekPlayerNode();
@@ -111,28 +174,74 @@ void CGameAll::EnemyBulletAttack() {
     const float by0 = squad.y0 - squad.r - kSlack, by1 = squad.y1 + squad.r + kSlack;
     // A bullet spent by an earlier pass (it leaves on the next frame) hits nothing more;
     // within this pass it still reaches the hero and every partner.
-    sShots& shots = m_shots;
-    shots.Clear();
-    eng::Affine world = m_pEnemyBulletLayer->nodeToWorldTransform();
-    for (const auto& child : m_pEnemyBulletLayer->getChildren()) {
-        auto* bullet = static_cast<CEnemyBulletSprite*>(child.get());
-        if (bullet->IsSpent()) continue;
-        eng::Vec2 at = world.apply(bullet->getPosition());
-        eng::Size size = bullet->GetSize();
-        const bool rect = bullet->IsRect();
-        // A box bullet reaches half its size beyond a member's radius, a round one none.
-        const float hx = rect ? std::fabs(size.width) * 0.5f : 0.0f;
-        const float hy = rect ? std::fabs(size.height) * 0.5f : 0.0f;
-        if (at.x + hx >= bx0 && at.x - hx <= bx1 && at.y + hy >= by0 && at.y - hy <= by1)
-            shots.near.push_back(static_cast<uint32_t>(shots.bullet.size()));
-        shots.bullet.push_back(bullet);
-        shots.x.push_back(at.x);
-        shots.y.push_back(at.y);
-        shots.width.push_back(size.width);
-        shots.height.push_back(size.height);
-        shots.rect.push_back(rect ? 1 : 0);
+    const auto& children = m_pEnemyBulletLayer->getChildren();
+    const size_t total = children.size();
+    const eng::Affine world = m_pEnemyBulletLayer->nodeToWorldTransform();
+    sShots& near = m_shots;
+    near.Reserve(total);
+    size_t nearCount = 0;
+    if (squad.valid) {
+        // Ten thousand bullets in a rain: each is first tried by its position alone against
+        // the box widened by the largest reach any bullet has (rounding keeps that a wider
+        // test), four at a time; only the few that pass are read further.
+        const size_t padded = (total + 3) / 4 * 4;
+        m_shotX.resize(std::max(m_shotX.size(), padded));
+        m_shotY.resize(std::max(m_shotY.size(), padded));
+        float* px = m_shotX.data();
+        float* py = m_shotY.data();
+        constexpr size_t kAhead = 24;
+        for (size_t i = 0; i < total; ++i) {
+            if (i + kAhead < total) children[i + kAhead]->prefetchPosition();
+            const eng::Vec2 p = children[i]->getPosition();
+            px[i] = p.x;
+            py[i] = p.y;
+        }
+        for (size_t i = total; i < padded; ++i)
+            px[i] = py[i] = kNoPlace;
+        const float reach = CEnemyBulletSprite::GetMostHalfExtent();
+        const F4 a = Splat(world.a), b = Splat(world.b), c = Splat(world.c), d = Splat(world.d);
+        const F4 tx = Splat(world.tx), ty = Splat(world.ty), r4 = Splat(reach);
+        const F4 x0 = Splat(bx0), x1 = Splat(bx1), y0 = Splat(by0), y1 = Splat(by1);
+        // The candidates' places, compacted in place into the near ones' below.
+        uint32_t* maybe = near.layer.data();
+        size_t maybeCount = 0;
+        for (size_t i = 0; i < padded; i += 4) {
+            const F4 x = Load4(px + i), y = Load4(py + i);
+            const F4 ax = a * x + c * y + tx, ay = b * x + d * y + ty;
+            const int bits = Bits((ax + r4 >= x0) & (ax - r4 <= x1) & (ay + r4 >= y0) & (ay - r4 <= y1));
+            for (int lane = 0; bits >> lane; ++lane)
+                if (bits >> lane & 1) maybe[maybeCount++] = static_cast<uint32_t>(i + lane);
+        }
+        for (size_t j = 0; j < maybeCount; ++j) {
+            const uint32_t i = maybe[j];
+            auto* bullet = static_cast<CEnemyBulletSprite*>(children[i].get());
+            if (bullet->IsSpent()) continue;
+            const eng::Vec2 at = world.apply(bullet->getPosition());
+            // A box bullet reaches half its size beyond a member's radius, a round one none.
+            const float hx = bullet->GetHalfWidth(), hy = bullet->GetHalfHeight();
+            if (!(at.x + hx >= bx0 && at.x - hx <= bx1 && at.y + hy >= by0 && at.y - hy <= by1)) continue;
+            near.Put(nearCount++, i, bullet, at);
+        }
+        near.Pad(nearCount);
     }
-    shots.hit.resize(shots.bullet.size());
+    // Every bullet in layer order, for a member outside the box: gathered once, only when
+    // one is. The bullets this pass spent still count, as they did when it started.
+    sShots& all = m_allShots;
+    size_t allCount = 0;
+    bool allGathered = false;
+    auto gatherAll = [&] {
+        allGathered = true;
+        all.Reserve(total);
+        size_t nextNear = 0;
+        for (size_t i = 0; i < total && i < children.size(); ++i) {
+            auto* bullet = static_cast<CEnemyBulletSprite*>(children[i].get());
+            const bool wasNear = nextNear < nearCount && near.layer[nextNear] == i;
+            nextNear += wasNear;
+            if (bullet->IsSpent() && !wasNear) continue;
+            all.Put(allCount++, static_cast<uint32_t>(i), bullet, world.apply(bullet->getPosition()));
+        }
+        all.Pad(allCount);
+    };
     // The hero first, then every partner, each against the bullets in layer order.
     for (int i = -1; i < count; ++i) {
         CNpcNode* npc = nullptr;
@@ -147,48 +256,38 @@ void CGameAll::EnemyBulletAttack() {
             p = npc->getPosition();
             r = npc->GetRadius();
         }
-        // The same sums as IsInReach and RectContains, so the same bullets hit.
-        const float rr = r * r;
-        const float* xs = shots.x.data();
-        const float* ys = shots.y.data();
-        const float* ws = shots.width.data();
-        const float* hs = shots.height.data();
-        const uint8_t* rects = shots.rect.data();
-        auto hits = [&](size_t k) -> bool {
-            const float dx = p.x - xs[k], dy = p.y - ys[k];
-            if (rects[k]) {
-                const float bw = r + ws[k], bh = r + hs[k];
-                const float x0 = xs[k] - bw * 0.5f, y0 = ys[k] - bh * 0.5f;
-                return x0 <= p.x && p.x <= x0 + bw && y0 <= p.y && p.y <= y0 + bh;
+        // Inside the box only the bullets that reach it can hit; a member that moved out
+        // of the box during the pass tries every bullet.
+        const bool inside = squad.Holds(p, r);
+        if (!inside && !allGathered) gatherAll();
+        const sShots& shots = inside ? near : all;
+        const size_t listed = inside ? nearCount : allCount;
+        // The same sums as IsInReach and RectContains, so the same bullets hit: both tests
+        // taken, four bullets at a time, and one kept per bullet.
+        const F4 px = Splat(p.x), py = Splat(p.y), r4 = Splat(r), rr = Splat(r * r), half = Splat(0.5f);
+        for (size_t k = 0; k < listed; k += 4) {
+            const F4 xs = Load4(shots.x.data() + k), ys = Load4(shots.y.data() + k);
+            const F4 dx = px - xs, dy = py - ys;
+            const F4 bw = r4 + Load4(shots.width.data() + k), bh = r4 + Load4(shots.height.data() + k);
+            const F4 x0 = xs - bw * half, y0 = ys - bh * half;
+            const I4 box = (x0 <= px) & (px <= x0 + bw) & (y0 <= py) & (py <= y0 + bh);
+            const I4 round = ~((Abs(dx) > r4) | (Abs(dy) > r4)) & (dx * dx + dy * dy < rr);
+            const I4 rect = Load4(shots.rect.data() + k);
+            const int bits = Bits((rect & box) | (~rect & round));
+            // Hits land in layer order; a hit changes no position or radius the tests read.
+            for (int lane = 0; bits >> lane; ++lane) {
+                if (!(bits >> lane & 1)) continue;
+                if (m_bPause) return;
+                CEnemyBulletSprite* bullet = shots.bullet[k + lane];
+                if (npc) {
+                    npc->BeAttack(bullet->GetDamage());
+                    bullet->AttackTo();
+                } else {
+                    bullet->AttackTo();
+                    hero->BeAttack(bullet->GetDamage());
+                }
             }
-            return !(std::fabs(dx) > r || std::fabs(dy) > r) && dx * dx + dy * dy < rr;
-        };
-        // Hits land in layer order; a hit changes no position or radius the tests read.
-        auto land = [&](size_t k) -> bool {
-            if (m_bPause) return false;
-            CEnemyBulletSprite* bullet = shots.bullet[k];
-            if (npc) {
-                npc->BeAttack(bullet->GetDamage());
-                bullet->AttackTo();
-            } else {
-                bullet->AttackTo();
-                hero->BeAttack(bullet->GetDamage());
-            }
-            return true;
-        };
-        if (squad.Holds(p, r)) {
-            // Inside the box: only the bullets that reach it can hit.
-            for (uint32_t k : shots.near)
-                if (hits(k) && !land(k)) return;
-            continue;
         }
-        // Moved out of the box during the pass: every bullet, tested without branches first.
-        const size_t n = shots.bullet.size();
-        uint8_t* hit = shots.hit.data();
-        for (size_t k = 0; k < n; ++k)
-            hit[k] = hits(k);
-        for (size_t k = 0; k < n; ++k)
-            if (hit[k] && !land(k)) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "battle/EnemyTurret.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random31.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "squad/NpcControl.h"
@@ -246,8 +247,11 @@ TEST_F(CombatTest, OddBossRowsAreSafe) {
     EXPECT_EQ(All()->GetItemSpriteLayer()->getChildrenCount(), 1u); // the least drop, one star
 }
 
-// The pass looks only at bullets near the squad's box; whatever it skips must be
-// out of every member's reach, by circle or box, so the plain rule is the oracle.
+// The pass looks only at bullets near the squad's box, tried four at a time against a
+// box widened by the largest reach; whatever it skips must be out of every member's
+// reach, by circle or box, so the plain rule is the oracle. Rounds: the squad together,
+// a partner beyond any box (every member tries every bullet), the bullets' layer moved
+// and scaled, and a rain of a thousand and one bullets over the squad, some already spent.
 TEST_F(CombatTest, EnemyBulletsHitEveryMemberTheyReachAndNoOther) {
     StartBattle(11, "arena"); // no schedule: only what the test puts
     CPlayerNode* hero = Hero();
@@ -256,10 +260,26 @@ TEST_F(CombatTest, EnemyBulletsHitEveryMemberTheyReachAndNoOther) {
     for (int i = 0; i < 3; ++i)
         squad->AddNpc(i, {240, 100});
     ASSERT_EQ(squad->GetNpcCount(), 3);
+    eng::Node* layer = All()->GetEnemyBulletLayer();
     const eng::Vec2 at[4] = {{240, 100}, {150, 60}, {330, 60}, {240, 20}};
-    // Round 2 puts a partner beyond any box, so every member tries every bullet.
-    for (float farX : {330.0f, 2.0e5f}) {
-        SCOPED_TRACE(farX);
+    struct Round {
+        const char* name;
+        float farX;
+        eng::Vec2 layerAt;
+        float layerScale;
+        int rain;
+    } rounds[] = {
+        {"together", 330.0f, {0, 0}, 1.0f, 0},
+        {"a partner far away", 2.0e5f, {0, 0}, 1.0f, 0},
+        {"layer moved and scaled", 330.0f, {7.5f, -3.25f}, 1.25f, 0},
+        {"a rain", 330.0f, {0, 0}, 1.0f, 1001},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        layer->setPosition(round.layerAt);
+        layer->setScale(round.layerScale);
+        const eng::Affine world = layer->nodeToWorldTransform();
+        const eng::Affine local = world.inverted();
         std::vector<eng::Node*> members = {hero};
         for (int i = 0; i < 3; ++i)
             members.push_back(squad->GetNpc(i));
@@ -267,36 +287,46 @@ TEST_F(CombatTest, EnemyBulletsHitEveryMemberTheyReachAndNoOther) {
         for (int i = 0; i < 3; ++i)
             radius.push_back(squad->GetNpc(i)->GetRadius());
         for (int m = 0; m < 4; ++m)
-            members[m]->setPosition(m == 2 ? eng::Vec2(farX, 60) : at[m]);
+            members[m]->setPosition(m == 2 ? eng::Vec2(round.farX, 60) : at[m]);
         // Round bullets just inside and outside each radius, box bullets on either side of
-        // each reach edge, and a field of far ones.
+        // each reach edge, and a field of far ones (placed in the layer's coordinates).
         struct Shot {
-            eng::Vec2 p;
+            eng::Vec2 p; // in the layer
             int w, h;
             CEnemyBulletSprite* b;
+            bool spentBefore;
         };
         std::vector<Shot> shots;
+        auto put = [&](eng::Vec2 worldAt, int w, int h) { shots.push_back({local.apply(worldAt), w, h, nullptr, false}); };
         for (int m = 0; m < 4; ++m) {
             const eng::Vec2 c = members[m]->getPosition();
             const float r = radius[m];
             for (float k : {0.999f, 1.001f}) {
                 for (int d = 0; d < 8; ++d) {
                     const float a = 0.785398f * static_cast<float>(d);
-                    shots.push_back({c + eng::Vec2(std::cos(a), std::sin(a)) * (r * k), 0, 0, nullptr});
+                    put(c + eng::Vec2(std::cos(a), std::sin(a)) * (r * k), 0, 0);
                 }
                 // Wide boxes reach far past the largest radius.
                 const float hw = (r + 120) * 0.5f * k, hh = (r + 160) * 0.5f * k;
                 for (eng::Vec2 off : {eng::Vec2(hw, 0), eng::Vec2(-hw, 0), eng::Vec2(0, hh), eng::Vec2(0, -hh),
                                       eng::Vec2(hw, hh)})
-                    shots.push_back({c + off, 120, 160, nullptr});
+                    put(c + off, 120, 160);
             }
         }
         for (int i = 0; i < 40; ++i)
-            shots.push_back({{12.0f * static_cast<float>(i), 500.0f + static_cast<float>(i % 5)}, i % 2 ? 20 : 0,
-                             i % 2 ? 40 : 0, nullptr});
-        for (Shot& s : shots) {
+            put({12.0f * static_cast<float>(i), 500.0f + static_cast<float>(i % 5)}, i % 2 ? 20 : 0, i % 2 ? 40 : 0);
+        eng::Random31 place(3);
+        for (int i = 0; i < round.rain; ++i)
+            put({100.0f + static_cast<float>(place.modulo(28000)) / 100.0f,
+                 static_cast<float>(place.modulo(16000)) / 100.0f},
+                i % 4 == 3 ? 8 : 0, i % 4 == 3 ? 16 : 0);
+        for (size_t i = 0; i < shots.size(); ++i) {
+            Shot& s = shots[i];
             s.b = CEnemyBulletSprite::EnemyBulletSprite(Part(1, s.w, s.h), 0, s.p, 0);
             ASSERT_NE(s.b, nullptr);
+            // Every seventh of the rain hit in an earlier pass: it reaches no one now.
+            s.spentBefore = round.rain && i % 7 == 0;
+            if (s.spentBefore) s.b->AttackTo();
         }
         std::vector<int> hp = {hero->GetHp()};
         for (int i = 0; i < 3; ++i)
@@ -305,25 +335,26 @@ TEST_F(CombatTest, EnemyBulletsHitEveryMemberTheyReachAndNoOther) {
         int hits = 0;
         for (const Shot& s : shots) {
             bool hit = false;
-            for (int m = 0; m < 4; ++m) {
+            const eng::Vec2 b = world.apply(s.p);
+            for (int m = 0; m < 4 && !s.spentBefore; ++m) {
                 const eng::Vec2 p = members[m]->getPosition();
                 const float r = radius[m];
-                const bool in = s.w ? CGameAll::RectContains(s.p.x - (r + s.w) * 0.5f, s.p.y - (r + s.h) * 0.5f,
+                const bool in = s.w ? CGameAll::RectContains(b.x - (r + s.w) * 0.5f, b.y - (r + s.h) * 0.5f,
                                                              r + s.w, r + s.h, p)
-                                    : CGameAll::IsInReach(p, s.p, r);
+                                    : CGameAll::IsInReach(p, b, r);
                 if (in) {
                     --hp[m];
                     hit = true;
                 }
             }
-            EXPECT_EQ(s.b->IsSpent(), hit) << s.p.x << "," << s.p.y << " " << s.w;
+            EXPECT_EQ(s.b->IsSpent(), hit || s.spentBefore) << b.x << "," << b.y << " " << s.w;
             hits += hit;
         }
         EXPECT_GT(hits, 40);
         EXPECT_EQ(hero->GetHp(), hp[0]);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(squad->GetNpc(i)->GetHp(), hp[i + 1]) << "partner " << i;
-        All()->GetEnemyBulletLayer()->removeAllChildren(true);
+        layer->removeAllChildren(true);
     }
 }
 

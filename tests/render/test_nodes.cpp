@@ -214,11 +214,12 @@ TEST_F(NodesTest, AnimateLandsOnTheLastFrameOrRestores) {
 }
 
 namespace {
-// Takes the generic way through RepeatForever: stop, then start again, every round.
+// Takes the generic way through RepeatForever: its own rounds, each a stop, then a start.
 class PlainAnimate : public Animate {
 public:
     using Animate::Animate;
     bool restartInPlace() override { return false; }
+    bool stepRepeating(float, Node*, int) override { return false; }
 };
 } // namespace
 
@@ -298,6 +299,41 @@ TEST_F(NodesTest, LoopingAnimationsShowWhatTheGenericRoundsShow) {
         EXPECT_EQ(f.substr(0, 17), round.substr(1));
         EXPECT_EQ(f.substr(c.from, c.shown.size()), c.shown);
     }
+}
+
+// A still picture looping (a bullet's one frame) takes a shorter way through its rounds:
+// at time scale 4 a round ends within most frames, and when something else shows another
+// frame or sizes the sprite meanwhile, the next round must show the picture again just
+// as the generic rounds do, with the same time summed.
+TEST_F(NodesTest, AStillPictureLoopingKeepsTheGenericRounds) {
+    SpriteFrame* still = SpriteFrameCache::instance().getSpriteFrameByName("red.png");
+    SpriteFrame* other = SpriteFrameCache::instance().getSpriteFrameByName("trim.png");
+    ASSERT_NE(still, nullptr);
+    ASSERT_NE(other, nullptr);
+    Director::getInstance()->getScheduler().setTimeScale(4.0f);
+    Sprite* sprites[2];
+    ActionInterval* inner[2];
+    for (int generic = 0; generic < 2; ++generic) {
+        Animation* a = Animation::createWithSpriteFrames({still}, 0.1f);
+        inner[generic] = generic ? createAutoreleased<PlainAnimate>(a) : Animate::create(a);
+        sprites[generic] = Sprite::create("#arm.png");
+        scene->addChild(sprites[generic]);
+        sprites[generic]->runAction(RepeatForever::create(inner[generic]));
+    }
+    for (int i = 1; i <= 60; ++i) {
+        for (Sprite* s : sprites) {
+            if (i == 20) s->setSpriteFrame(other);
+            if (i == 33) s->setContentSize(Size(3, 5));
+            if (i == 41) s->setSpriteFrame(other);
+        }
+        step(1);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sprites[0]->getSpriteFrame(), sprites[1]->getSpriteFrame());
+        EXPECT_EQ(sprites[0]->getContentSize(), sprites[1]->getContentSize());
+        EXPECT_EQ(inner[0]->getElapsed(), inner[1]->getElapsed());
+    }
+    EXPECT_EQ(sprites[0]->getSpriteFrame(), still);
+    EXPECT_EQ(sprites[0]->getContentSize(), still->getOriginalSize());
 }
 
 TEST_F(NodesTest, LabelsMeasureWithoutAWindowAndRenderOnlyOnChange) {
