@@ -5,17 +5,19 @@
 // is kept alive (the hero cannot fall, the partners have a vast life) so each case
 // runs its length. Logic only (no renderer) and drawn (the software renderer
 // off-screen, and the window's renderer where the machine has one), against raw SDL
-// drawing the same batches.
+// drawing the same pictures the fastest way and the software fill limit (DrawCompare.h).
 //
 // Every timing is this thread's CPU time beside wall time; goals are judged on CPU
 // time. Prints, beside each goal: one collision pass (UpdataAttackAll) in us, logic
 // frame p50 / p99 in ms, what the frames did (squad hits, enemies down, player bullets
-// landed), the frame where 60 enemies die, the drawn frame over raw SDL, the batches
-// per frame, and heap allocations in a steady frame. BENCH_LIST_BATCHES=1 also lists
-// each drawn frame's batches (texture, blend, quads) in draw order.
+// landed), the frame where 60 enemies die, the drawn frame (p50, p99, over raw SDL and
+// over the fill limit), the batches per frame, and heap allocations in a steady frame.
+// BENCH_LIST_BATCHES=1 also lists each drawn frame's batches (texture, blend, quads,
+// pixels) in draw order.
 
 #include "BenchClock.h"
 #include "BenchSupport.h"
+#include "DrawCompare.h"
 
 #include "battle/BossNode.h"
 #include "battle/EffectOnceSprite.h"
@@ -307,97 +309,23 @@ Passes TimedPasses(int n, const std::function<void()>& topUp) {
 }
 
 // --- drawing ---------------------------------------------------------------------------
-// Records every batch the scene sends, so raw SDL can draw the same ones.
-class RecordingRenderer : public eng::Renderer {
-public:
-    struct Batch {
-        eng::Texture2D* texture;
-        SDL_BlendMode blend;
-        size_t v0, vn, i0, in;
-    };
-    std::vector<Batch> batches;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    int outputWidth() const override { return 480; }
-    int outputHeight() const override { return 800; }
-
-protected:
-    void submit(eng::Texture2D* texture, eng::BlendMode blend, const SDL_Vertex* v, int vn, const int* idx,
-                int in, const SDL_Rect*) override {
-        size_t v0 = vertices.size(), i0 = indices.size();
-        vertices.insert(vertices.end(), v, v + vn);
-        indices.insert(indices.end(), idx, idx + in);
-        batches.push_back({texture,
-                           blend == eng::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, v0,
-                           static_cast<size_t>(vn), i0, static_cast<size_t>(in)});
-    }
-    void doClear(eng::Color4B) override {}
-};
-
-// Repeated calls (at least 20, for at least 300 ms of wall time) on both clocks: on a
-// shared machine the CPU time is the frame's cost, the wall time also counts what else ran.
-Samples TimeRepeat(const std::function<void()>& fn) {
-    fn();
-    Samples t;
-    Stopwatch start;
-    while (t.Size() < 20 || start.Elapsed().wall < 300.0) {
-        Stopwatch w;
-        fn();
-        t.Add(w.Elapsed());
-    }
-    return t;
-}
-
-void DrawFigures(const char* what, eng::Scene* scene, eng::SdlRenderer& r, const char* backend) {
-    int calls = 0;
-    Samples ours = TimeRepeat([&] {
-        r.beginFrame();
-        r.clear({0, 0, 0, 255});
-        scene->visit(r, eng::Affine::identity());
-        r.endFrame();
-        calls = r.lastFrameStats().drawCalls;
-    });
-    RecordingRenderer rec;
-    rec.beginFrame();
-    scene->visit(rec, eng::Affine::identity());
-    rec.endFrame();
-    SDL_Renderer* sdl = r.sdlRenderer();
-    std::unordered_map<eng::Texture2D*, SDL_Texture*> rawTex;
-    for (auto& b : rec.batches)
-        if (b.texture && !rawTex.count(b.texture) && b.texture->surface()) {
-            SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, b.texture->surface());
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            rawTex[b.texture] = t;
-        }
-    Samples raw = TimeRepeat([&] {
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        for (auto& b : rec.batches) {
-            SDL_Texture* t = b.texture ? rawTex[b.texture] : nullptr;
-            if (t) SDL_SetTextureBlendMode(t, b.blend);
-            SDL_RenderGeometry(sdl, t, rec.vertices.data() + b.v0, static_cast<int>(b.vn),
-                               rec.indices.data() + b.i0, static_cast<int>(b.in));
-        }
-        SDL_RenderFlush(sdl);
-        if (!r.isSoftware()) SDL_RenderPresent(sdl);
-    });
-    for (auto& [tex, t] : rawTex)
-        SDL_DestroyTexture(t);
-    if (std::getenv("BENCH_LIST_BATCHES"))
-        for (auto& b : rec.batches)
-            std::printf("    batch %-28s %s %5zu quads\n", b.texture ? b.texture->getPath().c_str() : "(colour)",
-                        b.blend == SDL_BLENDMODE_ADD ? "add  " : "alpha", b.in / 6);
-    const double oursCpu = ours.Cpu(0.5), rawCpu = raw.Cpu(0.5);
-    const double ratio = rawCpu > 0 ? oursCpu / rawCpu : 0.0;
-    std::printf("  drawn %-14s %-16s CPU p50 ours %7.3f ms  raw %7.3f ms  ratio %5.2f (goal <= 1.2: %s)  "
-                "batches %3d (goal <= 40: %s)\n",
-                what, backend, oursCpu, rawCpu, ratio, Verdict(ratio <= 1.2), calls, Verdict(calls <= 40));
-    std::printf("  %-20s %-16s wall p50 ours %7.3f ms  raw %7.3f ms\n", "", "", ours.Wall(0.5), raw.Wall(0.5));
+void PrintDrawn(const char* what, const char* backend, const drawcompare::Figures& f) {
+    const double p50 = f.ours.Cpu(0.5), p99 = f.ours.Cpu(0.99), raw = f.raw.Cpu(0.5);
+    std::printf("  drawn %-14s %-16s CPU ours p50 %6.3f ms  p99 %6.3f ms (goal <= 4: %s)  raw SDL fastest %6.3f ms "
+                "(ours/raw %4.2f)  fill limit %6.3f ms (ours/limit %4.2f, goal <= 1.5: %s)  batches %3d (goal <= 40: "
+                "%s)\n",
+                what, backend, p50, p99, Verdict(p99 <= 4.0), raw, raw > 0 ? p50 / raw : 0.0, f.fillMs,
+                f.fillMs > 0 ? p50 / f.fillMs : 0.0, Verdict(f.fillMs > 0 && p50 <= 1.5 * f.fillMs), f.batches,
+                Verdict(f.batches <= 40));
+    std::printf("  %-20s %-16s wall ours p50 %6.3f ms  p99 %6.3f ms  raw %6.3f ms;  %zu quads (%zu copyable), "
+                "%.0f pixels\n",
+                "", "", f.ours.Wall(0.5), f.ours.Wall(0.99), f.raw.Wall(0.5), f.quads, f.copies, f.pixels);
 }
 
 void Draw(const char* what) {
     eng::Scene* scene = Dir()->getRunningScene();
-    if (auto soft = eng::SdlRenderer::createOffscreen(480, 800)) DrawFigures(what, scene, *soft, "software");
+    if (auto soft = eng::SdlRenderer::createOffscreen(480, 800))
+        PrintDrawn(what, "software", drawcompare::Compare(scene, *soft));
     if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 480, 800, SDL_WINDOW_HIDDEN);
         if (w) {
@@ -407,7 +335,7 @@ void Draw(const char* what) {
             if (auto win = eng::SdlRenderer::createForWindow(w, false)) {
                 std::snprintf(name, sizeof name, "%s/%s", win->backendName(), SDL_GetCurrentVideoDriver());
                 if (!win->isSoftware())
-                    DrawFigures(what, scene, *win, name);
+                    PrintDrawn(what, name, drawcompare::Compare(scene, *win));
                 else
                     std::printf("  drawn %-14s %-16s no GPU here: the window draws in software, as above\n",
                                 what, name);

@@ -1,9 +1,13 @@
 // A drawn menu frame of the real game at 480 x 800 on SDL's software renderer:
-// time per frame with our copy path and with every batch sent as raw
-// SDL_RenderGeometry (the same quads), heap allocations in a steady drawn frame
-// (and how many of them the drawing makes), and resident memory against the
-// textures' own size. Each figure is printed beside its goal. Then every row
-// of the gun table as the weapon screens preview it, standing on the menu.
+// time per frame (the thread's CPU time, wall time beside), the menu drawn by us
+// against raw SDL drawing the same pictures the fastest way and against the software
+// fill limit (DrawCompare.h), heap allocations in a steady drawn frame (and how many
+// of them the drawing makes), and resident memory against the textures' own size.
+// Each figure is printed beside its goal. Then every row of the gun table as the
+// weapon screens preview it, standing on the menu.
+
+#include "BenchClock.h"
+#include "DrawCompare.h"
 
 #include "data/GameData.h"
 #include "engine/app/Director.h"
@@ -20,7 +24,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,11 @@
 #include <string>
 #include <unistd.h>
 
+// new and delete both go to malloc and free here, which GCC cannot see across the
+// replacement.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_drawAllocations{0}; // those made while the scene is drawn
@@ -110,18 +118,18 @@ int main() {
     for (int i = 0; i < 120; ++i) // staged loading, the panels' entrance
         d->step();
 
+    // Frames stepped and drawn, the mean on both clocks in ms.
     auto timeFrames = [&](int n) {
-        auto start = std::chrono::steady_clock::now();
+        benchclock::Stopwatch w;
         for (int i = 0; i < n; ++i)
             d->step();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-               n;
+        benchclock::Span s = w.Elapsed();
+        return benchclock::Span{s.wall / n, s.cpu / n};
     };
     timeFrames(30);
-    const double ours = timeFrames(120);
-    eng::SdlRenderer::setBlitAxisAligned(false);
-    const double raw = timeFrames(120);
-    eng::SdlRenderer::setBlitAxisAligned(true);
+    const benchclock::Span ours = timeFrames(120);
+    // The scene as it stands, drawn alone, against raw SDL and the fill limit.
+    const drawcompare::Figures drawn = drawcompare::Compare(d->getRunningScene(), *renderer);
 
     timeFrames(10);
     const long before = g_allocations.load(), drawBefore = g_drawAllocations.load();
@@ -134,8 +142,13 @@ int main() {
     const double rss = residentMiB();
 
     std::printf("bench_frame: the menu scene, drawn every frame, 480 x 800, SDL software renderer\n");
-    std::printf("  drawn frame      ours %7.2f ms   raw SDL_RenderGeometry %7.2f ms   goal <= 6 ms: %s\n",
-                ours, raw, verdict(ours <= 6.0));
+    std::printf("  drawn frame      CPU %7.2f ms (wall %7.2f)   goal <= 6 ms: %s\n", ours.cpu, ours.wall,
+                verdict(ours.cpu <= 6.0));
+    const double draw = drawn.ours.Cpu(0.5), raw = drawn.raw.Cpu(0.5);
+    std::printf("  drawing alone    CPU ours %6.3f ms (wall %6.3f)   raw SDL fastest %6.3f ms (ours/raw %4.2f)   "
+                "fill limit %6.3f ms (ours/limit %4.2f)   %zu quads, %zu copyable\n",
+                draw, drawn.ours.Wall(0.5), raw, raw > 0 ? draw / raw : 0.0, drawn.fillMs,
+                drawn.fillMs > 0 ? draw / drawn.fillMs : 0.0, drawn.quads, drawn.copies);
     std::printf("  heap allocations per steady drawn frame %.1f (drawing %.1f, the rest the frame's update)  "
                 " goal 0: "
                 "%s\n",

@@ -214,6 +214,11 @@ bool SdlRenderer::OpacityMask::covers(const SDL_Rect& r) const {
     return true;
 }
 
+SDL_Texture* SdlRenderer::uploadOf(const Texture2D* texture) const {
+    auto found = texture ? m_uploads.find(texture->getObjectId()) : m_uploads.end();
+    return found == m_uploads.end() ? nullptr : found->second.texture;
+}
+
 SdlRenderer::Upload* SdlRenderer::upload(Texture2D* texture) {
     auto found = m_uploads.find(texture->getObjectId());
     if (found != m_uploads.end() && found->second.texture && found->second.version == texture->version())

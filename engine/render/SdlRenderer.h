@@ -29,6 +29,8 @@ public:
     const char* backendName() const;
     // Textures currently uploaded.
     size_t uploadedTextures() const { return m_uploads.size(); }
+    // The upload of `texture` (for drawing the same pictures by hand), or nullptr.
+    SDL_Texture* uploadOf(const Texture2D* texture) const;
     // Stretched copies kept at their drawn size (software renderer), and their bytes.
     size_t stretchedCopies() const;
     size_t stretchedBytes() const { return m_stretchedBytes; }
