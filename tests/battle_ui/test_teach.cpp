@@ -212,6 +212,49 @@ TEST_F(TeachTest, InterruptedPartsRestartAtTheirBeginning) {
     EXPECT_EQ(StoredStep(), 2);
 }
 
+// Each answer in the first battle is stored at once, so leaving it before the bomb
+// step keeps what was answered: after the cage or the shield the menus go on at
+// the shop, and the battle part is not played again.
+TEST_F(TeachTest, LeavingTheFirstBattleKeepsTheStepsItAnswered) {
+    struct Case {
+        const char* what;
+        std::vector<int> answered;
+        bool firstAid;
+        int stored;
+        int menuStep;
+        bool battleAgain;
+    } cases[] = {
+        {"nothing answered", {}, false, 0, 0, true},
+        {"the first-aid tip at the cage step", {}, true, 2, 0, true},
+        {"the cage", {2}, false, 3, 6, false},
+        {"the cage and the shield", {2, 3}, false, 4, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGaUiTeach* t = Build(0, true, 1);
+        for (int step : c.answered)
+            EXPECT_TRUE(t->EndOnce(static_cast<char>(step), 0));
+        if (c.firstAid) {
+            t->StartOther(5);
+            EXPECT_TRUE(t->EndOtherOnce(5));
+        }
+        director()->reset();
+        EXPECT_EQ(StoredStep(), c.stored);
+
+        t = Build(c.stored, false);
+        EXPECT_TRUE(g_bTeach);
+        EXPECT_EQ(t->GetNowStep(), c.menuStep);
+        director()->reset();
+        DestroySaveData();
+
+        t = Build(c.stored, true, 1);
+        EXPECT_EQ(g_bTeach, c.battleAgain);
+        EXPECT_EQ(t->IsTeach(2), c.battleAgain);
+        director()->reset();
+        DestroySaveData();
+    }
+}
+
 TEST_F(TeachTest, OtherBattlesShowNoStepButGatesHoldWhileTheTutorialRuns) {
     CGaUiTeach* t = Build(0, true, 3);
     EXPECT_TRUE(g_bTeach);
