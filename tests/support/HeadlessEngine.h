@@ -71,9 +71,10 @@ inline Pixels ReadRunningScene() {
 
 // What a node adds to the running scene: the pixels that change when it is hidden.
 struct Drawn {
-    int pixels = 0;  // how many change
-    eng::Rect box;   // their bounds in design points (y up)
-    eng::Vec2 centre; // their centre, each weighted by how much it changed
+    int pixels = 0;    // how many change
+    eng::Rect box;     // their bounds in design points (y up)
+    eng::Vec2 centre;  // their centre, each weighted by how much it changed
+    float rgb[3] = {}; // their mean colour as drawn, 0..255
 };
 inline Drawn DrawnBy(eng::Node* node) {
     Drawn out;
@@ -96,14 +97,18 @@ inline Drawn DrawnBy(eng::Node* node) {
             if (d < 24) continue; // rounding and the faintest fringe
             ++out.pixels;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            for (int c = 0; c < 3; ++c)
+                out.rgb[c] += a[x * 4 + c];
             sum += d;
             sx += d * (x + 0.5);
             sy += d * (with->h - y - 0.5);
         }
     }
     if (out.pixels == 0) return out;
-    out.box = eng::Rect(static_cast<float>(x0), static_cast<float>(with->h - 1 - y1), static_cast<float>(x1 - x0 + 1),
-                        static_cast<float>(y1 - y0 + 1));
+    for (float& c : out.rgb)
+        c /= static_cast<float>(out.pixels);
+    out.box = eng::Rect(static_cast<float>(x0), static_cast<float>(with->h - 1 - y1),
+                        static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1));
     out.centre = eng::Vec2(static_cast<float>(sx / sum), static_cast<float>(sy / sum));
     return out;
 }
