@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
@@ -106,15 +105,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
 // through a pipe; one that dies or overruns is an outcome too.
 rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     rank::RunOutcome out;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "squadline-verify-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        out.failed = true;
-        out.detail = "no scratch folder";
-        return out;
-    }
     int fds[2];
     if (pipe(fds) != 0) {
-        std::filesystem::remove_all(tmpl);
         out.failed = true;
         out.detail = "no pipe";
         return out;
@@ -129,16 +121,13 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
         rlimit cpu{secs, secs + 1};
         setrlimit(RLIMIT_CPU, &cpu);
         if (!o.verbose) eng::SetLogSink([](eng::LogLevel, const std::string&) {});
-        rank::RunLimits limits = o.limits;
-        limits.scratch = tmpl;
-        rank::RunOutcome result = rank::CheckRun(job, limits);
+        rank::RunOutcome result = rank::CheckRun(job, o.limits);
         rank::WriteFrame(fds[1], rank::EncodeOutcome(result));
         _exit(0);
     }
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        std::filesystem::remove_all(tmpl);
         out.failed = true;
         out.detail = "cannot fork";
         return out;
@@ -153,8 +142,6 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     if (!answered) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (answered) return out;
     out = rank::RunOutcome{};
     if (!ready || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
