@@ -182,21 +182,35 @@ TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
     EXPECT_TRUE(s.flush());
 }
 
-TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
+// The process-wide store on a scratch writable path under the name "testapp"
+// for one test; the path, the name and the backing are put back after it.
+class ScopedStoreFolder {
+public:
+    ScopedStoreFolder() {
+        FileUtils::instance().setWritablePath(dir.path());
+        KeyValueStore::setApplicationName("testapp");
+        KeyValueStore::resetInstance();
+    }
+    ~ScopedStoreFolder() {
+        KeyValueStore::setBacking(KeyValueStore::Backing::File);
+        KeyValueStore::resetInstance();
+        KeyValueStore::setApplicationName(m_savedName);
+        FileUtils::instance().setWritablePath(m_saved);
+    }
     TempDir dir;
-    std::string saved = FileUtils::instance().getWritablePath();
-    std::string savedName = KeyValueStore::applicationName();
-    FileUtils::instance().setWritablePath(dir.path());
-    KeyValueStore::setApplicationName("testapp");
-    KeyValueStore::resetInstance();
+
+private:
+    std::string m_saved = FileUtils::instance().getWritablePath();
+    std::string m_savedName = KeyValueStore::applicationName();
+};
+
+TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
+    ScopedStoreFolder folder;
     KeyValueStore::instance().setBoolForKey("k", true);
     EXPECT_TRUE(KeyValueStore::instance().flush());
-    EXPECT_EQ(ReadFile(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
+    EXPECT_EQ(ReadFile(folder.dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
     KeyValueStore::resetInstance();
     EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
-    KeyValueStore::resetInstance();
-    KeyValueStore::setApplicationName(savedName);
-    FileUtils::instance().setWritablePath(saved);
 }
 
 // Every set stays within the bounds: past them it is refused with a log line
@@ -331,11 +345,8 @@ TEST(KeyValueStore, AFileFarPastItsBoundsIsLeftAloneAndNotSavedOver) {
 // Under Backing::Memory the store neither reads the file in the data folder nor
 // writes, locks or cleans anything there; a flush keeps what it holds.
 TEST(KeyValueStore, InMemoryTouchesNoFile) {
-    TempDir dir;
-    std::string saved = FileUtils::instance().getWritablePath();
-    std::string savedName = KeyValueStore::applicationName();
-    FileUtils::instance().setWritablePath(dir.path());
-    KeyValueStore::setApplicationName("testapp");
+    ScopedStoreFolder folder;
+    const TempDir& dir = folder.dir;
     {
         KeyValueStore s(dir.file("testapp.kvs"));
         s.setStringForKey("gold", "3000");
@@ -370,9 +381,6 @@ TEST(KeyValueStore, InMemoryTouchesNoFile) {
     KeyValueStore::setBacking(KeyValueStore::Backing::File);
     KeyValueStore::resetInstance();
     EXPECT_EQ(KeyValueStore::instance().getStringForKey("gold"), "3000");
-    KeyValueStore::resetInstance();
-    KeyValueStore::setApplicationName(savedName);
-    FileUtils::instance().setWritablePath(saved);
 }
 
 TEST(FileUtils, ReadsFromRootsInOrderAndRefusesEscapingNames) {
