@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace eng {
 
@@ -17,6 +18,13 @@ namespace {
 bool isCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+// Closing marks stay with the character before them: a line never starts with one.
+constexpr char32_t kClosingMarks[] = {'!',    ')',    ',',    '.',    ':',    ';',    '?',    ']',    '}',
+                                      '~',    0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0xFF01,
+                                      0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF5E};
+bool isClosingMark(char32_t c) {
+    return std::find(std::begin(kClosingMarks), std::end(kClosingMarks), c) != std::end(kClosingMarks);
 }
 constexpr int kMaxTextBytes = 64 * 1024;
 constexpr int kMaxSurfaceSide = 4096;
@@ -59,7 +67,8 @@ void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
         if (end < cps.size()) {
             size_t lastBreak = start;
             for (size_t k = start + 1; k <= end; ++k)
-                if (cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) lastBreak = k;
+                if ((cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) && !isClosingMark(cps[k]))
+                    lastBreak = k;
             if (lastBreak > start) end = lastBreak;
         }
         std::vector<char32_t> part(cps.begin() + start, cps.begin() + end);
