@@ -2,12 +2,17 @@
 // headless, as `squadline --headless --level 1 --autoplay` plays it: the whole
 // battle from launch to the results, several seeds.
 //
-// Prints per run and in total: simulated seconds per wall second (goal >= 300x
-// real time), frames per CPU second, the player's own cost per frame (mean and
-// p99, in us) and its heap allocations per frame after the first second.
+// The player record lives in a key-value store in memory (nothing is written or
+// synced), so the figures are the game's and not the disk's.
+//
+// Prints per run and in total: simulated seconds per second of the thread's CPU time
+// (goal >= 3,000x real time) and per wall second beside it, the player's own cost per
+// frame (mean and p99, in us of CPU time) and its heap allocations per frame after
+// the first second.
 //
 //   bench_autoplay [--level N] [--runs K] [--weak]
 
+#include "BenchClock.h"
 #include "BenchSupport.h"
 
 #include "autoplay/AutoPlayer.h"
@@ -28,7 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,15 +45,11 @@
 
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using benchclock::Percentile;
+using benchclock::Stopwatch;
 constexpr int kMaxFrames = 60 * 600;
 constexpr int kWarmFrames = 60;
-
-double Cpu() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+constexpr double kGoal = 3000.0; // x real time of CPU time
 
 struct Run {
     int frames = 0;
@@ -61,7 +61,9 @@ struct Run {
     uint64_t plans = 0;
 };
 
-Run Play(int level, bool weak, uint64_t seed) {
+// `timed`: the player's look is timed frame by frame (two reads of the CPU clock, a
+// system call each, so the run's own speed is taken in a run without them).
+Run Play(int level, bool weak, uint64_t seed, bool timed) {
     Run run;
     benchsupport::Clean();
     const std::filesystem::path data =
@@ -69,11 +71,11 @@ Run Play(int level, bool weak, uint64_t seed) {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     eng::FileUtils::instance().setWritablePath(data.string());
+    eng::KeyValueStore::setBacking(eng::KeyValueStore::Backing::Memory);
     eng::KeyValueStore::resetInstance();
 
     eng::Director* d = eng::Director::getInstance();
-    auto wall0 = Clock::now();
-    double cpu0 = Cpu();
+    Stopwatch whole;
     CZelFunc::SetFixedSeed(static_cast<uint32_t>(seed));
     auto app = std::make_unique<AppDelegate>(level);
     if (!app->applicationDidFinishLaunching()) {
@@ -87,19 +89,25 @@ Run Play(int level, bool weak, uint64_t seed) {
     for (; frame < kMaxFrames && !player.IsFinished(); ++frame) {
         g_allocs = 0;
         g_countAllocs = frame >= kWarmFrames;
-        auto a = Clock::now();
-        player.Update();
-        auto b = Clock::now();
+        double lookMs = 0;
+        if (timed) {
+            Stopwatch look;
+            player.Update();
+            lookMs = look.Elapsed().cpu;
+        } else {
+            player.Update();
+        }
         g_countAllocs = false;
         if (frame >= kWarmFrames) {
             run.allocs += g_allocs.load();
             ++run.counted;
         }
-        run.playerUs.push_back(std::chrono::duration<double, std::micro>(b - a).count());
+        if (timed) run.playerUs.push_back(lookMs * 1000.0);
         d->step();
     }
-    run.wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    run.cpu = Cpu() - cpu0;
+    const benchclock::Span spent = whole.Elapsed();
+    run.wall = spent.wall / 1000.0;
+    run.cpu = spent.cpu / 1000.0;
     run.frames = frame;
     run.won = player.GetResult().bWon;
     run.plans = player.GetPlans();
@@ -109,11 +117,6 @@ Run Play(int level, bool weak, uint64_t seed) {
     return run;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,30 +141,33 @@ int main(int argc, char** argv) {
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
     // Nothing is drawn: as the host's headless run, pictures are sized, not decoded.
     eng::Texture2D::setDecodePixels(false);
-    std::printf("bench_autoplay: level %d from a new record, autoplayer %s, %d runs, headless (no drawing)\n",
+    std::printf("bench_autoplay: level %d from a new record, autoplayer %s, %d runs, headless (no drawing), "
+                "the record in memory\n",
                 level, weak ? "weak" : "strong", runs);
-    std::printf("seed  frames  won   wall s  x real time  frames/CPU s   player us/frame mean  p99   plans/frame"
-                "  allocs/frame\n");
+    std::printf("seed  frames  won    CPU s   wall s  x real time of CPU  (of wall)   player CPU us/frame mean  p99"
+                "   plans/frame  allocs/frame\n");
     // One run first, not counted: the page cache and the allocator warm up.
-    Play(level, weak, 99);
+    Play(level, weak, 99, false);
     double wall = 0, cpu = 0;
     long frames = 0, allocs = 0, counted = 0;
-    std::vector<double> all, speeds;
+    std::vector<double> all, speeds, wallSpeeds;
     for (int s = 1; s <= runs; ++s) {
-        Run r = Play(level, weak, static_cast<uint64_t>(s));
+        Run r = Play(level, weak, static_cast<uint64_t>(s), false);
+        r.playerUs = Play(level, weak, static_cast<uint64_t>(s), true).playerUs;
         wall += r.wall;
         cpu += r.cpu;
         frames += r.frames;
         allocs += r.allocs;
         counted += r.counted;
         all.insert(all.end(), r.playerUs.begin(), r.playerUs.end());
-        speeds.push_back(r.frames / 60.0 / r.wall);
+        speeds.push_back(r.frames / 60.0 / r.cpu);
+        wallSpeeds.push_back(r.frames / 60.0 / r.wall);
         double mean = 0;
         for (double v : r.playerUs)
             mean += v;
         mean /= std::max<size_t>(1, r.playerUs.size());
-        std::printf("%4d  %6d  %3s  %7.3f  %10.0fx  %12.0f   %20.2f  %5.1f  %11.2f  %12.3f\n", s, r.frames,
-                    r.won ? "yes" : "no", r.wall, r.frames / 60.0 / r.wall, r.frames / r.cpu, mean,
+        std::printf("%4d  %6d  %3s  %7.3f  %7.3f  %17.0fx  %8.0fx   %23.2f  %5.1f  %11.2f  %12.3f\n", s, r.frames,
+                    r.won ? "yes" : "no", r.cpu, r.wall, r.frames / 60.0 / r.cpu, r.frames / 60.0 / r.wall, mean,
                     Percentile(r.playerUs, 0.99), static_cast<double>(r.plans) / std::max(1, r.frames),
                     r.counted ? static_cast<double>(r.allocs) / r.counted : 0.0);
     }
@@ -169,10 +175,11 @@ int main(int argc, char** argv) {
     for (double v : all)
         mean += v;
     mean /= std::max<size_t>(1, all.size());
-    double speed = frames / 60.0 / wall, median = Percentile(speeds, 0.5);
-    std::printf("total: %.0fx real time over all runs, median run %.0fx (goal >= 300x: %s), %.0f frames per CPU "
-                "second, player %.2f us/frame (p99 %.1f), %.3f allocs/frame\n",
-                speed, median, median >= 300 ? "met" : "NOT met", frames / cpu, mean, Percentile(all, 0.99),
+    const double speed = frames / 60.0 / cpu, median = Percentile(speeds, 0.5);
+    std::printf("total: %.0fx real time of CPU time over all runs, median run %.0fx (goal >= %.0fx: %s); of wall "
+                "time %.0fx, median %.0fx; player %.2f us/frame of CPU (p99 %.1f), %.3f allocs/frame\n",
+                speed, median, kGoal, benchclock::Verdict(median >= kGoal), frames / 60.0 / wall,
+                Percentile(wallSpeeds, 0.5), mean, Percentile(all, 0.99),
                 counted ? static_cast<double>(allocs) / counted : 0.0);
     return 0;
 }

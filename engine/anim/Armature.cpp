@@ -39,11 +39,14 @@ bool Armature::init(const std::string& name) {
 
 const Armature::BoneState* Armature::getBone(const std::string& boneName) const {
     int i = m_data ? m_data->boneIndex(boneName) : -1;
-    return i < 0 ? nullptr : &m_bones[i];
+    if (i < 0) return nullptr;
+    pose();
+    return &m_bones[i];
 }
 
-void Armature::updatePose() {
-    if (!m_data) return;
+void Armature::pose() const {
+    if (!m_poseStale || !m_data) return;
+    m_poseStale = false;
     const ArmatureAnimationData* anim = m_animation->current();
     const float t = m_animation->getCurrentTime();
     const size_t n = m_data->bones.size();
@@ -100,6 +103,7 @@ void Armature::update(float dt) {
 
 void Armature::draw(Renderer& renderer, const Affine& world) {
     if (!m_data || m_displayedOpacity == 0) return;
+    pose();
     const Affine toNode =
         Affine::translation(m_contentSize.width * 0.5f, m_contentSize.height * 0.5f).then(world);
     for (int i : m_data->drawOrder) {

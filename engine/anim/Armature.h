@@ -41,8 +41,10 @@ public:
     // Pose of a bone by name, or nullptr.
     const BoneState* getBone(const std::string& boneName) const;
 
-    // Recomputes the pose for the animation's current time (done after every update).
-    void updatePose();
+    // The pose follows the animation's current time (told after every update); it is
+    // worked out when next read, by drawing or getBone, so a battle played headless
+    // poses nobody.
+    void updatePose() { m_poseStale = true; }
 
     void onEnter() override;
     void onExit() override;
@@ -55,8 +57,12 @@ private:
     std::string m_name;
     std::shared_ptr<const ArmatureData> m_data;
     std::unique_ptr<ArmatureAnimation> m_animation;
-    std::vector<BoneState> m_bones;
-    std::vector<const ArmatureTrackData*> m_track; // updatePose's tracks by bone, reused
+    // Works the pose out when it is stale.
+    void pose() const;
+
+    mutable std::vector<BoneState> m_bones;
+    mutable std::vector<const ArmatureTrackData*> m_track; // pose()'s tracks by bone, reused
+    mutable bool m_poseStale = true;
     BlendMode m_blend = BlendMode::Alpha;
 };
 

@@ -64,6 +64,11 @@ TEST_F(AnimTest, BonesComposeParentToChildAtKnownTimes) {
     // A value only one key gives holds over the whole track.
     EXPECT_FLOAT_EQ(a->getBone("body")->opacity, 55);
     EXPECT_EQ(a->getBone("arm")->display, t >= 0.5f ? 1 : 0);
+    // The pose is worked out when read: read again after more updates, it has followed.
+    step(15);
+    const float later = a->getAnimation()->getCurrentTime();
+    ASSERT_GT(later, t);
+    expectNear(a->getBone("body")->world.apply({0, 0}), {20 * later, 0});
 }
 
 TEST_F(AnimTest, LoopsWrapAndSingleRunsCompleteOnce) {
