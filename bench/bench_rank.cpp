@@ -32,6 +32,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sched.h>
+#include <sstream>
 #include <mutex>
 #include <random>
 #include <signal.h>
@@ -59,19 +62,34 @@ struct RunResult {
     std::vector<Sample> samples;
     int errors = 0;
     double seconds = 0;
+    double cpu = 0; // CPU seconds of this process (clients and server) over the run
 };
+
+// Every timed figure of the in-process load runs at least this long.
+constexpr double kFigureSeconds = 10;
+
+double SelfCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 std::string UploadQuery(int device, int score) {
     return "/varkoth?type=2&mac=dev" + std::to_string(device) + "&name=p" + std::to_string(device) +
            "&face=" + std::to_string(device % 5) + "&score=" + std::to_string(score);
 }
 
-// `total` requests shared by kClients threads; uploadShare of them uploads.
-RunResult Run(int port, int total, double uploadShare, uint32_t seed) {
+// `total` requests shared by kClients threads, or as many as `seconds` allow when it
+// is above 0; uploadShare of them uploads.
+RunResult Run(int port, int total, double uploadShare, uint32_t seed, double seconds = 0) {
     RunResult r;
     std::mutex m;
     std::atomic<int> next{0};
+    const double cpu0 = SelfCpuSeconds();
     auto t0 = Clock::now();
+    const auto until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto more = [&] { return seconds > 0 ? Clock::now() < until : next.fetch_add(1) < total; };
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c)
         threads.emplace_back([&, c] {
@@ -84,7 +102,7 @@ RunResult Run(int port, int total, double uploadShare, uint32_t seed) {
             std::mt19937 rng(seed * 131 + c);
             std::vector<Sample> mine;
             int errors = 0;
-            while (next.fetch_add(1) < total) {
+            while (more()) {
                 int device = static_cast<int>(rng() % kDevices);
                 bool upload = std::uniform_real_distribution<double>(0, 1)(rng) < uploadShare;
                 std::string path = upload ? UploadQuery(device, static_cast<int>(rng() % 1000000))
@@ -102,6 +120,7 @@ RunResult Run(int port, int total, double uploadShare, uint32_t seed) {
     for (auto& t : threads)
         t.join();
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.cpu = SelfCpuSeconds() - cpu0;
     return r;
 }
 
@@ -125,7 +144,8 @@ void Report(const char* store, const char* phase, const RunResult& r) {
             store, phase, kind ? "uploads" : "lists", n, r.seconds, static_cast<double>(n) / r.seconds,
             p50 / 1000, p99 / 1000, top / 1000);
     }
-    std::printf("%-7s %-8s errors: %d\n", store, phase, r.errors);
+    std::printf("%-7s %-8s errors: %d; CPU of the process (clients and server) %.2f s over %.2f s of wall time\n",
+                store, phase, r.errors, r.cpu, r.seconds);
 }
 
 void LoadTest(ranktest::StoreKind kind) {
@@ -139,17 +159,17 @@ void LoadTest(ranktest::StoreKind kind) {
     Run(srv.Port(), kDevices, 1.0, 1);
     auto timed = [&](const char* phase, int total, double share, uint32_t seed) {
         uint64_t h0 = srv.HandleNanos(), n0 = srv.Requests();
-        Report(name, phase, Run(srv.Port(), total, share, seed));
+        Report(name, phase, Run(srv.Port(), total, share, seed, kFigureSeconds));
         std::printf("%-7s %-8s server time per request: %.1f us\n", name, phase,
                     static_cast<double>(srv.HandleNanos() - h0) / 1000.0 /
                         static_cast<double>(std::max<uint64_t>(1, srv.Requests() - n0)));
     };
-    timed("uploads", 10000, 1.0, 2);
-    timed("lists", 10000, 0.0, 3);
+    timed("uploads", 0, 1.0, 2);
+    timed("lists", 0, 0.0, 3);
     rank::RedisStore* redis = dynamic_cast<rank::RedisStore*>(&srv.Store());
     uint64_t redisBefore = redis ? redis->RoundTripNanos() : 0;
     uint64_t handleBefore = srv.HandleNanos();
-    Report(name, "mixed", Run(srv.Port(), 20000, 0.5, 4));
+    Report(name, "mixed", Run(srv.Port(), 0, 0.5, 4, kFigureSeconds));
     if (redis) {
         double share = static_cast<double>(redis->RoundTripNanos() - redisBefore) /
                        static_cast<double>(std::max<uint64_t>(1, srv.HandleNanos() - handleBefore));
@@ -211,8 +231,8 @@ void LoadWithRuns(ranktest::StoreKind kind) {
     // Every verifier at work before the lists are measured.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto t0 = Clock::now();
-    Report(name, "lists+runs", Run(srv.Port(), 20000, 0.0, 7));
-    Report(name, "mixed+runs", Run(srv.Port(), 20000, 0.5, 8));
+    Report(name, "lists+runs", Run(srv.Port(), 0, 0.0, 7, kFigureSeconds));
+    Report(name, "mixed+runs", Run(srv.Port(), 0, 0.5, 8, kFigureSeconds));
     double secs = std::chrono::duration<double>(Clock::now() - t0).count();
     stop = true;
     for (auto& t : senders)
@@ -329,6 +349,32 @@ void KillTest(const char* name, const std::vector<std::string>& storeArgs) {
 }
 
 
+// CPU seconds a process and its threads have used so far (utime + stime).
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU seconds of `pid` and its children that are alive (nginx's workers).
+double TreeCpuSeconds(pid_t pid) {
+    double total = ProcessCpuSeconds(pid);
+    std::ifstream kids("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    pid_t kid;
+    while (kids >> kid)
+        total += ProcessCpuSeconds(kid);
+    return total;
+}
+
 // The load client: connections from 127.0.0.2-251, each keep-alive, sending
 // list requests on one epoll loop. `period` 0: each sends the next as soon as
 // the last is answered, until `requests` are answered; else each sends one
@@ -338,6 +384,7 @@ struct LoadFigures {
     size_t errors = 0;          // not 200, cut off, or never answered
     size_t connectFailures = 0;
     double seconds = 0;
+    double serverCpu = 0; // CPU seconds of the server binary over the load, when measured
 };
 
 std::string SourceAddress(int i) {
@@ -481,9 +528,9 @@ void ReportFront(const char* phase, LoadFigures& f, const char* goal) {
     size_t n = f.micros.size();
     double p50 = Percentile(f.micros, 0.50), p99 = Percentile(f.micros, 0.99), top = Percentile(f.micros, 1.0);
     std::printf("front   %-26s %7zu answered in %.2f s  %8.0f req/s  p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms  "
-                "errors %zu%s%s\n",
+                "errors %zu  server CPU %.2f s%s%s\n",
                 phase, n, f.seconds, static_cast<double>(n) / f.seconds, p50 / 1000, p99 / 1000, top / 1000,
-                f.errors + f.connectFailures, *goal ? "  " : "", goal);
+                f.errors + f.connectFailures, f.serverCpu, *goal ? "  " : "", goal);
 }
 
 // Connections that each sent one byte of a request and dribble one more every
@@ -546,17 +593,27 @@ void FrontTest(const std::string& dir) {
         to.micros.insert(to.micros.end(), f.micros.begin(), f.micros.end());
         to.errors += f.errors + f.connectFailures;
         to.seconds += f.seconds;
+        to.serverCpu += f.serverCpu;
     };
+    // The server's CPU time over one load.
+    auto load = [&](int conns, size_t requests, double period, double seconds) {
+        const double cpu0 = ProcessCpuSeconds(c.pid);
+        LoadFigures f = EpollLoad(c.port, conns, requests, period, seconds);
+        f.serverCpu = ProcessCpuSeconds(c.pid) - cpu0;
+        return f;
+    };
+    // Four rounds of each, every figure kFigureSeconds in all.
     constexpr int kRounds = 4;
-    constexpr size_t kPerRound = 50000;
+    constexpr size_t kPerRound = SIZE_MAX;
+    constexpr double kRoundSeconds = kFigureSeconds / kRounds;
     LoadFigures alone, beside, besideIdle;
     size_t idleHeld = 0;
     for (int round = 0; round < kRounds; ++round) {
-        add(alone, EpollLoad(c.port, 64, kPerRound, 0, 60));
+        add(alone, load(64, kPerRound, 0, kRoundSeconds));
         {
             SlowClients slow(c.port, 64);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            add(beside, EpollLoad(c.port, 64, kPerRound, 0, 60));
+            add(beside, load(64, kPerRound, 0, kRoundSeconds));
         }
         if (round % 2 == 0) continue;
         std::vector<int> idle;
@@ -564,7 +621,7 @@ void FrontTest(const std::string& dir) {
             if (int fd = ConnectFrom(c.port, SourceAddress(i + 7), i % 500 == 499); fd >= 0) idle.push_back(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EpollLoad(c.port, 64, 5000, 0, 30); // past the accepting of the idle ones
-        add(besideIdle, EpollLoad(c.port, 64, 2 * kPerRound, 0, 60));
+        add(besideIdle, load(64, kPerRound, 0, 2 * kRoundSeconds));
         idleHeld = idle.size();
         for (int fd : idle)
             close(fd);
@@ -586,7 +643,7 @@ void FrontTest(const std::string& dir) {
     versus(besideIdle, phase, "every request answered");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     long rssBefore = ResidentKiB(c.pid);
-    LoadFigures many = EpollLoad(c.port, 10000, 0, 1.0, 6);
+    LoadFigures many = load(10000, 0, 1.0, kFigureSeconds);
     long rssDuring = ResidentKiB(c.pid);
     char goal[160];
     std::snprintf(goal, sizeof goal, "(goal: every request answered, p99 <= 10 ms; server RSS %ld -> %ld MiB)",
@@ -594,6 +651,313 @@ void FrontTest(const std::string& dir) {
     ReportFront("10,000 keep-alive, 1/s each", many, goal);
     kill(c.pid, SIGTERM);
     waitpid(c.pid, nullptr, 0);
+}
+
+// --- through wrk, beside nginx ---------------------------------------------------------
+// The server binary on some cores, wrk (an outside load generator) on others, both
+// pinned with taskset: 64 connections over 2,000 device ids, lists alone and lists
+// with uploads mixed in, then nginx on the server's cores serving one list answer as
+// a static file to the same wrk. Each figure runs kWrkSeconds; the server's (and
+// nginx's) CPU time over the run is printed beside the wall rate.
+constexpr int kWrkSeconds = 10;
+constexpr int kWrkConnections = 64;
+constexpr int kWrkDevices = 2000;
+constexpr int kUploadEvery = 50; // one request in this many is an upload
+
+bool Have(const char* tool) {
+    std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
+}
+
+// The CPUs this process may use, and two disjoint sets of them: the server's (half, at
+// least one) and the load generator's (the rest). RANK_BENCH_SERVER_CPUS and
+// RANK_BENCH_WRK_CPUS (taskset lists) override.
+struct CpuSplit {
+    std::string server, wrk;
+    int serverCount = 0, wrkCount = 0;
+};
+
+CpuSplit SplitCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> cpus;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &set)) cpus.push_back(i);
+    CpuSplit c;
+    auto list = [](const std::vector<int>& v, size_t from, size_t to) {
+        std::string s;
+        for (size_t i = from; i < to; ++i)
+            s += (s.empty() ? "" : ",") + std::to_string(v[i]);
+        return s;
+    };
+    // The last cores: the first ones are where the rest of the machine tends to start.
+    const size_t n = cpus.size();
+    const size_t each = n >= 8 ? 2 : std::max<size_t>(1, n / 2);
+    if (n >= 2) {
+        c.server = list(cpus, n - 2 * each, n - each);
+        c.wrk = list(cpus, n - each, n);
+        c.serverCount = c.wrkCount = static_cast<int>(each);
+    }
+    if (const char* s = std::getenv("RANK_BENCH_SERVER_CPUS")) c.server = s;
+    if (const char* s = std::getenv("RANK_BENCH_WRK_CPUS")) c.wrk = s;
+    auto count = [](const std::string& l) {
+        int k = 0;
+        for (size_t at = 0; at <= l.size();) {
+            size_t comma = l.find(',', at);
+            std::string part = l.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            size_t dash = part.find('-');
+            k += dash == std::string::npos ? 1 : std::atoi(part.c_str() + dash + 1) - std::atoi(part.c_str()) + 1;
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        return k;
+    };
+    if (!c.server.empty()) c.serverCount = count(c.server);
+    if (!c.wrk.empty()) c.wrkCount = count(c.wrk);
+    return c;
+}
+
+// wrk's request script: each thread walks the device ids from its own start, every
+// kUploadEvery-th request an upload when `uploads`; counts both kinds.
+std::string WrkScript(bool uploads) {
+    std::ostringstream lua;
+    lua << "local devices = " << kWrkDevices << "\n"
+        << "local every = " << (uploads ? kUploadEvery : 0) << "\n"
+        << "n, lists, ups = 0, 0, 0\n"
+        << "local threads = {}\n"
+        << "function setup(thread) table.insert(threads, thread) end\n"
+        << "function init(args) n = math.random(devices) end\n"
+        << "function request()\n"
+        << "  n = n + 1\n"
+        << "  local d = n % devices\n"
+        << "  if every > 0 and n % every == 0 then\n"
+        << "    ups = ups + 1\n"
+        << "    return wrk.format('GET', '/varkoth?type=2&mac=dev' .. d .. '&name=p' .. d .. '&face=' .. (d % 5) .. "
+           "'&score=' .. ((n * 7919) % 1000000))\n"
+        << "  end\n"
+        << "  lists = lists + 1\n"
+        << "  return wrk.format('GET', '/varkoth?type=1&mac=dev' .. d)\n"
+        << "end\n"
+        << "function done(summary, latency, requests)\n"
+        << "  local l, u = 0, 0\n"
+        << "  for _, t in ipairs(threads) do l = l + t:get('lists'); u = u + t:get('ups') end\n"
+        << "  io.write(string.format('sent lists %d uploads %d\\n', l, u))\n"
+        << "  io.write(string.format('latency p50 %.3f p99 %.3f\\n', latency:percentile(50) / 1000, "
+           "latency:percentile(99) / 1000))\n"
+        << "end\n";
+    return lua.str();
+}
+
+struct WrkFigures {
+    bool ok = false;
+    double requests = 0, seconds = 0, sentLists = 0, sentUploads = 0, p50 = 0, p99 = 0;
+    long errors = 0;
+    double serverCpu = 0; // CPU seconds of the server (or nginx) during the run
+};
+
+// Runs wrk pinned to `cpus` against `url`, while `serverPid` is measured.
+WrkFigures RunWrk(const CpuSplit& cpus, const std::string& url, const std::string& script, pid_t serverPid,
+                  bool tree) {
+    WrkFigures f;
+    const std::string dir = ranktest::ScratchDir("wrk");
+    const std::string lua = dir + "/mix.lua", out = dir + "/out.txt";
+    std::ofstream(lua) << script;
+    const std::string cmd = "taskset -c " + cpus.wrk + " wrk -t" + std::to_string(std::max(1, cpus.wrkCount)) +
+                            " -c" + std::to_string(kWrkConnections) + " -d" + std::to_string(kWrkSeconds) +
+                            "s --timeout 5s -s " + lua + " " + url + " > " + out + " 2>&1";
+    const double cpu0 = tree ? TreeCpuSeconds(serverPid) : ProcessCpuSeconds(serverPid);
+    const int rc = std::system(cmd.c_str());
+    f.serverCpu = (tree ? TreeCpuSeconds(serverPid) : ProcessCpuSeconds(serverPid)) - cpu0;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        double a = 0, b = 0;
+        long e1 = 0, e2 = 0, e3 = 0, e4 = 0;
+        char unit[8] = {0};
+        if (std::sscanf(line.c_str(), " %lf requests in %lf%2s", &a, &b, unit) >= 2) {
+            f.requests = a;
+            f.seconds = std::strcmp(unit, "ms") == 0 ? b / 1000 : std::strcmp(unit, "m") == 0 ? b * 60 : b;
+        } else if (std::sscanf(line.c_str(), "sent lists %lf uploads %lf", &a, &b) == 2) {
+            f.sentLists = a;
+            f.sentUploads = b;
+        } else if (std::sscanf(line.c_str(), "latency p50 %lf p99 %lf", &a, &b) == 2) {
+            f.p50 = a;
+            f.p99 = b;
+        } else if (std::sscanf(line.c_str(), " Socket errors: connect %ld, read %ld, write %ld, timeout %ld", &e1,
+                               &e2, &e3, &e4) == 4) {
+            f.errors += e1 + e2 + e3 + e4;
+        } else if (std::sscanf(line.c_str(), " Non-2xx or 3xx responses: %ld", &e1) == 1) {
+            f.errors += e1;
+        }
+    }
+    f.ok = rc == 0 && f.requests > 0 && f.seconds > 0;
+    if (!f.ok) {
+        std::ifstream again(out);
+        std::printf("wrk     did not run (exit %d): %s\n", rc,
+                    std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()).c_str());
+    }
+    std::filesystem::remove_all(dir);
+    return f;
+}
+
+// Requests per wall second for the lists among what was sent.
+double ListRate(const WrkFigures& f) {
+    const double sent = f.sentLists + f.sentUploads;
+    return f.seconds > 0 ? f.requests * (sent > 0 ? f.sentLists / sent : 1.0) / f.seconds : 0;
+}
+
+void ReportWrk(const char* what, const WrkFigures& f) {
+    const double rate = f.seconds > 0 ? f.requests / f.seconds : 0;
+    std::printf("wrk     %-34s %9.0f req/s (lists %9.0f/s) over %.1f s  p50 %6.3f ms  p99 %6.3f ms  errors %ld  "
+                "server CPU %.2f s (%.0f req per CPU s)\n",
+                what, rate, ListRate(f), f.seconds, f.p50, f.p99, f.errors, f.serverCpu,
+                f.serverCpu > 0 ? f.requests / f.serverCpu : 0.0);
+}
+
+// nginx in the foreground on `cpus`, `workers` worker processes, serving `root` on `port`.
+pid_t StartNginx(const std::string& dir, const std::string& root, int port, const std::string& cpus, int workers) {
+    const std::string conf = dir + "/nginx.conf";
+    std::ofstream(conf) << "daemon off;\nmaster_process on;\nworker_processes " << workers << ";\n"
+                        << "pid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log;\n"
+                        << "events { worker_connections 1024; }\n"
+                        << "http {\n  access_log off;\n  keepalive_requests 100000000;\n"
+                        << "  client_body_temp_path " << dir << "/body;\n  proxy_temp_path " << dir << "/proxy;\n"
+                        << "  fastcgi_temp_path " << dir << "/fcgi;\n  uwsgi_temp_path " << dir << "/uwsgi;\n"
+                        << "  scgi_temp_path " << dir << "/scgi;\n"
+                        << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root << ";\n"
+                        << "    default_type application/json;\n  }\n}\n";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("taskset", "taskset", "-c", cpus.c_str(), "nginx", "-p", dir.c_str(), "-c", conf.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Up when it answers; bounded.
+    for (int i = 0; i < 200; ++i) {
+        httplib::Client cli("127.0.0.1", port);
+        cli.set_connection_timeout(0, 100000);
+        if (auto res = cli.Get("/list.json"); res && res->status == 200) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+void WrkTest(const std::string& dir) {
+    if (!Have("wrk") || !Have("taskset")) {
+        std::printf("wrk     not installed: `make bench` installs wrk and nginx (tools/install-deps.sh bench)\n");
+        return;
+    }
+    const CpuSplit cpus = SplitCpus();
+    if (cpus.server.empty() || cpus.wrk.empty()) {
+        std::printf("wrk     needs two cores at least\n");
+        return;
+    }
+    std::vector<std::string> args = {"--db", dir + "/wrk.db", "--words", dir + "/words.txt"};
+    Child c;
+    {
+        // The server binary itself on its cores: taskset runs it, its pid is ours.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        c.pid = fork();
+        if (c.pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            std::vector<std::string> all = {"taskset", "-c", cpus.server, SQUADLINE_RANK_BINARY, "--port", "0",
+                                            "--rate-limit", "0", "--address-rate-limit", "0", "--verifiers", "0"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (auto& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("taskset", argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string line;
+        char ch;
+        while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+            line += ch;
+        close(fds[0]);
+        size_t at = line.find("127.0.0.1:");
+        if (at != std::string::npos) c.port = std::atoi(line.c_str() + at + 10);
+    }
+    if (c.port == 0) {
+        std::printf("wrk     the server did not start\n");
+        return;
+    }
+    std::printf("wrk     server on CPUs %s, wrk on CPUs %s (%d threads), %d connections over %d devices, %d s a "
+                "figure\n",
+                cpus.server.c_str(), cpus.wrk.c_str(), cpus.wrkCount, kWrkConnections, kWrkDevices, kWrkSeconds);
+    // Every device on the ladder first.
+    {
+        httplib::Client cli("127.0.0.1", c.port);
+        cli.set_keep_alive(true);
+        cli.set_url_encode(false);
+        for (int d = 0; d < kWrkDevices; ++d)
+            cli.Get(UploadQuery(d, (d * 7919) % 1000000));
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(c.port);
+    WrkFigures lists = RunWrk(cpus, url, WrkScript(false), c.pid, false);
+    WrkFigures mixed = RunWrk(cpus, url, WrkScript(true), c.pid, false);
+    // A list answer, as nginx will serve it.
+    std::string answer;
+    {
+        httplib::Client cli("127.0.0.1", c.port);
+        cli.set_url_encode(false);
+        if (auto res = cli.Get("/varkoth?type=1&mac=dev1"); res && res->status == 200) answer = res->body;
+    }
+    kill(c.pid, SIGTERM);
+    waitpid(c.pid, nullptr, 0);
+    if (lists.ok) ReportWrk("lists", lists);
+    char what[64];
+    std::snprintf(what, sizeof what, "lists, 1 in %d an upload", kUploadEvery);
+    if (mixed.ok) ReportWrk(what, mixed);
+    if (!Have("nginx")) {
+        std::printf("nginx   not installed: no static baseline\n");
+        return;
+    }
+    const std::string ng = ranktest::ScratchDir("nginx");
+    std::filesystem::create_directories(ng + "/www");
+    std::ofstream(ng + "/www/list.json") << answer;
+    std::filesystem::permissions(ng, std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const int port = ranktest::FreeLoopbackPort();
+    const pid_t nginx = StartNginx(ng, ng + "/www", port, cpus.server, std::max(1, cpus.serverCount));
+    if (nginx < 0) {
+        std::printf("nginx   did not start\n");
+        std::filesystem::remove_all(ng);
+        return;
+    }
+    std::ostringstream staticLua;
+    staticLua << "function request() return wrk.format('GET', '/list.json') end\n"
+              << "function done(summary, latency, requests)\n"
+              << "  io.write(string.format('latency p50 %.3f p99 %.3f\\n', latency:percentile(50) / 1000, "
+                 "latency:percentile(99) / 1000))\nend\n";
+    WrkFigures st = RunWrk(cpus, "http://127.0.0.1:" + std::to_string(port), staticLua.str(), nginx, true);
+    kill(nginx, SIGTERM);
+    waitpid(nginx, nullptr, 0);
+    std::filesystem::remove_all(ng);
+    if (!st.ok) return;
+    char staticWhat[80];
+    std::snprintf(staticWhat, sizeof staticWhat, "nginx, the answer as a file (%zu B)", answer.size());
+    ReportWrk(staticWhat, st);
+    const double base = st.requests / st.seconds;
+    const double perCpu = st.serverCpu > 0 ? st.requests / st.serverCpu : 0;
+    auto against = [&](const char* name, const WrkFigures& f) {
+        if (!f.ok) return;
+        const double ratio = ListRate(f) / base;
+        const double cpuRatio =
+            perCpu > 0 && f.serverCpu > 0 ? (f.requests / f.serverCpu) / perCpu : 0.0;
+        std::printf("wrk     %-34s %.2fx nginx's rate (goal >= 0.8: %s), %.2fx its requests per CPU second\n", name,
+                    ratio, ratio >= 0.8 ? "met" : "NOT met", cpuRatio);
+    };
+    against("lists", lists);
+    against(what, mixed);
 }
 
 // One call of each limiter past 200,000 device ids: it used to sweep its map each time.
@@ -615,7 +979,7 @@ void LimiterCost() {
 
 } // namespace
 
-// `bench_rank front limiter` runs only the parts named (load, runs, kill, front, limiter).
+// `bench_rank front limiter` runs only the parts named (load, runs, kill, front, wrk, limiter).
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -639,6 +1003,7 @@ int main(int argc, char** argv) {
         if (redis.Up()) KillTest("Redis", {"--redis", redis.Address(), "--words", dir + "/words.txt"});
     }
     if (wanted("front")) FrontTest(dir);
+    if (wanted("wrk")) WrkTest(dir);
     if (wanted("limiter")) LimiterCost();
     std::filesystem::remove_all(dir);
     return 0;

@@ -275,6 +275,7 @@ struct HttpServer::Loop {
     int64_t resumeAccept = 0;                  // out of descriptors: accepting waits until then
     std::mutex doneMutex;
     std::vector<Done> done;
+    std::vector<Done> local, localBatch; // answered on the loop itself, and those being sent
     std::atomic<bool> woken{false};
     // When its oldest idle connection went idle (its deadline), for a loop
     // that needs room; and how many of them other loops asked it to close.
@@ -1092,6 +1093,15 @@ void HttpServer::Dispatch(Conn& c) {
     SetTimer(c, Timer::None, 0);
     c.req.client = ClientOf(c, c.req);
     ++m_tally.requests;
+    if (c.route.lane == HttpRoute::Lane::Loop) {
+        // Hot, quick answers (lists from memory) skip the trip to a worker and back.
+        // Sent with the workers' answers after this round of events, so a pipelined
+        // stream of them is answered one after another, not by recursion.
+        const bool head = c.req.method == "HEAD";
+        c.loop->local.push_back(Done{c.id, m_handler.Serve(c.req), head});
+        c.req = HttpRequest{};
+        return;
+    }
     uint64_t id = c.id;
     WorkerPool& pool = c.route.lane == HttpRoute::Lane::Long ? m_long : m_quick;
     Loop* loop = c.loop;
@@ -1117,6 +1127,16 @@ void HttpServer::Deliver(Loop& loop) {
         auto it = loop.conns.find(d.id);
         if (it == loop.conns.end() || it->second->closed) continue;
         Answer(*it->second, std::move(d.response), d.head);
+    }
+    // Answered on the loop: each may let its connection's next request in, answered too.
+    while (!loop.local.empty()) {
+        loop.localBatch.swap(loop.local);
+        for (Done& d : loop.localBatch) {
+            auto it = loop.conns.find(d.id);
+            if (it == loop.conns.end() || it->second->closed) continue;
+            Answer(*it->second, std::move(d.response), d.head);
+        }
+        loop.localBatch.clear();
     }
 }
 

@@ -66,6 +66,7 @@ struct HttpRoute {
     enum class Lane {
         Quick, // the lists, tickets, files: the main worker pool
         Long,  // may wait seconds (a run for its verifier): workers of its own
+        Loop,  // answered on the event loop itself, no hop to a worker: waits on nothing
     };
     Lane lane = Lane::Quick;
     size_t maxBody = 4096; // a longer body is refused (413) before or as it arrives
@@ -76,7 +77,7 @@ public:
     virtual ~HttpHandler() = default;
     // On the loop, when a request's head is complete; must not block.
     virtual HttpRoute Route(const HttpRequest& head) = 0;
-    // On a worker thread: the whole request.
+    // On a worker thread (on the loop for Lane::Loop): the whole request.
     virtual HttpResponse Serve(const HttpRequest& request) = 0;
     // On the loop: a body over its route's limit, `bytes` as declared or as far
     // as it had arrived. The connection closes after the answer.

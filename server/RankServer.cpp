@@ -1,5 +1,6 @@
 #include "RankServer.h"
 
+#include "ListCache.h"
 #include "StaticFiles.h"
 #include "engine/base/Log.h"
 
@@ -13,21 +14,20 @@ namespace {
 // Bodies of the requests that take none.
 constexpr size_t kMaxPlainBody = 4096;
 
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
+// GET (or HEAD) /varkoth with type=1: a list, which uploads nothing. Only decides where
+// it is answered; the handler still parses it as any other.
+bool IsListRequest(const HttpRequest& head) {
+    if ((head.method != "GET" && head.method != "HEAD") || head.Path() != "/varkoth") return false;
+    std::string_view q = head.Query();
+    bool list = false;
+    while (!q.empty()) {
+        const size_t amp = q.find('&');
+        const std::string_view param = q.substr(0, amp);
+        if (param.substr(0, 5) == "type=") list = param == "type=1";
+        if (amp == std::string_view::npos) break;
+        q.remove_prefix(amp + 1);
     }
-    out += '"';
+    return list;
 }
 } // namespace
 
@@ -45,17 +45,9 @@ std::string FormatTextList(const std::vector<RankEntry>& entries) {
 
 std::string FormatJsonList(const std::vector<RankEntry>& entries) {
     std::string out = "[";
-    char buf[96];
     for (size_t i = 0; i < entries.size(); ++i) {
-        const RankEntry& e = entries[i];
         if (i) out += ',';
-        std::snprintf(buf, sizeof buf,
-                      "{\"num\":%d,\"face\":%d,\"score\":%d,\"userId\":%d,\"userName\":", e.num, e.face,
-                      e.score, e.userId);
-        out += buf;
-        AppendJsonString(out, e.userName);
-        if (e.verified) out += ",\"verified\":1";
-        out += '}';
+        AppendJsonEntry(out, entries[i]);
     }
     out += ']';
     return out;
@@ -93,7 +85,9 @@ HandlerResult RankServer::Handle(std::string_view query) {
         } else if (req.type == 2) {
             r.body = FormatTextList(list);
         } else {
-            r.body = FormatJsonList(list);
+            // Each thread keeps the top of the ladder formatted.
+            thread_local ListCache lists;
+            r.body = lists.Json(list, kListTop);
             r.contentType = "application/json; charset=utf-8";
         }
     }
@@ -257,6 +251,8 @@ HttpRoute RankServer::Route(const HttpRequest& head) {
         route.maxBody = m_runs.signer ? m_runs.maxReplayBytes : kMaxPlainBody;
     } else {
         route.maxBody = kMaxPlainBody;
+        // A list from a store that keeps it in memory waits on nothing: the loop answers.
+        if (IsListRequest(head) && m_store.ListsFromMemory()) route.lane = HttpRoute::Lane::Loop;
     }
     return route;
 }

@@ -53,6 +53,9 @@ public:
     // is the device's best verified one. False when the store failed.
     virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out,
                       bool verifiedOnly = false) = 0;
+    // True when List answers from memory, waiting on nothing but a brief lock, so a
+    // list may be answered on the transport's event loop.
+    virtual bool ListsFromMemory() const { return false; }
     // Whether the device may upload under `name`; claims nothing (Submit does),
     // so a run's ticket is spent only on a name that can take its score.
     virtual NameStatus MayUseName(const std::string& mac, const std::string& name) = 0;

@@ -34,6 +34,8 @@ public:
     SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
                         bool verified = false) override;
     bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    // The ladder is kept in memory.
+    bool ListsFromMemory() const override { return true; }
     NameStatus MayUseName(const std::string& mac, const std::string& name) override;
     ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
     std::string Describe() const override;

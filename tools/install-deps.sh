@@ -4,8 +4,9 @@
 #   tools/install-deps.sh [run|test|bench|curve]
 #     run    building and playing (the game, the asset build, the hosts)
 #     test   run + GoogleTest and clang with its sanitizer runtimes (fuzzing)
-#     bench  run + Google Benchmark, and for the window side by side with a peer
-#            program: Xvfb, Mesa's software OpenGL, GNU time and the peer
+#     bench  run + Google Benchmark, wrk and nginx (the ranking server's outside load
+#            test and its static baseline), and for the window side by side with a
+#            peer program: Xvfb, Mesa's software OpenGL, GNU time and the peer
 #     curve  run + matplotlib (the difficulty curve's chart)
 set -eu
 GOAL=${1:-run}
@@ -19,7 +20,7 @@ PACKAGES=(
 case "$GOAL" in
   run) ;;
   test) PACKAGES+=(libgtest-dev libgmock-dev clang) ;;
-  bench) PACKAGES+=(libbenchmark-dev xvfb libgl1-mesa-dri time chromium-bsu) ;;
+  bench) PACKAGES+=(libbenchmark-dev wrk nginx xvfb libgl1-mesa-dri time chromium-bsu) ;;
   curve) PACKAGES+=(python3-matplotlib) ;;
   *) echo "install-deps: unknown goal '$GOAL' (run, test, bench or curve)" >&2; exit 2 ;;
 esac

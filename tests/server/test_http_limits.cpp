@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -252,6 +255,68 @@ TEST(HttpLimits, ChunkedFloodIsRefusedAsItArrives) {
     Reply r =
         Exchange(srv.Port(), "POST /run?mac=a HTTP/1.1\r\nHost: x\r\nContent-Length: 314572800\r\n\r\n");
     EXPECT_EQ(r.status, 413);
+}
+
+// Requests routed to the loop are answered there: while the only worker is held, a
+// stream of them pipelined in one write comes back whole and in order, and the
+// worker's answer follows once it is let go.
+TEST(HttpLimits, LoopLaneAnswersWhileEveryWorkerIsHeld) {
+    struct Handler : rank::HttpHandler {
+        std::mutex m;
+        std::condition_variable cv;
+        bool release = false;
+        std::atomic<int> held{0};
+        rank::HttpRoute Route(const rank::HttpRequest& head) override {
+            rank::HttpRoute r;
+            if (head.Path() == "/loop") r.lane = rank::HttpRoute::Lane::Loop;
+            return r;
+        }
+        rank::HttpResponse Serve(const rank::HttpRequest& req) override {
+            rank::HttpResponse res;
+            res.body = std::string(req.target);
+            if (req.Path() == "/slow") {
+                ++held;
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [this] { return release; });
+            }
+            return res;
+        }
+        rank::HttpResponse TooLarge(const rank::HttpRequest&, size_t) override { return {}; }
+    } handler;
+    rank::HttpServer server(handler);
+    rank::HttpServerOptions opt;
+    opt.threads = 1;
+    opt.loops = 1;
+    ASSERT_TRUE(server.Bind(opt));
+    std::thread run([&] { server.Run(); });
+    int slow = Connect(server.Port());
+    ASSERT_TRUE(SendAll(slow, Get("/slow")));
+    for (int i = 0; i < 500 && handler.held == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(handler.held, 1);
+    int fast = Connect(server.Port());
+    std::string burst;
+    constexpr int kBurst = 300;
+    for (int i = 0; i < kBurst; ++i)
+        burst += Get("/loop?n=" + std::to_string(i));
+    ASSERT_TRUE(SendAll(fast, burst));
+    for (int i = 0; i < kBurst; ++i) {
+        Reply r = ReadReply(fast);
+        ASSERT_EQ(r.status, 200) << i;
+        ASSERT_EQ(r.body, "/loop?n=" + std::to_string(i));
+    }
+    {
+        std::lock_guard<std::mutex> lock(handler.m);
+        handler.release = true;
+    }
+    handler.cv.notify_all();
+    Reply r = ReadReply(slow);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "/slow");
+    ::close(fast);
+    ::close(slow);
+    server.Stop();
+    run.join();
 }
 
 TEST(HttpLimits, FramingKeepAliveAndPipelining) {

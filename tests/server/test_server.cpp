@@ -1,6 +1,7 @@
 // The ranking server over each store: validation, order and ties, the caller's
 // own entry, names held by their first device, the rate limit, durability.
 
+#include "ListCache.h"
 #include "RankTestServer.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,46 @@ TEST(RedisStore, ReadsDevicesInTheEarlierJsonLayout) {
     ASSERT_TRUE(s.List("new", 20, list));
     EXPECT_EQ(rank::FormatJsonList(list), R"([{"num":1,"face":4,"score":900,"userId":7,"userName":"Old"},)"
                                           R"({"num":2,"face":1,"score":600,"userId":8,"userName":"New"}])");
+}
+
+// The JSON list with its top kept between answers must be the plain one every time:
+// the same top for other callers, a top that changed in any shown field, fewer entries
+// than the top, names that need escaping.
+TEST(ListCache, AnswersAsThePlainListWhateverChanges) {
+    auto entry = [](int num, int score, const char* name, bool verified = false) {
+        rank::RankEntry e;
+        e.num = num;
+        e.face = num % 5;
+        e.score = score;
+        e.userId = 100 + num;
+        e.userName = name;
+        e.verified = verified;
+        return e;
+    };
+    std::vector<rank::RankEntry> top;
+    for (int i = 1; i <= 20; ++i)
+        top.push_back(entry(i, 10000 - i, i == 3 ? "q\"uo\\te\x01" : "p"));
+    rank::ListCache cache;
+    auto with = [&](std::vector<rank::RankEntry> list, const rank::RankEntry* own) {
+        if (own) list.push_back(*own);
+        return list;
+    };
+    const rank::RankEntry me = entry(57, 12, "me"), you = entry(88, 3, "you");
+    std::vector<std::vector<rank::RankEntry>> answers = {with(top, &me), with(top, &you), with(top, nullptr)};
+    auto changed = top;
+    changed[7].score -= 1;
+    answers.push_back(with(changed, &me));
+    changed[7].verified = true;
+    answers.push_back(with(changed, &me));
+    changed[19].userName = "other";
+    answers.push_back(with(changed, &you));
+    answers.push_back(std::vector<rank::RankEntry>(top.begin(), top.begin() + 4));
+    answers.push_back({});
+    answers.push_back(with(top, &me));
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(cache.Json(answers[i], rank::kListTop), rank::FormatJsonList(answers[i])) << "answer " << i;
+    // Kept for the second and third callers of the first top, and again for the fourth's change.
+    EXPECT_EQ(cache.Reused(), 2u);
 }
 
 TEST(RankRequest, WordListReadsLikeTheGame) {
