@@ -97,8 +97,27 @@ TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
     EXPECT_EQ(d[0], 255);
     EXPECT_EQ(d[1], 128);
     EXPECT_EQ(d[3], 255);
-    // Padding stays transparent.
-    EXPECT_EQ(tex.pixel(dot->frame.x - 1, dot->frame.y)[3], 0);
+    // The gap's first pixel repeats the frame's edge (filtering on the edge blends
+    // the edge with itself); the frame's own pixels and the gap beyond stay as drawn.
+    for (const AtlasFrame& f : a.frames) {
+        SCOPED_TRACE(f.name);
+        const PixelRect& r = f.frame;
+        auto same = [&](int x0, int y0, int x1, int y1) {
+            return std::equal(tex.pixel(x0, y0), tex.pixel(x0, y0) + 4, tex.pixel(x1, y1));
+        };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            EXPECT_TRUE(same(r.x - 1, y, r.x, y));
+            EXPECT_TRUE(same(r.x + r.w, y, r.x + r.w - 1, y));
+        }
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            EXPECT_TRUE(same(x, r.y - 1, x, r.y));
+            EXPECT_TRUE(same(x, r.y + r.h, x, r.y + r.h - 1));
+        }
+        EXPECT_TRUE(same(r.x - 1, r.y - 1, r.x, r.y)) << "corners too";
+        EXPECT_TRUE(same(r.x + r.w, r.y + r.h, r.x + r.w - 1, r.y + r.h - 1));
+    }
+    EXPECT_EQ(tex.pixel(dot->frame.x, dot->frame.y - 1)[3], 255);
+    EXPECT_EQ(tex.pixel(0, 0)[3], 0) << "the texture's border gap beyond the ring";
 }
 
 TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {

@@ -22,7 +22,7 @@ namespace assetkit {
 namespace {
 
 // Bump when the output of the packer or rasteriser changes for the same sources.
-const char* const kCompilerVersion = "assetc-4";
+const char* const kCompilerVersion = "assetc-5";
 
 bool hasExt(const fs::path& p, const char* ext) {
     return p.extension() == ext;
@@ -274,7 +274,7 @@ bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir
     atlas.width = packed.width;
     atlas.height = packed.height;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        texture.blit(pieces[i].trimmed, packed.placed[i].x, packed.placed[i].y);
+        texture.blitExtruded(pieces[i].trimmed, packed.placed[i].x, packed.placed[i].y);
         atlas.frames.push_back(frameOf(pieces[i], packed.placed[i]));
     }
     fs::path base = fs::path(outDir) / stem;
@@ -326,7 +326,7 @@ bool AssetCompiler::buildSheet(const SheetSource& sheet, const std::vector<Atlas
     std::vector<AtlasData> member(sheet.members.size());
     for (size_t k = 0; k < kept.size(); ++k) {
         const Piece& p = pieces[kept[k]];
-        texture.blit(p.trimmed, packed.placed[k].x, packed.placed[k].y);
+        texture.blitExtruded(p.trimmed, packed.placed[k].x, packed.placed[k].y);
         member[jobs[kept[k]].member].frames.push_back(frameOf(p, packed.placed[k]));
     }
     const fs::path sheetPng = fs::path(outDir) / (sheet.stem + ".png");
