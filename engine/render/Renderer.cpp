@@ -44,12 +44,14 @@ void Renderer::beginFrame() {
     m_batchTexture = nullptr;
     m_scissors.clear();
     onFrameBegin();
-    float w = static_cast<float>(std::max(1, outputWidth()));
-    float h = static_cast<float>(std::max(1, outputHeight()));
-    m_sx = w / m_design.width;
-    m_sy = h / m_design.height;
-    m_outH = h;
-    m_output = {0, 0, static_cast<int>(w), static_cast<int>(h)};
+    const int w = std::max(1, outputWidth()), h = std::max(1, outputHeight());
+    m_view = Letterbox::fit(w, h, m_design);
+    m_sx = m_view.scaleX();
+    m_sy = m_view.scaleY();
+    m_ox = static_cast<float>(m_view.x);
+    m_oy = static_cast<float>(m_view.y + m_view.height);
+    m_output = {m_view.x, m_view.y, m_view.width, m_view.height};
+    m_full = {0, 0, w, h};
 }
 
 const SDL_Rect& Renderer::currentClip() const {
@@ -78,13 +80,11 @@ void Renderer::clear(Color4B color) {
 }
 
 Vec2 Renderer::designToPixel(Vec2 p) const {
-    return {p.x * m_sx, m_outH - p.y * m_sy};
+    return {m_ox + p.x * m_sx, m_oy - p.y * m_sy};
 }
 
 Vec2 Renderer::pixelToDesign(Vec2 px) const {
-    float w = static_cast<float>(std::max(1, outputWidth()));
-    float h = static_cast<float>(std::max(1, outputHeight()));
-    return {px.x * m_design.width / w, (h - px.y) * m_design.height / h};
+    return Letterbox::fit(outputWidth(), outputHeight(), m_design).toDesign(px);
 }
 
 SDL_Rect Renderer::designRectToPixels(const Rect& r) const {
@@ -124,7 +124,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
         y1 = std::max(y1, vertices[i].pos.y);
     }
     const SDL_Rect& clip = currentClip();
-    const float px0 = x0 * m_sx, px1 = x1 * m_sx, py0 = m_outH - y1 * m_sy, py1 = m_outH - y0 * m_sy;
+    const float px0 = m_ox + x0 * m_sx, px1 = m_ox + x1 * m_sx, py0 = m_oy - y1 * m_sy, py1 = m_oy - y0 * m_sy;
     if (clip.w <= 0 || clip.h <= 0 || px1 <= static_cast<float>(clip.x) ||
         px0 >= static_cast<float>(clip.x + clip.w) || py1 <= static_cast<float>(clip.y) ||
         py0 >= static_cast<float>(clip.y + clip.h)) {
@@ -136,7 +136,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex o;
-        o.position = {v.pos.x * m_sx, m_outH - v.pos.y * m_sy};
+        o.position = {m_ox + v.pos.x * m_sx, m_oy - v.pos.y * m_sy};
         o.color = {v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord = {v.uv.x, v.uv.y};
         m_vertices.push_back(o);
@@ -259,7 +259,8 @@ void Renderer::flush() {
         m_vertices.clear();
         return;
     }
-    const SDL_Rect* clip = sameRect(m_batchClip, m_output) ? nullptr : &m_batchClip;
+    // A letterboxed output clips every batch to the design area.
+    const SDL_Rect* clip = sameRect(m_batchClip, m_full) ? nullptr : &m_batchClip;
     if (!clip || (clip->w > 0 && clip->h > 0)) {
         submit(m_batchTexture, m_batchBlend, m_vertices.data(), static_cast<int>(m_vertices.size()),
                m_indices.data(), static_cast<int>(m_indices.size()), clip);

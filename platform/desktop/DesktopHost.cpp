@@ -149,10 +149,22 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     } else {
         float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (m_opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        m_window = SDL_CreateWindow("Squadline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(std::lround(kDesignW * s)),
-                                    static_cast<int>(std::lround(kDesignH * s)), flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = static_cast<int>(std::lround(kDesignW * s)), h = static_cast<int>(std::lround(kDesignH * s));
+        SDL_Rect screen;
+        if (m_opt.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+            // Opened at the screen's size: without a window manager nobody answers
+            // the request for full screen, and SDL would draw a screen-sized picture
+            // into a window that stayed small.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+        } else if (m_opt.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        m_window = SDL_CreateWindow("Squadline", x, y, w, h, flags);
         if (!m_window) {
             eng::LogError("cannot open the window: %s (try --headless)", SDL_GetError());
             return false;
@@ -207,12 +219,16 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     return true;
 }
 
-eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
+eng::Letterbox DesktopHost::windowLetterbox() const {
+    // Mouse positions come in window points, which a high-density screen draws with
+    // more pixels each; the picture's proportions are the same in both.
     int w = 1, h = 1;
     if (m_window) SDL_GetWindowSize(m_window, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    return {x * static_cast<float>(kDesignW) / w, (h - y) * static_cast<float>(kDesignH) / h};
+    return eng::Letterbox::fit(w, h, {static_cast<float>(kDesignW), static_cast<float>(kDesignH)});
+}
+
+eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
+    return windowLetterbox().toDesign({static_cast<float>(x), static_cast<float>(y)});
 }
 
 void DesktopHost::setBackground(bool background) {
@@ -240,7 +256,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         m_quit = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+        // A press on a bar beside the picture touches nothing.
+        if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown &&
+            windowLetterbox().contains({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})) {
             m_mouseDown = true;
             Send(eReplayKind::TouchBegan, 0, windowToDesign(e.button.x, e.button.y));
         }

@@ -239,7 +239,13 @@ TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
         {480, 800, {0, 0}, {0, 800}},
         {480, 800, {480, 800}, {480, 0}},
         {240, 400, {100, 100}, {50, 350}},
-        {960, 800, {240, 400}, {480, 400}}, // wider window: stretched, aspect not kept
+        // Other proportions: one scale, the picture centred between bars.
+        {960, 800, {0, 0}, {240, 800}},
+        {960, 800, {480, 800}, {720, 0}},
+        {480, 1600, {0, 0}, {0, 1200}},
+        {480, 1600, {480, 800}, {480, 400}},
+        {1280, 1024, {0, 800}, {333, 0}},     // 614 x 1024, from x 333
+        {1280, 1024, {480, 0}, {947, 1024}},
     };
     for (const Case& c : cases) {
         NullRenderer r(c.w, c.h);
@@ -250,6 +256,53 @@ TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
         EXPECT_NEAR(back.y, c.design.y, 1e-3);
         r.endFrame();
     }
+}
+
+TEST_F(RendererTest, LetterboxKeepsTheDesignAreaWholeAndDrawsNothingOnTheBars) {
+    struct Case {
+        int w, h;
+        eng::Letterbox area;
+    } cases[] = {
+        {480, 800, {0, 0, 480, 800}},
+        {576, 960, {0, 0, 576, 960}},   // the exact fit has no bar
+        {577, 960, {0, 0, 576, 960}},   // a pixel too wide: no half bar either
+        {1280, 1024, {333, 0, 614, 1024}},
+        {1024, 1280, {128, 0, 768, 1280}},
+        {2000, 800, {760, 0, 480, 800}},
+        {300, 3000, {0, 1250, 300, 500}},
+        {1, 1, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const eng::Letterbox lb = eng::Letterbox::fit(c.w, c.h, {480, 800});
+        EXPECT_EQ(lb.x, c.area.x) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.y, c.area.y) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.width, c.area.width) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.height, c.area.height) << c.w << "x" << c.h;
+        EXPECT_NEAR(lb.scaleX(), lb.scaleY(), 0.01f) << "never stretched";
+        // A touch maps back onto the point drawn under it; the bars are outside.
+        const eng::Vec2 px = lb.toPixel({120, 650});
+        const eng::Vec2 back = lb.toDesign(px);
+        EXPECT_NEAR(back.x, 120, 1e-3);
+        EXPECT_NEAR(back.y, 650, 1e-3);
+        EXPECT_TRUE(lb.contains(px));
+        if (lb.x > 0) {
+            EXPECT_FALSE(lb.contains({lb.x - 1.0f, px.y}));
+        }
+        if (lb.y > 0) {
+            EXPECT_FALSE(lb.contains({px.x, lb.y - 1.0f}));
+        }
+    }
+
+    // Drawn into a wide output, a full-screen picture is clipped to the area.
+    NullRenderer r(1280, 1024);
+    r.beginFrame();
+    quad(r, red, Rect(-100, 0, 680, 800));
+    r.flush();
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_TRUE(r.batches()[0].clipped);
+    EXPECT_EQ(r.batches()[0].clip.x, 333);
+    EXPECT_EQ(r.batches()[0].clip.w, 614);
+    r.endFrame();
 }
 
 TEST_F(RendererTest, NestedScissorsIntersectAndUnbalancedPopsAreHarmless) {
