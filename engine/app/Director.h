@@ -74,7 +74,7 @@ public:
     // --- design area ------------------------------------------------------
     void setDesignResolutionSize(float width, float height);
     Size getWinSize() const override { return m_winSize; }
-    // The whole design area is visible (stretched to the window).
+    // The whole design area is visible (letterboxed in the window: eng::Letterbox).
     Size getVisibleSize() const { return m_winSize; }
     Vec2 getVisibleOrigin() const { return {}; }
 
