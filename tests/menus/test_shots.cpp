@@ -6,9 +6,11 @@
 
 #include "HeadlessEngine.h"
 #include "menus/MenuMain.h"
+#include "menus/MenuPaiName.h"
 #include "menus/MenuShangDian.h"
 #include "menus/MenuWuQi.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +60,30 @@ TEST_F(MenuShots, EveryScreen) {
         frames(70);
         Shot(std::string("wuqi_") + std::to_string(gun));
     }
+
+    // The partner page (figures inside their box), then the leaderboard offline and
+    // the naming panel a player without a name meets, a name half typed.
+    GetMenuShangDian()->ChangePage(2);
+    frames(40);
+    Shot("huoban");
+    Back();
+    frames(20);
+    Record([](CSaveData& s) { s.szName[0] = '\0'; });
+    Tap(GetMenuMain(), "Button_paihang");
+    frames(40);
+    TapAt({178, 421}); // the field: the keyboard opens
+    frames(2);
+    eng::Director::getInstance()->injectText("\xE7\x8C\x8E\xE9\xB9\xB0"); // 猎鹰
+    frames(20);
+    Shot("qiming");
+    GetMenuPaiName()->CloseOn();
+    Record([](CSaveData& s) { std::snprintf(s.szName, sizeof s.szName, "%s", "\xE7\x8C\x8E\xE9\xB9\xB0"); });
+    Back();
+    frames(20);
+    Tap(GetMenuMain(), "Button_paihang");
+    frames(40);
+    Shot("paihang_offline");
+    Back();
 
     // A new player: the tutorial over the hangar, then the first page of the map.
     TearDown();
