@@ -18,6 +18,20 @@ bool isCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
+// Chinese line breaking: these never begin a line (closing marks, pauses, stops)...
+bool noLineStart(char32_t c) {
+    static constexpr char32_t kMarks[] = {
+        U'，', U'。', U'、', U'；', U'：', U'？', U'！', U'）', U'」', U'』', U'】', U'》', U'〉', U'〕',
+        U'］', U'｝', U'”', U'’', U'…', U'‥', U'·', U'・', U'～', U'％', U'｡', U'､', U',', U'.', U';',
+        U':', U'?', U'!', U')', U']', U'}', U'%'};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+// ...and these never end one (opening brackets and quotes).
+bool noLineEnd(char32_t c) {
+    static constexpr char32_t kMarks[] = {U'（', U'「', U'『', U'【', U'《', U'〈', U'〔', U'［',
+                                          U'｛', U'“', U'‘', U'(', U'[', U'{'};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
 constexpr int kMaxTextBytes = 64 * 1024;
 constexpr int kMaxSurfaceSide = 4096;
 } // namespace
@@ -57,9 +71,14 @@ void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
         // last place a break is allowed when the paragraph goes on.
         size_t end = start + fitCount(cps, start, maxWidth);
         if (end < cps.size()) {
+            // A break after a space or beside a CJK character, unless it would start
+            // the next line with a closing mark or end this one with an opening mark
+            // (so a stop that does not fit takes the character before it along).
             size_t lastBreak = start;
             for (size_t k = start + 1; k <= end; ++k)
-                if (cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) lastBreak = k;
+                if ((cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) && !noLineStart(cps[k]) &&
+                    !noLineEnd(cps[k - 1]))
+                    lastBreak = k;
             if (lastBreak > start) end = lastBreak;
         }
         std::vector<char32_t> part(cps.begin() + start, cps.begin() + end);
