@@ -143,14 +143,15 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
 
     if (m_opt.headless) {
         float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
-        m_renderer =
-            eng::SdlRenderer::createOffscreen(std::max(1, static_cast<int>(std::lround(kDesignW * s))),
-                                              std::max(1, static_cast<int>(std::lround(kDesignH * s))));
+        m_renderer = eng::SdlRenderer::createOffscreen(
+            m_opt.width > 0 ? m_opt.width : std::max(1, static_cast<int>(std::lround(kDesignW * s))),
+            m_opt.height > 0 ? m_opt.height : std::max(1, static_cast<int>(std::lround(kDesignH * s))));
     } else {
         float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-        int w = static_cast<int>(std::lround(kDesignW * s)), h = static_cast<int>(std::lround(kDesignH * s));
+        int w = m_opt.width > 0 ? m_opt.width : static_cast<int>(std::lround(kDesignW * s));
+        int h = m_opt.height > 0 ? m_opt.height : static_cast<int>(std::lround(kDesignH * s));
         SDL_Rect screen;
         if (m_opt.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
             // Opened at the screen's size: without a window manager nobody answers

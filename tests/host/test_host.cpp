@@ -35,6 +35,8 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
         {{"--screenshot", "a.png", "--screenshot", "b.png@5"}, "--screenshot may be given once"},
         {{"--autoplay=medium"}, "wants strong or weak"},
         {{"--autoplay", "--input", "run.rep"}, "plays live"},
+        {{"--size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--size", "0x800"}, "16 to 8192"},
     };
     for (const auto& c : refused) {
         host::HostOptions opt;
@@ -47,6 +49,9 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
     EXPECT_TRUE(Parse({"--level", "3", "--screenshot", "s.png@10"}, opt, error)) << error;
     EXPECT_TRUE(Parse({"--level", "2", "--autoplay"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "strong");
+    EXPECT_TRUE(Parse({"--size", "1280x1024"}, opt, error)) << error;
+    EXPECT_EQ(opt.width, 1280);
+    EXPECT_EQ(opt.height, 1024);
     EXPECT_TRUE(Parse({"--autoplay=weak"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "weak");
     const std::string help = host::HostUsage("squadline");
