@@ -264,9 +264,16 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
             Send(eReplayKind::TouchBegan, 0, windowToDesign(e.button.x, e.button.y));
         }
         break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (m_mouseDown) Send(eReplayKind::TouchMoved, 0, windowToDesign(e.motion.x, e.motion.y));
+        // The pointer lights up the button under it; on a bar it hovers over nothing.
+        const eng::Vec2 at{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        if (windowLetterbox().contains(at))
+            eng::Director::getInstance()->setHoverPoint(windowToDesign(e.motion.x, e.motion.y));
+        else
+            eng::Director::getInstance()->clearHover();
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
@@ -303,6 +310,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
             if (m_background) Send(eReplayKind::Foreground);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            eng::Director::getInstance()->clearHover();
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include "MenusFixture.h"
 
 #include "HeadlessEngine.h"
+#include "engine/ui/Helper.h"
 #include "menus/MenuMain.h"
 #include "menus/MenuPaiName.h"
 #include "menus/MenuShangDian.h"
@@ -37,6 +38,12 @@ TEST_F(MenuShots, EveryScreen) {
     });
     frames(60);
     Shot("main");
+    // A desktop pointer over the shop button lights it up.
+    eng::Director::getInstance()->setHoverPoint(
+        CentreOf(eng::ui::Helper::seekWidgetByName(GetMenuMain()->GetLayout(), "Button_shop")));
+    frames(2);
+    Shot("main_hover");
+    eng::Director::getInstance()->clearHover();
     struct Step {
         const char* button;
         const char* name;
