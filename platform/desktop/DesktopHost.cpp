@@ -340,7 +340,7 @@ void DesktopHost::stepOnce(bool draw) {
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
     m_drawThisStep = true;
-    if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen());
+    if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen(), review::CountHostilesHiddenUnderHud);
     if (shotHere) {
         if (m_renderer->captureResult() > 0)
             eng::Log("screenshot of frame %lld written to %s", static_cast<long long>(m_frame),
@@ -418,7 +418,8 @@ int DesktopHost::run() {
     }
     if (m_opt.busiest) {
         if (m_busy.Frame() > 0)
-            std::printf("busiest frame %lld: %d objects\n", static_cast<long long>(m_busy.Frame()), m_busy.Count());
+            std::printf("busiest frame %lld: %d objects, %d hidden under the HUD\n",
+                        static_cast<long long>(m_busy.Frame()), m_busy.Count(), m_busy.Hidden());
         else
             std::printf("busiest frame none: no battle object was on screen\n");
     }
