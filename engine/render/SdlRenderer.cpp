@@ -385,8 +385,9 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         drawGeometry(t, vertices, vertexCount, indices, indexCount);
         return;
     }
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
+    // In the uploaded pixels, which a high-density texture has twice as many of.
+    const float tw = static_cast<float>(texture->getPixelsWide() * texture->texelScale());
+    const float th = static_cast<float>(texture->getPixelsHigh() * texture->texelScale());
     int runStart = 0; // first index not yet drawn
     for (int i = 0; i + 6 <= indexCount; i += 6) {
         SDL_Rect src;

@@ -174,6 +174,11 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         SDL_StopTextInput(); // on only while a text field asks for it
     }
     if (!m_renderer) return false;
+    // Two pixels a point or more (a 2x window, a high-density screen): the pictures'
+    // 2x versions, so they are drawn as sharp as the text.
+    eng::Texture2D::setDensity(eng::Letterbox::fit(m_renderer->outputWidth(), m_renderer->outputHeight(),
+                                                   {static_cast<float>(kDesignW), static_cast<float>(kDesignH)})
+                                   .scaleX());
     // One renderer for the whole run: pictures need not stay decoded beside it.
     eng::Texture2D::setKeepPixelsAfterUpload(false);
     // A headless run that draws nothing (no --draw-all, no screenshot) needs each

@@ -118,6 +118,24 @@ TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
     }
     EXPECT_EQ(tex.pixel(dot->frame.x, dot->frame.y - 1)[3], 255);
     EXPECT_EQ(tex.pixel(0, 0)[3], 0) << "the texture's border gap beyond the ring";
+
+    // Beside it the 2x texture: the same frames rasterised at twice the size in twice
+    // their places, so the one plist serves both.
+    Image hd;
+    ASSERT_TRUE(Image::loadPng(out / "plist/Tiny@2x.png", hd));
+    EXPECT_EQ(hd.width(), 2 * a.width);
+    EXPECT_EQ(hd.height(), 2 * a.height);
+    for (const char* name : {"dot.png", "half.png", "a&b.png"}) {
+        SCOPED_TRACE(name);
+        const PixelRect& r = a.find(name)->frame;
+        const uint8_t* one = tex.pixel(r.x + r.w / 2, r.y + r.h / 2);
+        const uint8_t* two = hd.pixel(2 * r.x + r.w, 2 * r.y + r.h);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(one[c], two[c], 40) << "channel " << c;
+        // Its edge repeated two pixels out, the 1x ring at twice the size.
+        const int y = 2 * r.y + r.h;
+        EXPECT_TRUE(std::equal(hd.pixel(2 * r.x - 2, y), hd.pixel(2 * r.x - 2, y) + 4, hd.pixel(2 * r.x, y)));
+    }
 }
 
 TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {

@@ -1,7 +1,7 @@
 // The picture at every window size, through the real software renderer (the program
 // run headless draws into an off-screen target, as a window's would): no row or
 // column comes out darker than both its neighbours where the same frame at scale 1
-// has nothing that dark near it. Pieces of one picture that meet between pixels
+// (at 2 for the high-density pictures) has nothing that dark near it. Pieces of one picture that meet between pixels
 // left such lines (panels, the tutorial overlay, the ground).
 
 #include "TestSupport.h"
@@ -117,7 +117,7 @@ TEST(Picture, NoSeamAtAnyScale) {
         {"battle-1", {"--level", "1", "--autoplay", "--frames", "400"}},
         {"battle-13", {"--level", "13", "--autoplay", "--frames", "600"}},
     };
-    const char* const kScales[] = {"0.5", "0.75", "1.2", "1.33", "1.5", "2", "2.25", "3"};
+    const char* const kScales[] = {"0.5", "0.75", "1.2", "1.33", "1.5", "2", "2.25", "3"}; // [5] 2, [7] 3
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
         auto shoot = [&](const std::string& scale) {
@@ -131,22 +131,27 @@ TEST(Picture, NoSeamAtAnyScale) {
             return r.exited && r.code == 0 ? png : "failed: " + r.output;
         };
         std::vector<std::future<std::string>> runs;
-        runs.push_back(std::async(std::launch::async, shoot, "1"));
         for (const char* s : kScales)
             runs.push_back(std::async(std::launch::async, shoot, s));
+        auto one = std::async(std::launch::async, shoot, "1");
         std::vector<std::string> pngs;
         for (auto& f : runs)
             pngs.push_back(f.get());
-        Gray one;
-        ASSERT_TRUE(LoadGray(pngs[0], one)) << pngs[0];
-        for (size_t i = 1; i < pngs.size(); ++i) {
-            SCOPED_TRACE(std::string("scale ") + kScales[i - 1]);
+        // From 1.5 on the pictures are the sharper 2x ones: their art is the frame at 2
+        // (and, for 2 itself, at 3).
+        Gray art1, art2, art3;
+        ASSERT_TRUE(LoadGray(one.get(), art1));
+        ASSERT_TRUE(LoadGray(pngs[5], art2)) << pngs[5];
+        ASSERT_TRUE(LoadGray(pngs[7], art3)) << pngs[7];
+        for (size_t i = 0; i < pngs.size(); ++i) {
+            SCOPED_TRACE(std::string("scale ") + kScales[i]);
             Gray shot;
             ASSERT_TRUE(LoadGray(pngs[i], shot)) << pngs[i];
-            const float s = std::stof(kScales[i - 1]);
+            const float s = std::stof(kScales[i]);
             EXPECT_EQ(shot.w, static_cast<int>(std::lround(480 * s)));
+            const Gray& art = s < 1.5f ? art1 : s == 2.0f ? art3 : art2;
             std::string found;
-            for (const Seam& seam : FindSeams(shot, one))
+            for (const Seam& seam : FindSeams(shot, art))
                 found += std::string(seam.row ? " row " : " column ") + std::to_string(seam.index) + " (" +
                          std::to_string(seam.pixels) + " px)";
             EXPECT_TRUE(found.empty()) << "seams:" << found;

@@ -59,15 +59,15 @@ void Image::blit(const Image& src, int x, int y) {
     }
 }
 
-void Image::blitExtruded(const Image& src, int x, int y) {
+void Image::blitExtruded(const Image& src, int x, int y, int ring) {
     blit(src, x, y);
     if (src.empty()) return;
     const int w = src.width(), h = src.height();
-    for (int sy = -1; sy <= h; ++sy) {
+    for (int sy = -ring; sy < h + ring; ++sy) {
         const int dy = y + sy;
         if (dy < 0 || dy >= m_h) continue;
         const bool rowEdge = sy < 0 || sy >= h;
-        for (int sx = -1; sx <= w; ++sx) {
+        for (int sx = -ring; sx < w + ring; ++sx) {
             if (!rowEdge && sx == 0) sx = w; // inside rows: only the two ends
             const int dx = x + sx;
             if (dx < 0 || dx >= m_w) continue;
