@@ -160,23 +160,23 @@ TEST(Picture, NoSeamAtAnyScale) {
 }
 
 TEST(Picture, SeamFinderSeesAGapAndNotTheArtsOwnLines) {
-    // The art: a flat panel with a one-pixel dark line of its own at row 10.
-    Gray one;
-    one.w = 48;
-    one.h = 40;
-    one.v.assign(48 * 40, 180.0f);
-    for (int x = 0; x < 48; ++x)
-        one.v[10 * 48 + x] = 20;
-    // At 1.5: the line drawn where it belongs, and a gap of one dark column where two
-    // halves of the panel missed each other.
-    Gray shot;
-    shot.w = 72;
-    shot.h = 60;
-    shot.v.assign(72 * 60, 180.0f);
-    for (int x = 0; x < 72; ++x)
-        shot.v[15 * 72 + x] = 25;
-    for (int y = 0; y < 60; ++y)
-        shot.v[y * 72 + 36] = 30;
+    // A flat panel with a one-pixel dark row at `row` and, where asked, a dark column.
+    auto panel = [](int w, int h, int row, float rowGray, int column) {
+        Gray g;
+        g.w = w;
+        g.h = h;
+        g.v.assign(static_cast<size_t>(w) * h, 180.0f);
+        for (int x = 0; x < w; ++x)
+            g.v[static_cast<size_t>(row) * w + x] = rowGray;
+        for (int y = 0; column >= 0 && y < h; ++y)
+            g.v[static_cast<size_t>(y) * w + column] = 30;
+        return g;
+    };
+    // The art has a line of its own at row 10. At 1.5 that line is drawn where it
+    // belongs, and a gap of one dark column is where two halves of the panel missed
+    // each other.
+    const Gray one = panel(48, 40, 10, 20, -1);
+    const Gray shot = panel(72, 60, 15, 25, 36);
     std::vector<Seam> seams = FindSeams(shot, one);
     ASSERT_EQ(seams.size(), 1u);
     EXPECT_FALSE(seams[0].row);

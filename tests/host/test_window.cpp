@@ -103,24 +103,14 @@ bool ParseXwd(const std::string& b, Picture& out) {
 struct Extent {
     int first = -1, last = -1;
 };
-Extent LitColumns(const Picture& p) {
+Extent Lit(const Picture& p, bool columns) {
     Extent e;
-    for (int x = 0; x < p.w; ++x)
-        for (int y = 0; y < p.h; y += 2)
-            if (p.at(x, y) != 0) {
-                if (e.first < 0) e.first = x;
-                e.last = x;
-                break;
-            }
-    return e;
-}
-Extent LitRows(const Picture& p) {
-    Extent e;
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; x += 2)
-            if (p.at(x, y) != 0) {
-                if (e.first < 0) e.first = y;
-                e.last = y;
+    const int lines = columns ? p.w : p.h, along = columns ? p.h : p.w;
+    for (int i = 0; i < lines; ++i)
+        for (int j = 0; j < along; j += 2)
+            if ((columns ? p.at(i, j) : p.at(j, i)) != 0) {
+                if (e.first < 0) e.first = i;
+                e.last = i;
                 break;
             }
     return e;
@@ -185,7 +175,7 @@ TEST_F(WindowTest, FullScreenFillsTheScreenWithTheWholePictureBetweenBars) {
     ASSERT_EQ(screen.w, 1280);
     ASSERT_EQ(screen.h, 1024);
     // 1024 high at one scale is 614 wide, from x 333: the picture whole, bars each side.
-    const Extent cols = LitColumns(screen), rows = LitRows(screen);
+    const Extent cols = Lit(screen, true), rows = Lit(screen, false);
     EXPECT_NEAR(cols.first, 333, 2);
     EXPECT_NEAR(cols.last, 946, 2);
     EXPECT_EQ(rows.first, 0);
@@ -213,7 +203,7 @@ TEST_F(WindowTest, AResizedWindowKeepsThePicturesProportions) {
         ASSERT_TRUE(Shoot(id, win));
         ASSERT_EQ(win.w, c.w);
         ASSERT_EQ(win.h, c.h);
-        const Extent cols = LitColumns(win), rows = LitRows(win);
+        const Extent cols = Lit(win, true), rows = Lit(win, false);
         EXPECT_NEAR(cols.first, c.cols.first, 1);
         EXPECT_NEAR(cols.last, c.cols.last, 1);
         EXPECT_NEAR(rows.first, c.rows.first, 1);
