@@ -132,10 +132,12 @@ protected:
     }
     void TearDown() override { m_x.reset(); }
 
-    // The game on the display, showing one layout, for long enough to be looked at.
-    std::unique_ptr<Child> Game(std::vector<std::string> extra) {
+    // The game on the display (one layout alone, unless `extra` says otherwise), for
+    // long enough to be looked at.
+    std::unique_ptr<Child> Game(std::vector<std::string> extra, bool layout = true) {
         std::vector<std::string> args = {"--assets", SQUADLINE_ASSETS, "--data-dir", m_dir.file("data"),
-                                         "--layout", "ui/kaishi.ExportJson", "--frames", "900"};
+                                         "--frames", "900"};
+        if (layout) args.insert(args.end(), {"--layout", "ui/kaishi.ExportJson"});
         args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<Child>(SQUADLINE_HOST, args,
                                        std::vector<std::string>{"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11",
@@ -209,5 +211,23 @@ TEST_F(WindowTest, AResizedWindowKeepsThePicturesProportions) {
         EXPECT_NEAR(rows.first, c.rows.first, 1);
         EXPECT_NEAR(rows.last, c.rows.last, 1);
     }
+    EXPECT_TRUE(game->running()) << testsupport::ReadFile(m_dir.file("game.log"));
+}
+
+TEST_F(WindowTest, AClickLandsOnWhatIsDrawnUnderItAndOneOnABarOnNothing) {
+    // A new player's first screen, full screen: the announcement, its close button at
+    // design (443, 754), which the 1280 x 1024 screen shows at (900, 59).
+    auto game = Game({"--fullscreen"}, false);
+    ASSERT_FALSE(WindowId().empty()) << testsupport::ReadFile(m_dir.file("game.log"));
+    const uint32_t kTitle = 0xcabb8c; // the announcement's title bar at (640, 51)
+    Picture before, afterBar, afterButton;
+    ASSERT_TRUE(Shoot("", before));
+    ASSERT_EQ(before.at(640, 51), kTitle);
+    X({"xdotool", "mousemove", "100", "59", "click", "1"}); // the bar, level with the button
+    ASSERT_TRUE(Shoot("", afterBar));
+    EXPECT_EQ(afterBar.at(640, 51), kTitle) << "a click on the bar closed the announcement";
+    X({"xdotool", "mousemove", "900", "59", "click", "1"});
+    ASSERT_TRUE(Shoot("", afterButton));
+    EXPECT_NE(afterButton.at(640, 51), kTitle) << "the close button did not get the click";
     EXPECT_TRUE(game->running()) << testsupport::ReadFile(m_dir.file("game.log"));
 }
