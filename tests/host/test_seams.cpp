@@ -113,8 +113,10 @@ TEST(Picture, NoSeamAtAnyScale) {
         {"level-map", {"--layout", "ui/xuanguan.ExportJson", "--frames", "2"}},
         {"hero", {"--layout", "ui/zhujue.ExportJson", "--frames", "2"}},
         {"results", {"--layout", "ui/jiesuan.ExportJson", "--frames", "2"}},
-        // Battles on two grounds, with the tutorial's overlay over the first.
+        // Battles on two grounds, and the tutorial's overlay over the first, waiting
+        // for the first-aid button to be pressed.
         {"battle-1", {"--level", "1", "--autoplay", "--frames", "400"}},
+        {"tutorial", {"--level", "1", "--frames", "900"}},
         {"battle-13", {"--level", "13", "--autoplay", "--frames", "600"}},
     };
     const char* const kScales[] = {"0.5", "0.75", "1.2", "1.33", "1.5", "2", "2.25", "3"}; // [5] 2, [7] 3
