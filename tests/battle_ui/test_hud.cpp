@@ -1,6 +1,7 @@
 #include "BattleUiFixture.h"
 
 #include "battle/BossNode.h"
+#include "battle/EnemyBulletSprite.h"
 #include "battle/GameAll.h"
 #include "battle_ui/GaUiFuHuo.h"
 #include "battle_ui/GaUiJieSuan.h"
@@ -8,7 +9,6 @@
 #include "battle_ui/GaUiZanTing.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/BattleLayers.h"
 #include "squad/PlayerItemBomb.h"
@@ -310,12 +310,17 @@ TEST_F(HudFadeTest, AnEnemyBulletUnderTheScoreFadesItUntilItLeaves) {
     CGameUi* hud = Hud();
     // A bullet held under the score panel, where the enemies come in at the top.
     eng::SpriteBatchNode* layer = PeekGameAll()->GetEnemyBulletLayer();
-    eng::Sprite* bullet = eng::Sprite::createWithTexture(layer->getTexture(), eng::Rect(0, 0, 8, 8));
-    layer->addChild(bullet);
-    ASSERT_EQ(bullet->getParent(), layer);
-    const eng::Vec2 under = CentreOf(Find(hud, "fenshu"));
-    bullet->setPosition(layer->convertToNodeSpace(under));
-    HoldHeroAt({240, 300}, 30);
+    MonBullet part{};
+    part.Pic = 1;
+    part.MoveSpeed = 1;
+    part.Wide = part.High = 10;
+    const eng::Vec2 under = layer->convertToNodeSpace(CentreOf(Find(hud, "fenshu")));
+    CEnemyBulletSprite* bullet = CEnemyBulletSprite::EnemyBulletSprite(part, 0, under, 0);
+    ASSERT_NE(bullet, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        bullet->setPosition(under);
+        HoldHeroAt({240, 300}, 1);
+    }
     EXPECT_EQ(Find(hud, "fenshu")->getOpacity(), CGameUi::kOverHeroOpacity);
     EXPECT_EQ(Find(hud, "Button_jiaxue")->getOpacity(), 255);
     bullet->removeFromParent();
