@@ -40,10 +40,8 @@ void OneCore(const Sample& s) {
     const char* outcome = "";
     constexpr int kRepeats = 3;
     for (int i = 0; i < kRepeats; ++i) {
-        testsupport::TempDir scratch;
         rank::RunLimits limits;
         limits.assets = SQUADLINE_ASSETS;
-        limits.scratch = scratch.path();
         limits.cpuSeconds = 600;
         rank::RunJob job{s.run.bytes, s.seed, s.run.score};
         rank::RunOutcome out = rank::CheckRun(job, limits);

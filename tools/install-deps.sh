@@ -19,7 +19,7 @@ PACKAGES=(
 )
 # Playing needs no server and no JDK: the ranking server and the JNI bridge build
 # for the tests and benchmarks.
-SERVER=(libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev redis-server)
+SERVER=(libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev libseccomp-dev redis-server)
 case "$GOAL" in
   run) ;;
   test) PACKAGES+=("${SERVER[@]}" openjdk-17-jdk-headless libgtest-dev libgmock-dev clang

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace eng {
 
@@ -23,7 +24,7 @@ bool noLineStart(char32_t c) {
     static constexpr char32_t kMarks[] = {
         U'，', U'。', U'、', U'；', U'：', U'？', U'！', U'）', U'」', U'』', U'】', U'》', U'〉', U'〕',
         U'］', U'｝', U'”', U'’', U'…', U'‥', U'·', U'・', U'～', U'％', U'｡', U'､', U',', U'.', U';',
-        U':', U'?', U'!', U')', U']', U'}', U'%'};
+        U':', U'?', U'!', U')', U']', U'}', U'%', U'~'};
     return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 // ...and these never end one (opening brackets and quotes).

@@ -40,9 +40,9 @@ void CEnemyBulletQueue::UpdataInterval(float) {
         p.y = std::trunc(p.y + (static_cast<float>(rnd.modulo(span)) - half) / 100.0f);
     }
     CEnemyBulletSprite::EnemyBulletSprite(m_Bullet, m_fDirection, p, 0);
-    // The muzzle flash sits on the turret's anchor.
-    if (CPlayerEffectSprite* flash =
-            CPlayerEffectSprite::PlayerEffectSprite(m_Bullet.PicEffect, turret->getAnchorPointInPoints()))
+    // At the turret's origin, its bottom-left corner: the flash pictures are drawn
+    // shifted by half the turret, so they show on its centre.
+    if (CPlayerEffectSprite* flash = CPlayerEffectSprite::PlayerEffectSprite(m_Bullet.PicEffect, eng::Vec2()))
         turret->addChild(flash);
     m_fDirection += m_Bullet.BulletAngle;
 }

@@ -48,6 +48,8 @@ void CEnemyTurret::InitAttribute(float volleyInterval) {
     const MonBullet& b = m_Record.Bullet;
     m_fAttackTime = static_cast<float>(b.BulletAmount) * b.BulletInterval + 0.5f;
     m_fMuzzle = getContentSize().height * 0.5f;
+    // The aiming line and the beam hang from the centre: the shot leaves from there
+    // and the beam hurts a strip centred on it.
     eng::Vec2 centre = getAnchorPointInPoints();
     switch (GetKind()) {
     case kSniper: {
@@ -70,8 +72,8 @@ void CEnemyTurret::InitAttribute(float volleyInterval) {
     }
     case kLaser: {
         if (eng::SpriteFrame* glow = s_pLoadPic ? s_pLoadPic->GetEffectFrame(b.PicEffect - 1, 0) : nullptr) {
+            // At the origin, like the muzzle flashes: its picture is drawn for that place.
             m_pGlow = eng::Sprite::createWithSpriteFrame(glow);
-            m_pGlow->setPosition(centre);
             m_pGlow->setVisible(false);
             m_pGlow->runAction(eng::RepeatForever::create(s_pLoadPic->ShowEffectOnce(b.PicEffect - 1, 0.1f)));
             addChild(m_pGlow);

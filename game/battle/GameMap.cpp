@@ -18,9 +18,8 @@
 namespace {
 CGameMap* s_pGameMap = nullptr;
 
-// Map 2 is the dry scrub; palms would make it read as a second jungle.
-constexpr const char* kDecoration[4] = {"yeshu", "kushu", "zaozecao", "xuebing"};
-constexpr const char* kDecorationFiles[] = {"xuebing", "yeshu", "kushu", "zaozecao"};
+constexpr const char* kDecoration[4] = {"yeshu", "yeshu", "zaozecao", "xuebing"};
+constexpr const char* kDecorationFiles[] = {"xuebing", "yeshu", "zaozecao"};
 
 eng::Sprite* CreateGround(const char* path) {
     eng::Sprite* pic = eng::Sprite::create(path);

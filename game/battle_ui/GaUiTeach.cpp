@@ -47,19 +47,14 @@ constexpr eng::Vec2 kFirstAidTarget{49.0f, 150.0f};
 constexpr const char* kFirstAidHint = "注意你的血量哟 如果掉血了就试试这个急救包吧 千万别让自己挂掉了";
 constexpr int kTouchPriority = -1;
 
-// The hint box is 460 x 210 with a 16-point rim; the instructor (170 wide) stands
-// centred at kRoleNearX or kRoleFarX and the hint wraps in what he leaves free,
-// a few points clear of his shoulder and of the rim.
-constexpr float kBoxWidth = 460.0f;
-constexpr float kRoleNearX = 141.0f;
-constexpr float kRoleFarX = 310.0f;
+// The instructor stands at one of two places in the hint box and the text at the
+// other; his picture keeps clear of the side the text is on.
+constexpr eng::Vec2 kNearPlace{141.0f, 100.0f};
+constexpr eng::Vec2 kFarPlace{310.0f, 100.0f};
 constexpr float kRoleY = 188.0f;
-constexpr float kHintWidth = 196.0f;
-constexpr float kHintHeight = 176.0f;
-constexpr float kHintNearX = 122.0f;
-constexpr float kHintFarX = kBoxWidth - kHintNearX;
-constexpr float kHintY = 104.0f;
-constexpr float kHintFontSize = 23.0f;
+constexpr eng::Size kHintSize{237.0f, 200.0f};
+constexpr float kHintFontSize = 24.0f;
+constexpr float kSpotScale = 10.0f;
 
 void ResumeTree(eng::Node* node) {
     for (const auto& child : node->getChildren())
@@ -127,8 +122,8 @@ CGaUiTeach::~CGaUiTeach() {
 }
 
 void CGaUiTeach::BuildLook() {
-    // Drawn at its real size: stretched, the soft edge of the hole turns blocky.
     m_pKong = eng::Sprite::create("Pic/Menu_Notouch_Kong.png");
+    m_pKong->setScale(kSpotScale);
     m_pKong->setOpacity(188);
     addChild(m_pKong);
 
@@ -160,8 +155,8 @@ void CGaUiTeach::BuildLook() {
     m_pBox->addChild(line, 3);
     m_pRole = eng::Sprite::createWithSpriteFrameName("Public_Teach_Role.png");
     m_pBox->addChild(m_pRole, 2);
-    m_pHint = eng::Label::create("", "Arial", kHintFontSize, eng::Size(kHintWidth, kHintHeight),
-                                 eng::TextHAlignment::Left, eng::TextVAlignment::Center);
+    m_pHint = eng::Label::create("", "Arial", kHintFontSize, kHintSize, eng::TextHAlignment::Left,
+                                 eng::TextVAlignment::Center);
     m_pBox->addChild(m_pHint, 1);
 }
 
@@ -315,12 +310,12 @@ void CGaUiTeach::SetShow(char step) {
     m_pBox->setPosition(240.0f, t.y > 300.0f ? 150.0f : 450.0f);
     if (t.x > 300.0f) {
         m_pRole->setFlippedX(true);
-        m_pRole->setPosition(kRoleNearX, kRoleY);
-        m_pHint->setPosition(kHintFarX, kHintY);
+        m_pRole->setPosition(kNearPlace.x, kRoleY);
+        m_pHint->setPosition(kFarPlace);
     } else {
         m_pRole->setFlippedX(false);
-        m_pRole->setPosition(kRoleFarX, kRoleY);
-        m_pHint->setPosition(kHintNearX, kHintY);
+        m_pRole->setPosition(kFarPlace.x, kRoleY);
+        m_pHint->setPosition(kNearPlace);
     }
     m_pKong->setPosition(t);
     m_pCircles->setPosition(t);

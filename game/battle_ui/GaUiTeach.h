@@ -61,6 +61,7 @@ public:
     eng::Sprite* GetHintBox() const { return m_pBox; }
     eng::Sprite* GetArrow() const { return m_pArrow; }
     eng::Sprite* GetRole() const { return m_pRole; }
+    eng::Sprite* GetSpotlight() const { return m_pKong; }
 
 private:
     CGaUiTeach();

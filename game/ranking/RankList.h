@@ -19,6 +19,8 @@ struct sMunePaiHang {
 constexpr int kRankEntries = 21;
 constexpr size_t kRankNameBytes = 31;
 // The text parser walks at most this much; a working server never sends more.
+// A full list of 21 records with 31-byte names and seven-digit scores is about
+// 1,050 bytes, so a 1 KiB limit would lose its last records.
 constexpr size_t kMaxRankText = 16 * 1024;
 
 // The text reply: records "{s[" name "]e}" num "," score "," face ";", anything

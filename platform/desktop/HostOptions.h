@@ -33,6 +33,7 @@ struct HostOptions {
     std::string autoplay;         // the built-in player's setting ("strong", "weak"); "" = off
     std::string campaign;         // the built-in player runs the campaign with this setting; "" = off
     bool busiest = false;         // print the frame with the most battle objects on screen
+    bool verbose = false;         // the log shows what is the player's own too (the device id)
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

@@ -202,8 +202,8 @@ TEST_F(ControllerTest, MapKindDecorationsAndTheirStrips) {
         int level;
         int kind;
         const char* decoration;
-    } cases[] = {{1, 1, "yeshu"}, {5, 1, "yeshu"}, {2, 2, "kushu"}, {6, 2, "kushu"},
-                 {3, 3, "zaozecao"}, {4, 4, "xuebing"}};
+    } cases[] = {{1, 1, "yeshu"}, {5, 1, "yeshu"},    {2, 2, "yeshu"},
+                 {6, 2, "yeshu"}, {3, 3, "zaozecao"}, {4, 4, "xuebing"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         StartBattle(c.level, "quiet");

@@ -103,6 +103,76 @@ TEST_F(TurretTest, ParallelLinesAndFansSpreadAsTheRowSays) {
     }
 }
 
+// The flash and the charge glow are the turret's children at its origin (its
+// bottom-left corner); their pictures are drawn for that place, so on screen they
+// centre on the turret, turned or not.
+TEST_F(TurretTest, MuzzleFlashAndChargeGlowShowOnTheTurret) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    auto expectOnTurret = [](CEnemyTurret* t, eng::Node* shown) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getPosition(), eng::Vec2());
+        testsupport::Drawn drawn = testsupport::DrawnBy(shown);
+        ASSERT_GT(drawn.pixels, 50);
+        eng::Vec2 centre = t->convertToWorldSpaceAR(eng::Vec2());
+        EXPECT_NEAR(drawn.centre.x, centre.x, 3.0f);
+        EXPECT_NEAR(drawn.centre.y, centre.y, 3.0f);
+    };
+    auto flashOf = [](CEnemyTurret* t) -> eng::Node* {
+        for (auto& child : t->getChildren())
+            if (auto* flash = dynamic_cast<CPlayerEffectSprite*>(child.get())) return flash;
+        return nullptr;
+    };
+    for (int row : {9, 12}) { // fixed, and aimed (turned to the hero in the corner)
+        SCOPED_TRACE(row);
+        CEnemyTurret* t = Armed(Row(row), {240, 500});
+        Frames(30);
+        ASSERT_EQ(Bullets().size(), 1u);
+        Frames(2); // the aimed one has turned by now; the flash lasts 0.2 s
+        EXPECT_EQ(std::fabs(t->getRotation()) > 20.0f, row == 12);
+        expectOnTurret(t, flashOf(t));
+        for (CEnemyNode* e : Enemies())
+            e->removeFromParent(true);
+        All()->GetEnemyBulletLayer()->removeAllChildren(true);
+        Frames(1);
+    }
+    MonTurret laser = Row(7);
+    laser.Bullet.PicEffect = 13; // the shipped tables' charge glow
+    CEnemyTurret* t = Armed(laser, {240, 500});
+    Frames(181);
+    ASSERT_TRUE(t->GetGlow()->isVisible());
+    expectOnTurret(t, t->GetGlow());
+}
+
+// The sniper's red line and the laser beam hang from the turret's centre: the line
+// is the path the shot takes, the beam the strip it hurts.
+TEST_F(TurretTest, AimLineAndBeamShowWhereTheShotGoesAndTheBeamHurts) {
+    StartBattle(11, "arena"); // no schedule: only what the test puts
+    CEnemyTurret* sniper = Armed(Row(6), {240, 500});
+    PeekPlayerNode()->setPosition(340, 400);
+    Frames(121);
+    ASSERT_TRUE(sniper->GetAimLine()->isVisible());
+    testsupport::Drawn line = testsupport::DrawnBy(sniper->GetAimLine());
+    ASSERT_GT(line.pixels, 100);
+    // The line's centre lies on the ray from the turret's centre along the aim.
+    float a = sniper->GetAimAngle();
+    eng::Vec2 from = line.centre - eng::Vec2(240.0f, 500.0f);
+    EXPECT_NEAR(from.x * std::cos(a) - from.y * std::sin(a), 0.0f, 2.0f);
+    EXPECT_GT(from.x * std::sin(a) + from.y * std::cos(a), 0.0f);
+
+    MonTurret laser = Row(7); // Wide 40, High 300
+    laser.Bullet.Pic = 11;    // the shipped tables' beam
+    CEnemyTurret* t = Armed(laser, {100, 500});
+    Frames(241);
+    ASSERT_TRUE(t->GetBeam()->isVisible());
+    testsupport::Drawn beam = testsupport::DrawnBy(t->GetBeam());
+    ASSERT_GT(beam.pixels, 1000);
+    EXPECT_NEAR(beam.box.getMidX(), 100.0f, 1.5f);
+    EXPECT_NEAR(beam.box.getMaxY(), 500.0f, 1.5f);
+    EXPECT_NEAR(beam.box.getMinY(), 200.0f, 1.5f);
+    EXPECT_TRUE(t->IsLaserImpat({100.0f, 210.0f}, 0.0f));
+    EXPECT_FALSE(t->IsLaserImpat({100.0f, 190.0f}, 0.0f));
+}
+
 TEST_F(TurretTest, VolleyIntervalIsTheOwnersOrTheRows) {
     StartBattle(11, "arena"); // no schedule: only what the test puts
     Armed(Row(1), {100, 500});

@@ -74,6 +74,22 @@ TEST_F(ResultsTest, StarsRecordAndGoldOfALevelWin) {
     }
 }
 
+// Enemies worth 2^31 - 1 in a table: the HUD's score stays at the top of the
+// range as points keep coming, and the panel shows that, not a wrapped sum.
+TEST_F(ResultsTest, AScoreAtTheTopOfTheRangeStaysThere) {
+    Battle(4);
+    GetGameData()->MapScore = 10000;
+    Hud()->AddScore(INT32_MAX);
+    Hud()->AddScore(INT32_MAX);
+    EXPECT_EQ(Hud()->GetScore(), INT32_MAX);
+    All()->PauseGame(true);
+    GetBattleUi()->OpenJieSuan(true);
+    Seconds(0.5f);
+    CGaUiJieSuan* panel = Hud()->GetJieSuan();
+    EXPECT_EQ(Text(panel, "shuzi_3"), "2147483647");
+    EXPECT_EQ(panel->GetStars(), 3);
+}
+
 TEST_F(ResultsTest, OpeningPlaysItsStepsWhileTheBattleIsPaused) {
     Battle(4);
     GetGameData()->MapScore = 10000;
@@ -173,13 +189,19 @@ TEST_F(ResultsTest, EndlessBestAndMilestonesOnAWinOrALoss) {
     EXPECT_EQ(stored->cScoreReward[0], 0); // exactly the threshold pays nothing
     EXPECT_EQ(stored->nMoney, Gold(100000));
 
-    // The endless schedule can run out: a win pays the milestones and touches no level.
+    // The endless schedule can run out: a win there is settled as a loss would be
+    // (milestones and gold), touches no level nor the rank, and offers another run.
     Director()->reset();
     int before = Stored()->nMoney;
     int bombs = GetSaveData()->nItem[3];
     int kits = GetSaveData()->nItem[2];
+    Record()->cLevelState[0] = 0; // a level the win could wrongly open
+    Record()->SaveData();
+    uint8_t levels[32];
+    std::memcpy(levels, Record()->cLevelState, sizeof levels);
     panel = Finish(0, true, 200001);
     stored = Stored();
+    EXPECT_EQ(std::memcmp(stored->cLevelState, levels, sizeof levels), 0);
     EXPECT_EQ(stored->cScoreReward[0], 1);
     EXPECT_EQ(stored->cScoreReward[1], 1);
     EXPECT_EQ(stored->cScoreReward[2], 0);
@@ -187,13 +209,15 @@ TEST_F(ResultsTest, EndlessBestAndMilestonesOnAWinOrALoss) {
     EXPECT_EQ(stored->nItem[2], kits + 1);
     EXPECT_EQ(stored->nMoney, before + Gold(200001) + 10000 + 30000);
     EXPECT_EQ(stored->nBestScore, 200001);
-    EXPECT_EQ(stored->cLevelState[0], 3);
-    EXPECT_EQ(stored->cLevelState[31], 0);
     EXPECT_EQ(stored->nRank, 0);
     EXPECT_EQ(panel->GetStars(), 0);
     EXPECT_EQ(Toast(), "无尽模式获得200000游戏积分，赠送金币30000+超级药箱一个");
     EXPECT_TRUE(Offered(panel, "Button_zailai"));
     EXPECT_FALSE(Offered(panel, "Button_xiayiguan"));
+    Tap(panel, "Button_zailai");
+    EXPECT_EQ(g_nMapChoose, 0);
+    Frames(10);
+    EXPECT_NE(CGameScene::GetRunning(), nullptr);
 
     // A worse run: no new best, nothing paid twice.
     Director()->reset();

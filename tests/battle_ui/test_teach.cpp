@@ -2,6 +2,7 @@
 
 #include "battle_ui/GaUiTeach.h"
 #include "data/Globals.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -211,6 +212,49 @@ TEST_F(TeachTest, InterruptedPartsRestartAtTheirBeginning) {
     EXPECT_EQ(StoredStep(), 2);
 }
 
+// Each answer in the first battle is stored at once, so leaving it before the bomb
+// step keeps what was answered: after the cage or the shield the menus go on at
+// the shop, and the battle part is not played again.
+TEST_F(TeachTest, LeavingTheFirstBattleKeepsTheStepsItAnswered) {
+    struct Case {
+        const char* what;
+        std::vector<int> answered;
+        bool firstAid;
+        int stored;
+        int menuStep;
+        bool battleAgain;
+    } cases[] = {
+        {"nothing answered", {}, false, 0, 0, true},
+        {"the first-aid tip at the cage step", {}, true, 2, 0, true},
+        {"the cage", {2}, false, 3, 6, false},
+        {"the cage and the shield", {2, 3}, false, 4, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGaUiTeach* t = Build(0, true, 1);
+        for (int step : c.answered)
+            EXPECT_TRUE(t->EndOnce(static_cast<char>(step), 0));
+        if (c.firstAid) {
+            t->StartOther(5);
+            EXPECT_TRUE(t->EndOtherOnce(5));
+        }
+        director()->reset();
+        EXPECT_EQ(StoredStep(), c.stored);
+
+        t = Build(c.stored, false);
+        EXPECT_TRUE(g_bTeach);
+        EXPECT_EQ(t->GetNowStep(), c.menuStep);
+        director()->reset();
+        DestroySaveData();
+
+        t = Build(c.stored, true, 1);
+        EXPECT_EQ(g_bTeach, c.battleAgain);
+        EXPECT_EQ(t->IsTeach(2), c.battleAgain);
+        director()->reset();
+        DestroySaveData();
+    }
+}
+
 TEST_F(TeachTest, OtherBattlesShowNoStepButGatesHoldWhileTheTutorialRuns) {
     CGaUiTeach* t = Build(0, true, 3);
     EXPECT_TRUE(g_bTeach);
@@ -260,48 +304,106 @@ TEST_F(TeachTest, SelectionWithoutALearnableSkillSkipsItsUpgradeStep) {
 
 TEST_F(TeachTest, HintBoxAvoidsTheTargetAndTheInstructorFacesTheText) {
     CGaUiTeach* t = Build(0, false);
+    eng::Label* hint = t->GetHintLabel();
+    EXPECT_EQ(hint->getFontName(), "Arial");
+    EXPECT_EQ(hint->getFontSize(), 24.0f);
+    EXPECT_EQ(hint->getDimensions(), eng::Size(237.0f, 200.0f));
+    EXPECT_EQ(t->GetSpotlight()->getScale(), 10.0f);
+    EXPECT_EQ(t->GetSpotlight()->getOpacity(), 188);
     struct Case {
         int step;
         float boxY;
         bool mirrored;
+        float roleX, labelX;
     };
     // 0 (240, 98), 18 (412, 618), 26 (72, 617), 6 (97, 78), 21 (240, 35), 12 (334, 696).
-    const Case cases[] = {{0, 450, false}, {18, 150, true}, {26, 150, false}, {12, 150, true}, {21, 450, false}};
+    const Case cases[] = {{0, 450, false, 310, 141},
+                          {18, 150, true, 141, 310},
+                          {26, 150, false, 310, 141},
+                          {12, 150, true, 141, 310},
+                          {21, 450, false, 310, 141}};
     for (const Case& c : cases) {
         t->SetShow(static_cast<char>(c.step));
         EXPECT_EQ(t->GetHintBox()->getPosition().y, c.boxY) << c.step;
         EXPECT_EQ(t->GetRole()->isFlipX(), c.mirrored) << c.step;
-        // The text sits on the side the instructor looks at.
-        EXPECT_EQ(t->GetHintLabel()->getPosition().x > t->GetRole()->getPosition().x, c.mirrored) << c.step;
+        EXPECT_EQ(t->GetRole()->getPosition(), eng::Vec2(c.roleX, 188.0f)) << c.step;
+        EXPECT_EQ(hint->getPosition(), eng::Vec2(c.labelX, 100.0f)) << c.step;
         EXPECT_EQ(t->GetArrow()->getPosition(), t->GetTarget(static_cast<char>(c.step))) << c.step;
     }
 }
 
+// Drawn as a player sees it: every hint's text inside the box's rim and never
+// under the instructor, whichever side he stands on.
 TEST_F(TeachTest, EveryHintWrapsInsideTheBoxClearOfTheInstructor) {
     CGaUiTeach* t = Build(0, false);
+    t->OpenOn();
+    eng::Sprite* box = t->GetHintBox();
+    eng::Sprite* role = t->GetRole();
+    eng::Label* hint = t->GetHintLabel();
     const float rim = 16.0f;
-    const float boxW = t->GetHintBox()->getContentSize().width;
-    const float boxH = t->GetHintBox()->getContentSize().height;
     int shown = 0;
     for (int step = 0; step < CGaUiTeach::kStepCount; ++step) {
         t->SetShow(static_cast<char>(step));
-        eng::Label* hint = t->GetHintLabel();
         if (hint->getString().empty()) continue;
         ++shown;
-        const eng::Size area = hint->getDimensions();
-        const float left = hint->getPosition().x - area.width / 2;
-        const float right = hint->getPosition().x + area.width / 2;
-        const float roleX = t->GetRole()->getPosition().x;
-        const float roleHalf = t->GetRole()->getContentSize().width / 2;
-        EXPECT_GE(left, rim) << step;
-        EXPECT_LE(right, boxW - rim) << step;
-        EXPECT_GE(hint->getPosition().y - area.height / 2, rim) << step;
-        EXPECT_LE(hint->getPosition().y + area.height / 2, boxH - rim) << step;
-        EXPECT_TRUE(right <= roleX - roleHalf || left >= roleX + roleHalf) << step;
-        // Wrapped lines (at a line height of 1.3 x the size) stay inside the text area.
-        EXPECT_LE(hint->getLineCount() * hint->getFontSize() * 1.3f, area.height) << step;
+        SCOPED_TRACE(step);
+        const eng::Vec2 corner =
+            box->getPosition() - eng::Vec2(box->getContentSize().width / 2, box->getContentSize().height / 2);
+        const eng::Rect inner(corner.x + rim, corner.y + rim, box->getContentSize().width - 2 * rim,
+                              box->getContentSize().height - 2 * rim);
+        role->setVisible(false); // nothing of the text hides behind him
+        testsupport::Drawn text = testsupport::DrawnBy(hint);
+        role->setVisible(true);
+        testsupport::Drawn him = testsupport::DrawnBy(role);
+        ASSERT_GT(text.pixels, 100);
+        ASSERT_GT(him.pixels, 1000);
+        EXPECT_GE(text.box.getMinX(), inner.getMinX());
+        EXPECT_LE(text.box.getMaxX(), inner.getMaxX());
+        EXPECT_GE(text.box.getMinY(), inner.getMinY());
+        EXPECT_LE(text.box.getMaxY(), inner.getMaxY());
+        EXPECT_FALSE(text.box.intersectsRect(him.box))
+            << "text " << text.box.getMinX() << ".." << text.box.getMaxX() << ", instructor "
+            << him.box.getMinX() << ".." << him.box.getMaxX();
+        EXPECT_LE(static_cast<float>(hint->getLineCount()) * hint->getFontSize() * 1.3f,
+                  hint->getDimensions().height);
     }
     EXPECT_EQ(shown, 21); // the twenty steps of the main sequence and the first-aid tip
+}
+
+// The spotlight is a tenth of its size on screen: a clear hole round the target
+// as wide as the outer circle, and every other point of the screen darkened.
+TEST_F(TeachTest, SpotlightClearsTheTargetAndDarkensTheRestOfTheScreen) {
+    CGaUiTeach* t = Build(0, false);
+    eng::DrawNode* white = eng::DrawNode::create();
+    const eng::Vec2 screen[4] = {{0, 0}, {480, 0}, {480, 800}, {0, 800}};
+    white->drawPolygon(screen, 4, {1, 1, 1, 1}, 0, {1, 1, 1, 1});
+    t->getParent()->addChild(white, -1);
+    t->OpenOn();
+    for (auto& c : t->getChildren())
+        if (c.get() != t->GetSpotlight()) c->setVisible(false);
+    for (int step : {21, 15, 18, 1}) { // (240, 35), (41, 763), (412, 618), (170, 90)
+        SCOPED_TRACE(step);
+        t->SetShow(static_cast<char>(step));
+        const eng::Vec2 target = t->GetTarget(static_cast<char>(step));
+        testsupport::Pixels px = testsupport::ReadRunningScene();
+        ASSERT_TRUE(px);
+        int clearWrong = 0, darkWrong = 0, dark = 0;
+        for (int y = 0; y < px->h; y += 4) {
+            const auto* row = static_cast<const uint8_t*>(px->pixels) + y * px->pitch;
+            for (int x = 0; x < px->w; x += 4) {
+                const float d = (eng::Vec2(x + 0.5f, px->h - y - 0.5f) - target).length();
+                const int red = row[x * 4];
+                if (d < 65.0f) clearWrong += red < 235;
+                if (d > 105.0f) {
+                    ++dark;
+                    darkWrong += red > 90; // 188 of 255 black over white leaves about 67
+                }
+            }
+        }
+        EXPECT_EQ(clearWrong, 0);
+        EXPECT_GT(dark, 20000);
+        EXPECT_EQ(darkWrong, 0);
+    }
 }
 
 } // namespace

@@ -91,6 +91,24 @@ TEST_F(NetBaseTest, TextReplyRecordsInOrder) {
     EXPECT_EQ(e[1].face, 1);
 }
 
+// A full list of long names and big scores runs past a thousand bytes; every record
+// of it is read, the last as whole as the first.
+TEST_F(NetBaseTest, AFullListOfLongNamesIsReadWhole) {
+    std::string reply;
+    for (int i = 0; i < CNetBase::kMaxEntries; ++i)
+        reply += Rec(std::string(30, 'a' + i) + "z", i + 1, 9999999 - i, i % 5);
+    ASSERT_GT(reply.size(), 1023u);
+    Parse(net, reply);
+    ASSERT_EQ(net->GetCount(), CNetBase::kMaxEntries);
+    for (int i = 0; i < CNetBase::kMaxEntries; ++i) {
+        const sMunePaiHang& e = net->GetEntries()[i];
+        EXPECT_EQ(std::string(e.userName), std::string(30, 'a' + i) + "z") << i;
+        EXPECT_EQ(e.num, i + 1);
+        EXPECT_EQ(e.score, 9999999 - i);
+        EXPECT_EQ(e.face, i % 5);
+    }
+}
+
 TEST_F(NetBaseTest, TextReplyOnHostileInput) {
     const std::string name33 = "名名名名名名名名名名名"; // 11 x 3 bytes
     std::string minimal85, huge;
@@ -306,6 +324,32 @@ TEST_F(NetBaseServerTest, UploadReachesTheServerAndTheListComesBack) {
     net->UploadScore(777);
     Settle();
     EXPECT_EQ(server->Get("type=1&mac=x").body.find("777"), std::string::npos);
+}
+
+// Through the transfer: a server's full list of 31-byte names and seven-digit
+// scores (over a thousand bytes) reaches the client whole.
+TEST_F(NetBaseServerTest, AFullListOfLongNamesComesBackWhole) {
+    auto name = [](int i) { return std::string(30, static_cast<char>('a' + i)) + "z"; };
+    for (int i = 0; i < CNetBase::kMaxEntries - 1; ++i)
+        ASSERT_EQ(server
+                      ->Get("type=2&mac=dev" + std::to_string(i) + "&name=" + name(i) +
+                            "&face=1&score=" + std::to_string(9999999 - i))
+                      .status,
+                  200);
+    Name(name(CNetBase::kMaxEntries - 1).c_str());
+    net->SetMac("mine");
+    net->UploadScore(1000000);
+    Settle();
+    ASSERT_EQ(net->GetCount(), CNetBase::kMaxEntries);
+    size_t bytes = 0;
+    for (int i = 0; i < CNetBase::kMaxEntries; ++i) {
+        const sMunePaiHang& e = net->GetEntries()[i];
+        EXPECT_EQ(std::string(e.userName), name(i)) << i;
+        EXPECT_EQ(e.num, i + 1);
+        bytes += Rec(e.userName, e.num, e.score, e.face).size();
+    }
+    EXPECT_EQ(net->GetEntries()[CNetBase::kMaxEntries - 1].score, 1000000);
+    EXPECT_GT(bytes, 1023u);
 }
 
 TEST_F(NetBaseServerTest, ReplyGoesToTheLiveClientOrNowhere) {

@@ -158,6 +158,36 @@ TEST_F(TextTest, ChineseLinesNeverStartWithAClosingMarkNorEndWithAnOpeningOne) {
     }
 }
 
+TEST_F(TextTest, AClosingMarkNeverStartsALine) {
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += "\xE4\xB8\xAD"; // "中"
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, nine.c_str(), &w, &h);
+    // Nine ideographs fill the box; the mark after them takes the ninth along.
+    for (const char* mark : {"\xE3\x80\x82", "\xEF\xBC\x8C", "\xE3\x80\x81", "\xEF\xBC\x81", "!", "?", ","}) {
+        SCOPED_TRACE(mark);
+        TextLayout t;
+        ASSERT_TRUE(t.layout(font, nine + mark + "\xE4\xB8\xAD", {static_cast<float>(w), 0},
+                             TextHAlignment::Left, TextVAlignment::Top));
+        ASSERT_EQ(t.lines().size(), 2u);
+        EXPECT_EQ(t.lines()[0].text, nine.substr(0, 8 * 3));
+        EXPECT_EQ(t.lines()[1].text, "\xE4\xB8\xAD" + std::string(mark) + "\xE4\xB8\xAD");
+    }
+    // A line of nothing but marks is still cut where it must be.
+    std::string marks;
+    for (int i = 0; i < 20; ++i)
+        marks += "\xE3\x80\x82";
+    TextLayout t;
+    ASSERT_TRUE(t.layout(font, marks, {static_cast<float>(w), 0}, TextHAlignment::Left, TextVAlignment::Top));
+    size_t total = 0;
+    for (const auto& l : t.lines()) {
+        EXPECT_LE(l.width, w);
+        total += l.text.size();
+    }
+    EXPECT_EQ(total, marks.size());
+}
+
 } // namespace
 
 TEST_F(TextTest, LongLinesInAWideBoxAreTheLongestRunOfWholeWordsThatFits) {

@@ -17,9 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace fronttest {
 
@@ -114,23 +116,50 @@ inline bool ReadSome(int fd, std::string& buf, double seconds, bool& closed) {
 // One answer (by its Content-Length); `head` set when it answers a HEAD request.
 inline Reply ReadReply(int fd, double seconds = 5, bool head = false) {
     Reply r;
-    std::string buf;
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    size_t end;
-    while ((end = buf.find("\r\n\r\n")) == std::string::npos) {
-        double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !ReadSome(fd, buf, left, r.closed)) return r;
+    auto left = [&] { return std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count(); };
+    // The head is peeked and then taken exactly, so the bytes of a pipelined answer
+    // after this one stay in the socket for the next call.
+    std::string buf;
+    size_t end = std::string::npos, seen = 0;
+    while (end == std::string::npos) {
+        if (left() <= 0) return r;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left() * 1000) + 1) <= 0) return r;
+        char tmp[65536];
+        ssize_t n = ::recv(fd, tmp, sizeof tmp, MSG_PEEK);
+        if (n <= 0) {
+            r.closed = true;
+            return r;
+        }
+        buf.assign(tmp, static_cast<size_t>(n));
+        end = buf.find("\r\n\r\n");
+        if (end == std::string::npos && static_cast<size_t>(n) == seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // nothing new yet
+        seen = static_cast<size_t>(n);
+    }
+    buf.resize(end + 4);
+    for (size_t got = 0; got < buf.size();) {
+        ssize_t n = ::recv(fd, buf.data() + got, buf.size() - got, 0);
+        if (n <= 0) return r;
+        got += static_cast<size_t>(n);
     }
     r.head = buf.substr(0, end + 2);
-    buf.erase(0, end + 4);
     std::sscanf(r.head.c_str(), "HTTP/1.%*d %d", &r.status);
     size_t length = 0;
     if (std::string cl = r.Header("Content-Length"); !cl.empty() && !head) length = std::stoul(cl);
-    while (buf.size() < length) {
-        double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !ReadSome(fd, buf, left, r.closed)) break;
+    while (r.body.size() < length) {
+        if (left() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left() * 1000) + 1) <= 0) break;
+        char tmp[65536];
+        ssize_t n = ::recv(fd, tmp, std::min(sizeof tmp, length - r.body.size()), 0);
+        if (n <= 0) {
+            r.closed = true;
+            break;
+        }
+        r.body.append(tmp, static_cast<size_t>(n));
     }
-    r.body = buf.substr(0, length);
     return r;
 }
 

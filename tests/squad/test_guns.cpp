@@ -5,6 +5,7 @@
 #include "SquadFixture.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteBatchNode.h"
 
 #include <algorithm>
@@ -108,6 +109,19 @@ TEST_F(GunTest, BulletDamageDoubleBuffSplashAndSpentAtOnce) {
         Frames(1);
         EXPECT_EQ(b->getParent(), nullptr);
     }
+}
+
+// The flame is drawn over the ground with normal blending: added light would turn
+// it white over the snow and the pale roads, and it would no longer read as fire.
+TEST_F(GunTest, FlameKeepsItsColourOverTheSnow) {
+    Record()->cGunChoose = 4;                          // the flamethrower
+    CPlayerNode* hero = Start(4, eng::Vec2(240, 200)); // level 4: the snow
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->GetGun()->GetFire(), nullptr);
+    Frames(90);
+    testsupport::Drawn flame = testsupport::DrawnBy(hero->GetGun()->GetFire());
+    ASSERT_GT(flame.pixels, 3000);
+    EXPECT_GT(flame.rgb[0] - flame.rgb[2], 60.0f);
 }
 
 TEST_F(GunTest, FlameAndLaserBurnTheirBoxes) {

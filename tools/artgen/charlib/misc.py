@@ -1,4 +1,4 @@
-"""The sprint vehicle "che", the ground decorations ("yeshu", "kushu", "zaozecao", "xuebing"),
+"""The sprint vehicle "che", the ground decorations ("yeshu", "zaozecao", "xuebing"),
 the boss warning banner "jinggaoxin" and the hit flash "xuemu"."""
 
 import math
@@ -218,95 +218,6 @@ def xuebing(af):
     return a
 
 
-def _branch(p, length, col, rng, width=6.0):
-    """A bare, forking dead limb from the trunk (origin) pointing up, seen from above: tapering
-    round-capped strokes, outlined first so the forks join without seams."""
-    segs = []
-
-    def grow(x, y, ang, ln, w, depth):
-        n = 3
-        for i in range(n):
-            ang += rng.uniform(-14, 14)
-            step = ln / n
-            nx, ny = x + math.sin(math.radians(ang)) * step, y + math.cos(math.radians(ang)) * step
-            nw = max(1.2, w * 0.82)
-            segs.append((x, y, nx, ny, w, nw))
-            if depth > 0 and i >= 1:
-                side = 1 if (i + depth) % 2 else -1
-                grow(nx, ny, ang + side * rng.uniform(32, 50), ln * rng.uniform(0.38, 0.5), nw * 0.75, depth - 1)
-            x, y, w = nx, ny, nw
-
-    grow(0, 0, 0, length, width, 2)
-    for x1, y1, x2, y2, w1, w2 in segs:
-        p.line(x1, y1, x2, y2, "#3a3024", (w1 + w2) * 0.5 + 2.2)
-    for x1, y1, x2, y2, w1, w2 in segs:
-        p.line(x1, y1, x2, y2, col, (w1 + w2) * 0.5)
-    for x1, y1, x2, y2, w1, w2 in segs:
-        if w1 > 2.5:
-            p.line(x1 - w1 * 0.18, y1, x2 - w2 * 0.18, y2, light(col, 0.35), w2 * 0.3, opacity=0.8)
-
-
-def kushu(af):
-    """The dry ground's decoration: a dead tree seen from above, its bare grey branches
-    forking out of a split stump, over a bed of stones and a few straw-coloured shrubs."""
-    a = af.armature("kushu", (120, 120), 1)
-    rng = random.Random(53)
-    bed = a.part("bed")
-    bed.ellipse(4, -4, 34, 26, "#000000", stroke=None, opacity=0.22)                  # shade
-    for x, y, r, c in ((-24, -20, 11, "#aaa088"), (30, -8, 8, "#989078"), (-6, -32, 7, "#bab09a"),
-                       (22, 24, 6, "#aaa088")):
-        pts = [(x + math.cos(i * math.pi / 3.5) * r * rng.uniform(0.8, 1.15),
-                y + math.sin(i * math.pi / 3.5) * r * rng.uniform(0.75, 1.05)) for i in range(7)]
-        bed.poly(pts, bed.lin(c, 0.3), stroke="#4a4232", sw=1)
-        bed.ellipse(x - r * 0.25, y + r * 0.3, r * 0.45, r * 0.28, light(c, 0.35), stroke=None, opacity=0.8)
-    a.bone("bed", z=0, parts=bed)
-    shrubs = []
-    for i in range(2):
-        p = a.part("shrub%d" % i)
-        p.circle(0, 0, 9, "#4a3c1c", stroke=None, opacity=0.35)
-        for k in range(12):
-            ang = k * 30 + rng.uniform(-10, 10) + i * 17
-            ln = rng.uniform(11, 17)
-            col = mix("#c8aa52", "#e6d08a", rng.random())
-            dx, dy = math.sin(math.radians(ang)), math.cos(math.radians(ang))
-            p.path([("M", -dy * 2, dx * 2), ("L", dx * ln, dy * ln), ("L", dy * 2, -dx * 2), ("Z",)],
-                   col, stroke="#5a461c", sw=0.9)
-        p.circle(0, 0, 3.2, "#6e5c2c", stroke="#4a3c1c", sw=0.8)
-        shrubs.append(p)
-    a.bone("shrubA", x=-32, y=18, z=1, parts=shrubs[0])
-    a.bone("shrubB", x=14, y=-34, z=1, parts=shrubs[1])
-    a.bone("crown", z=2)
-    cols = ["#9a8a72", "#8a7c66", "#a8987e"]
-    n = 5
-    ln = [46, 34, 42, 22, 38]       # the fourth limb broke off short
-    angs = [8, 78, 150, 215, 282]
-    for i in range(n):
-        ang = angs[i]
-        p = a.part("branch%d" % i)
-        _branch(p, ln[i], cols[i % 3], rng, 6.5 + rng.uniform(-0.5, 1.0))
-        a.bone("branch%d" % i, "crown", rot=ang, z=2 + (i % 2), parts=p)
-    stump = a.part("stump")
-    stump.circle(0, 0, 9.5, stump.rad("#7a6a52", 0.35), stroke="#3a3024", sw=1.2)
-    stump.circle(0.5, -0.5, 6, None, stroke="#5a4c38", sw=0.9)
-    stump.circle(0.8, -0.8, 3, None, stroke="#5a4c38", sw=0.8)
-    stump.line(-7, 5, 4, -3, "#2e261c", 1.4)                                           # the split
-    a.bone("stump", "crown", z=5, parts=stump)
-    an = a.anim("move", 3.6, True)
-    # dead wood hardly moves; the dry shrubs shiver in the wind
-    for i in range(n):
-        k = i % 4
-        vals = [0, 1.5, 0, -1.5]
-        an.cycle("branch%d" % i, "rotation", vals[k:] + vals[:k])
-    an.cycle("crown", "rotation", [0, 1, 0, -1])
-    for nm, k in (("shrubA", 0), ("shrubB", 2)):
-        vals = [0, 6, 0, -6]
-        an.cycle(nm, "rotation", vals[k:] + vals[:k])
-        sc = [1, 1.05, 1, 0.97]
-        an.cycle(nm, "scaleX", sc[k:] + sc[:k])
-        an.cycle(nm, "scaleY", sc[k:] + sc[:k])
-    return a
-
-
 # --- battle signals -----------------------------------------------------------------------
 _GLYPHS = {
     "W": [[(0, 14), (2.2, 0), (5, 9), (7.8, 0), (10, 14)]],
@@ -400,7 +311,7 @@ def files():
         fn(f)
         out.append(f)
     # the map registers these as Particle/<name>0.png, Particle/<name>0.plist, Particle/<name>.ExportJson
-    for name, fn in (("yeshu", yeshu), ("kushu", kushu), ("zaozecao", zaozecao), ("xuebing", xuebing)):
+    for name, fn in (("yeshu", yeshu), ("zaozecao", zaozecao), ("xuebing", xuebing)):
         f = ArmFile(name + "0", folder="Particle", json_stem=name, tag=name)
         fn(f)
         out.append(f)

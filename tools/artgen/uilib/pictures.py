@@ -72,12 +72,12 @@ def _loading(d):
 
 
 # ---- tutorial pictures -----------------------------------------------------------------------
-@picture("Pic/Menu_Notouch_Kong.png", 960, 1600, "tutorial spotlight, drawn at its real size (scale 1) so "
-         "the hole's edge stays smooth: black with a soft round hole (clear to a radius of 75 points, fully "
-         "dark at 100) in the centre; twice the screen, so it covers it for a target anywhere on it")
+@picture("Pic/Menu_Notouch_Kong.png", 96, 160, "tutorial spotlight, drawn at scale 10: black with a soft "
+         "round hole in the centre (clear to a radius of 7.5 pixels, fully dark at 10: 75 and 100 points on "
+         "screen, round Public_Teach_Cir2); 960 x 1600 points, so it covers the screen wherever the target is")
 def _kong(d):
-    d.rect(0, 0, 960, 1600, fill=d.rad([(0, "#000", 0), (0.75, "#000", 0), (1, "#000", 1)],
-                                       cx=480, cy=800, r=100, units="user"))
+    d.rect(0, 0, 96, 160, fill=d.rad([(0, "#000", 0), (0.75, "#000", 0), (1, "#000", 1)],
+                                     cx=48, cy=80, r=10, units="user"))
 
 
 @picture("Pic/Menu_Notouch_BG.png", 64, 64, "tutorial backdrop, drawn at scale 13 and opacity 0: plain black")

@@ -436,14 +436,17 @@ def _tline(d):
                                            (1, GOLD[1], 0)], x2=1, y2=0))
 
 
-@frame(A, "Public_Teach_Role", 170, 210, "tutorial instructor (drill sergeant, faces right; mirrored when "
-       "the text is on the left)")
+@frame(A, "Public_Teach_Role", 250, 210, "tutorial instructor (drill sergeant) in the right 170 points, "
+       "facing left, the 80 on his left clear: placed at x 310 in the box (text on the left) or mirrored "
+       "at x 141 (text on the right), the text runs up to him and never under him")
 def _trole(d):
     from . import portraits
     # the box shows him from the waist up: fade the cut at the bottom into the box
     mid = d.uid("m")
     fade = d.lin([(0, "#fff"), (0.72, "#fff"), (1, "#000")])
-    d.raw_def('<mask id="%s"><rect width="170" height="210" fill="%s"/></mask>' % (mid, fade))
+    d.raw_def('<mask id="%s"><rect width="250" height="210" fill="%s"/></mask>' % (mid, fade))
     d.group(mask="url(#%s)" % mid)
+    d.group(transform="translate(250,0) scale(-1,1)")  # drawn facing right: turned to the text
     portraits.instructor(d)
+    d.end()
     d.end()
