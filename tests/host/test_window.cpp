@@ -136,7 +136,7 @@ protected:
     // long enough to be looked at.
     std::unique_ptr<Child> Game(std::vector<std::string> extra, bool layout = true) {
         std::vector<std::string> args = {"--assets", SQUADLINE_ASSETS, "--data-dir", m_dir.file("data"),
-                                         "--frames", "900"};
+                                         "--frames", "3600"};
         if (layout) args.insert(args.end(), {"--layout", "ui/kaishi.ExportJson"});
         args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<Child>(SQUADLINE_HOST, args,
@@ -160,6 +160,14 @@ protected:
         std::string ok = X({"sh", "-c", "xwd -silent " + (window.empty() ? std::string("-root") : "-id " + window) +
                                             " > " + dump + " && echo ok"});
         return ok.find("ok") != std::string::npos && ParseXwd(testsupport::ReadFile(dump), out);
+    }
+    // Shoots until `settled` holds of the picture (a loaded machine draws late), at most `seconds`.
+    template <class Pred>
+    bool ShootUntil(const std::string& window, Picture& out, Pred settled, double seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (Shoot(window, out))
+            if (settled(out) || std::chrono::steady_clock::now() > until) return true;
+        return false;
     }
 
     testsupport::TempDir m_dir;
@@ -221,13 +229,13 @@ TEST_F(WindowTest, AClickLandsOnWhatIsDrawnUnderItAndOneOnABarOnNothing) {
     ASSERT_FALSE(WindowId().empty()) << testsupport::ReadFile(m_dir.file("game.log"));
     const uint32_t kTitle = 0xcabb8c; // the announcement's title bar at (640, 51)
     Picture before, afterBar, afterButton;
-    ASSERT_TRUE(Shoot("", before));
+    ASSERT_TRUE(ShootUntil("", before, [&](const Picture& p) { return p.at(640, 51) == kTitle; }));
     ASSERT_EQ(before.at(640, 51), kTitle);
     X({"xdotool", "mousemove", "100", "59", "click", "1"}); // the bar, level with the button
     ASSERT_TRUE(Shoot("", afterBar));
     EXPECT_EQ(afterBar.at(640, 51), kTitle) << "a click on the bar closed the announcement";
     X({"xdotool", "mousemove", "900", "59", "click", "1"});
-    ASSERT_TRUE(Shoot("", afterButton));
+    ASSERT_TRUE(ShootUntil("", afterButton, [&](const Picture& p) { return p.at(640, 51) != kTitle; }));
     EXPECT_NE(afterButton.at(640, 51), kTitle) << "the close button did not get the click";
     EXPECT_TRUE(game->running()) << testsupport::ReadFile(m_dir.file("game.log"));
 }
