@@ -155,8 +155,9 @@ void CAutoCampaign::Update() {
         m_Bought.nHero += s.nHero;
         m_Bought.nPartner += s.nPartner;
         m_Bought.nSkill += s.nSkill;
-        const bool bought = s.nWeapon + s.nHero + s.nPartner > 0;
-        Start(m_Plan.Next(bought, GetSaveData()->TeachStep() > CGaUiTeach::kLastStep));
+        // With nothing left to buy, gold would not help: the level again.
+        const bool upgraded = s.nWeapon + s.nHero + s.nPartner > 0 || !CAutoSpend::CanUpgrade();
+        Start(m_Plan.Next(upgraded, GetSaveData()->TeachStep() > CGaUiTeach::kLastStep));
         break;
     }
     case eState::Done:

@@ -16,10 +16,10 @@ int CCampaignPlan::TryGoal() {
     return m_nGoal;
 }
 
-int CCampaignPlan::Next(bool bought, bool endlessOpen) {
+int CCampaignPlan::Next(bool upgraded, bool endlessOpen) {
     // Nothing won yet leaves nothing to replay.
     const int lastWon = m_nGoal - 1;
-    if (m_nAttempt == 0 || bought || lastWon < kFirstLevel || IsDone()) return TryGoal();
+    if (m_nAttempt == 0 || upgraded || lastWon < kFirstLevel || IsDone()) return TryGoal();
     m_bGrinding = true;
     ++m_nGrindRun;
     const double level = GetRate(lastWon), endless = GetRate(kEndless);

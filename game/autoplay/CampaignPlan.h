@@ -1,12 +1,13 @@
 #pragma once
 // Which battle the campaign plays next, as a player stuck on a level would
-// choose it. The campaign goes for the first level not yet won (its goal). After
-// a loss there, once the shopping is done: when something was bought, the goal
-// again; otherwise it plays for gold until the next upgrade is affordable,
-// replaying the level it last won or the endless mode, whichever paid more gold
-// per minute the last time it played each (the endless mode is tried once, the
-// first time it grinds, to know). Nothing here reads the game: the campaign
-// tells it what each battle paid and took, and what the shopping bought.
+// choose it. The campaign goes for the first level not yet won (its goal).
+// After a loss there, once the shopping is done: when it upgraded (or has
+// nothing left to buy), the goal again; otherwise it plays for gold until the
+// next upgrade is affordable, replaying the level it last won or the endless
+// mode, whichever paid more gold a minute the last time it played each (the
+// endless mode is tried once, the first time it grinds, to know). Nothing here
+// reads the game: the campaign tells it what each battle paid and took, and
+// what the shopping bought.
 
 #include <array>
 #include <cstddef>
@@ -20,8 +21,9 @@ public:
     // A battle on `level` (kEndless for the endless mode) ended.
     void Played(int level, bool won, int gold, int frames);
     // The next battle, after the shopping that followed the last one.
+    // `upgraded`: it bought something, or nothing is left to buy;
     // `endlessOpen`: the endless mode can be entered (the tutorial is over).
-    int Next(bool bought, bool endlessOpen);
+    int Next(bool upgraded, bool endlessOpen);
     // The next battle is the goal whatever the plan would choose (the tutorial's
     // own tap on the level map starts it); returns the goal.
     int TryGoal();
