@@ -9,8 +9,9 @@ in OUT/records/SETTING-S/; the endless mode from the one it ended with), seed by
 seed in turn over the campaigns that got there, which shows how hard a level is for
 a player of that kind who got there by playing, grinding and spending; --gear new
 starts every run from a new record instead. A campaign that spends nothing (the
-same levels in order on one record, three retries, no shopping) runs with --check,
-to show that the upgrades are what carries a player to the end. Writes to the
+same levels in order on one record, three retries, no shopping) runs on each
+campaign seed with --check, to show that the upgrades are what carries a player to
+the end. Writes to the
 output folder (default build/curve/):
 
     runs.jsonl      every run's line as the game printed it
@@ -746,10 +747,11 @@ def main(argv=None):
             records = os.path.join(a.out, "records")
             shutil.rmtree(records, ignore_errors=True)
             with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
-                frugal = pool.submit(run_frugal_campaign, a, a.campaign_seed) if a.check else None
+                # One beside the campaigns, on each of their seeds in turn.
+                seeds = [a.campaign_seed + i for i in range(a.campaigns)] if a.check else []
+                frugal = pool.submit(lambda: [line for s in seeds for line in run_frugal_campaign(a, s)])
                 campaign, records = run_campaigns(a, records if a.gear == "campaign" else None)
-                if frugal:
-                    campaign += frugal.result()
+                campaign += frugal.result()
             if a.gear == "campaign":
                 a.records = records
         if campaign is not None:

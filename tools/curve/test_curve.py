@@ -203,6 +203,8 @@ class CurveTest(unittest.TestCase):
         self.assertEqual([c["level"] for c in frugal if "attempt" in c], [1, 2, 3, 4, 5, 5, 5, 5])
         self.assertEqual((frugal[-1]["campaign"], frugal[-1]["reached"], frugal[-1]["levels_won"]), ("stuck", 5, 4))
         self.assertIn("| frugal-1 | stuck | 4 | 8 |", md)
+        # One on each campaign seed.
+        self.assertIn("| frugal-2 | stuck | 4 | 8 |", md)
         with open(os.path.join(self.dir, "out", "campaigns.md")) as f:
             battles = f.read()
         self.assertIn("## Campaign without spending (strong)", battles)
