@@ -229,8 +229,22 @@ class CurveTest(unittest.TestCase):
         with open(os.path.join(out, "curve.md")) as f:
             self.assertIn("level 7 strong: no results", f.read())
 
+    def parses_as(self, cases, text, key):
+        """Each (body, want) of `cases` written into `text`: the parsed block's `key`
+        equals want (a dict), or the error names it (a string)."""
+        for body, want in cases:
+            with self.subTest(body=body):
+                with open(self.design, "w") as f:
+                    f.write(text % body)
+                if isinstance(want, dict):
+                    self.assertEqual(levelgen.parse_design(self.design)[0][key], want)
+                else:
+                    with self.assertRaises(levelgen.DesignError) as e:
+                        levelgen.parse_design(self.design)
+                    self.assertIn(want, str(e.exception))
+
     def test_target_syntax(self):
-        cases = [
+        self.parses_as([
             ("target strong=0.8-1 stars=2.5-3", {"strong": (0.8, 1.0), "stars": (2.5, 3.0)}),
             ("target weak=0.5", {"weak": (0.5, 0.5)}),
             ("target strong=1.2-1.5", "must lie within 0-1"),
@@ -238,20 +252,10 @@ class CurveTest(unittest.TestCase):
             ("target luck=0-1", "unknown target 'luck'"),
             ("target weak=a-b", "is not a range"),
             ("target weak", "expected key=value"),
-        ]
-        for line, want in cases:
-            with self.subTest(line=line):
-                with open(self.design, "w") as f:
-                    f.write('level 1 "a"\n  row 2.0 grunt single\n  %s\nend\n' % line)
-                if isinstance(want, dict):
-                    self.assertEqual(levelgen.parse_design(self.design)[0]["target"], want)
-                else:
-                    with self.assertRaises(levelgen.DesignError) as e:
-                        levelgen.parse_design(self.design)
-                    self.assertIn(want, str(e.exception))
+        ], 'level 1 "a"\n  row 2.0 grunt single\n  %s\nend\n', "target")
 
     def test_campaign_syntax(self):
-        cases = [
+        self.parses_as([
             ("levels_won strong=32 frugal=0-31", {"levels_won": {"strong": (32.0, 32.0), "frugal": (0.0, 31.0)}}),
             ("bosses harder", {"bosses_harder": True}),
             ("grind weak=0-4\n  unspent strong=0-0.1", {"grind": {"weak": (0.0, 4.0)}, "unspent": {"strong": (0.0, 0.1)}}),
@@ -259,17 +263,7 @@ class CurveTest(unittest.TestCase):
             ("unspent strong=0-2", "must lie within 0-1"),
             ("battles weak=x", "is not a range"),
             ("luck weak=1", "unknown campaign goal"),
-        ]
-        for body, want in cases:
-            with self.subTest(body=body):
-                with open(self.design, "w") as f:
-                    f.write('campaign\n  %s\nend\n' % body)
-                if isinstance(want, dict):
-                    self.assertEqual(levelgen.parse_design(self.design)[0]["goals"], want)
-                else:
-                    with self.assertRaises(levelgen.DesignError) as e:
-                        levelgen.parse_design(self.design)
-                    self.assertIn(want, str(e.exception))
+        ], "campaign\n  %s\nend\n", "goals")
 
     def test_shipped_design_states_the_campaign_goals(self):
         design = curve.load_design(os.path.join(curve.ROOT, "tools", "levelgen", "levels.txt"))
