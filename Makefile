@@ -1,4 +1,4 @@
-# make run   build everything and play
+# make run   build the game and its assets, and play
 # make test  build everything and run the tests (SAN=1: with ASan + UBSan)
 JOBS  ?= $(shell nproc)
 ifeq ($(SAN),1)
@@ -27,8 +27,9 @@ $(BUILD)/build.ninja: | deps
 
 configure: deps $(BUILD)/build.ninja
 
+# The game alone: tests, benchmarks, the server and the JNI bridge build for their goals.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target squadline assets
 
 run: build
 	$(BUILD)/squadline --assets $(BUILD)/assets $(ARGS)

@@ -2,11 +2,14 @@
 # Installs the Debian packages a goal needs, when any is missing. As root it calls
 # apt-get; otherwise it prints the one command to run.
 #   tools/install-deps.sh [run|test|bench|curve]
-#     run    building and playing (the game, the asset build, the hosts)
-#     test   run + GoogleTest and clang with its sanitizer runtimes (fuzzing)
-#     bench  run + Google Benchmark, wrk and nginx (the ranking server's outside load
-#            test and its static baseline), and for the window side by side with a
-#            peer program: Xvfb, Mesa's software OpenGL, GNU time and the peer
+#     run    building and playing (the game, the asset build, the desktop host)
+#     test   run + the ranking server's libraries and Redis, a JDK (the JNI bridge),
+#            GoogleTest, clang with its sanitizer runtimes (fuzzing), Xvfb and the
+#            X tools the window tests use, rsvg-convert (review shots)
+#     bench  run + the server's libraries, Google Benchmark, wrk and nginx (the
+#            ranking server's outside load test and its static baseline), and for
+#            the window side by side with a peer program: Xvfb, Mesa's software
+#            OpenGL, GNU time and the peer
 #     curve  run + matplotlib (the difficulty curve's chart)
 set -eu
 GOAL=${1:-run}
@@ -15,12 +18,15 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
   librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei fonts-noto-cjk python3
-  libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev libseccomp-dev redis-server openjdk-17-jdk-headless
 )
+# Playing needs no server and no JDK: the ranking server and the JNI bridge build
+# for the tests and benchmarks.
+SERVER=(libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev libseccomp-dev redis-server)
 case "$GOAL" in
   run) ;;
-  test) PACKAGES+=(libgtest-dev libgmock-dev clang) ;;
-  bench) PACKAGES+=(libbenchmark-dev wrk nginx xvfb libgl1-mesa-dri time chromium-bsu) ;;
+  test) PACKAGES+=("${SERVER[@]}" openjdk-17-jdk-headless libgtest-dev libgmock-dev clang
+                   xvfb xdotool x11-apps librsvg2-bin) ;;
+  bench) PACKAGES+=("${SERVER[@]}" libbenchmark-dev wrk nginx xvfb libgl1-mesa-dri time chromium-bsu) ;;
   curve) PACKAGES+=(python3-matplotlib) ;;
   *) echo "install-deps: unknown goal '$GOAL' (run, test, bench or curve)" >&2; exit 2 ;;
 esac

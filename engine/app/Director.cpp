@@ -165,9 +165,21 @@ void Director::step() {
         deliverInput();
         m_scheduler.update(static_cast<float>(m_interval));
         applyPendingScene();
+        // Kept until the next step, for frames drawn between steps (screenshots).
+        m_hoverTarget = m_hoverOn ? m_touch.hoverTarget(m_hoverPoint) : nullptr;
         if (m_drawHook) m_drawHook(m_runningScene.get());
     }
     AutoreleasePool::instance().drain();
+}
+
+void Director::setHoverPoint(Vec2 designPoint) {
+    m_hoverOn = true;
+    m_hoverPoint = designPoint;
+}
+
+void Director::clearHover() {
+    m_hoverOn = false;
+    m_hoverTarget = nullptr;
 }
 
 // --- design area ------------------------------------------------------------------
@@ -222,6 +234,8 @@ void Director::reset() {
     m_scheduler.setTimeScale(1.0f);
     m_input.clear();
     m_drawHook = nullptr;
+    m_hoverOn = false;
+    m_hoverTarget = nullptr;
     m_frameStartHooks.clear();
     m_winSize = {480, 800};
     m_interval = 1.0 / 60.0;

@@ -74,7 +74,7 @@ public:
     // --- design area ------------------------------------------------------
     void setDesignResolutionSize(float width, float height);
     Size getWinSize() const override { return m_winSize; }
-    // The whole design area is visible (stretched to the window).
+    // The whole design area is visible (letterboxed in the window: eng::Letterbox).
     Size getVisibleSize() const { return m_winSize; }
     Vec2 getVisibleOrigin() const { return {}; }
 
@@ -88,6 +88,13 @@ public:
     void injectText(const std::string& utf8);
     void injectDeleteBackward();
     size_t pendingInputCount() const { return m_input.size(); }
+    // A pointer hovering over the picture (a desktop mouse with no button down): each
+    // drawn frame finds what a touch there would land on, for buttons to light up.
+    // Drawing only: nothing of the game sees it, so it is not part of a replay.
+    void setHoverPoint(Vec2 designPoint);
+    void clearHover();
+    // What the pointer hovers over this frame (compared, never dereferenced), or nullptr.
+    const Ref* getHoverTarget() const { return m_hoverTarget; }
 
     // --- services ---------------------------------------------------------
     Scheduler& getScheduler() override { return m_scheduler; }
@@ -135,6 +142,9 @@ private:
     double m_interval = 1.0 / 60.0;
     uint64_t m_frames = 0;
     bool m_animating = true;
+    bool m_hoverOn = false;
+    Vec2 m_hoverPoint;
+    const Ref* m_hoverTarget = nullptr;
     bool m_ended = false;
 };
 

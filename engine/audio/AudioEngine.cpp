@@ -24,7 +24,9 @@ bool AudioEngine::init(Mode mode) {
             m_backend->setEffectsVolume(m_effectsVolume);
             return true;
         }
-        LogWarning("no audio device (%s): running without sound", error.c_str());
+        // Every scene change opens the engine again: said once, not once a scene.
+        if (!m_toldNoDevice) LogWarning("no audio device (%s): running without sound", error.c_str());
+        m_toldNoDevice = true;
     }
     auto silent = std::make_unique<SilentAudioBackend>();
     m_silent = silent.get();

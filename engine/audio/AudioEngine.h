@@ -54,6 +54,7 @@ private:
 
     std::unique_ptr<AudioBackend> m_backend;
     Mode m_mode = Mode::Device;
+    bool m_toldNoDevice = false;
     SilentAudioBackend* m_silent = nullptr;
     std::string m_music;
     float m_musicVolume = 1, m_effectsVolume = 1;

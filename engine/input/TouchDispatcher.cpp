@@ -89,6 +89,14 @@ size_t TouchDispatcher::handlerCount() const {
     return n;
 }
 
+Ref* TouchDispatcher::hoverTarget(Vec2 location) const {
+    for (const auto& e : m_entries) {
+        if (e->watches || e->removed || !e->enabled) continue;
+        if (Ref* r = e->handler->hoverTarget(location)) return r;
+    }
+    return nullptr;
+}
+
 void TouchDispatcher::sortHandlers() {
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {

@@ -46,6 +46,8 @@ public:
     // Cancels every touch in progress (to their claimers).
     void cancelAll();
     bool isTouchActive(int id) const { return m_active.count(id) != 0; }
+    // The first targeted handler's hover target at `location`, in dispatch order.
+    Ref* hoverTarget(Vec2 location) const;
 
 private:
     struct Entry {

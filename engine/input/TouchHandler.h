@@ -18,6 +18,10 @@ public:
     virtual void onTouchEnded(const Touch&) {}
     virtual void onTouchCancelled(const Touch&) {}
     virtual Ref* getTouchOwner() { return nullptr; }
+    // What a touch beginning at `location` would land on, found without changing
+    // anything (a desktop pointer hovering); nullptr when this handler would not
+    // claim it.
+    virtual Ref* hoverTarget(Vec2 /*location*/) { return nullptr; }
 };
 
 } // namespace eng

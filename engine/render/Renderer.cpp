@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 
 #include <SDL_image.h>
 
@@ -44,12 +45,14 @@ void Renderer::beginFrame() {
     m_batchTexture = nullptr;
     m_scissors.clear();
     onFrameBegin();
-    float w = static_cast<float>(std::max(1, outputWidth()));
-    float h = static_cast<float>(std::max(1, outputHeight()));
-    m_sx = w / m_design.width;
-    m_sy = h / m_design.height;
-    m_outH = h;
-    m_output = {0, 0, static_cast<int>(w), static_cast<int>(h)};
+    const int w = std::max(1, outputWidth()), h = std::max(1, outputHeight());
+    m_view = Letterbox::fit(w, h, m_design);
+    m_sx = m_view.scaleX();
+    m_sy = m_view.scaleY();
+    m_ox = static_cast<float>(m_view.x);
+    m_oy = static_cast<float>(m_view.y + m_view.height);
+    m_output = {m_view.x, m_view.y, m_view.width, m_view.height};
+    m_full = {0, 0, w, h};
 }
 
 const SDL_Rect& Renderer::currentClip() const {
@@ -78,13 +81,11 @@ void Renderer::clear(Color4B color) {
 }
 
 Vec2 Renderer::designToPixel(Vec2 p) const {
-    return {p.x * m_sx, m_outH - p.y * m_sy};
+    return {m_ox + p.x * m_sx, m_oy - p.y * m_sy};
 }
 
 Vec2 Renderer::pixelToDesign(Vec2 px) const {
-    float w = static_cast<float>(std::max(1, outputWidth()));
-    float h = static_cast<float>(std::max(1, outputHeight()));
-    return {px.x * m_design.width / w, (h - px.y) * m_design.height / h};
+    return Letterbox::fit(outputWidth(), outputHeight(), m_design).toDesign(px);
 }
 
 SDL_Rect Renderer::designRectToPixels(const Rect& r) const {
@@ -124,7 +125,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
         y1 = std::max(y1, vertices[i].pos.y);
     }
     const SDL_Rect& clip = currentClip();
-    const float px0 = x0 * m_sx, px1 = x1 * m_sx, py0 = m_outH - y1 * m_sy, py1 = m_outH - y0 * m_sy;
+    const float px0 = m_ox + x0 * m_sx, px1 = m_ox + x1 * m_sx, py0 = m_oy - y1 * m_sy, py1 = m_oy - y0 * m_sy;
     if (clip.w <= 0 || clip.h <= 0 || px1 <= static_cast<float>(clip.x) ||
         px0 >= static_cast<float>(clip.x + clip.w) || py1 <= static_cast<float>(clip.y) ||
         py0 >= static_cast<float>(clip.y + clip.h)) {
@@ -136,7 +137,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex o;
-        o.position = {v.pos.x * m_sx, m_outH - v.pos.y * m_sy};
+        o.position = {m_ox + v.pos.x * m_sx, m_oy - v.pos.y * m_sy};
         o.color = {v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord = {v.uv.x, v.uv.y};
         m_vertices.push_back(o);
@@ -155,23 +156,49 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int ver
 namespace {
 constexpr float kSplitQuadPixels = 900;
 constexpr float kMaxQuadPixels = 512;
+// SDL's software rasteriser works a textured triangle out in 32-bit sums of its
+// pixel area times its texel coordinates: past about 2^28 they overflow, and it
+// draws the wrong texels or reads outside the texture (a 500-pixel triangle from
+// the bottom of a 4096-texel high-density atlas). Quads stay under this.
+constexpr float kTriangleBudget = 1.5e8f;
 } // namespace
 
 void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendMode blend) {
     static const uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
-    // SDL's software rasteriser loses texture coordinates on textured triangles much
-    // over 900 pixels (a full-screen picture in an enlarged window): such quads go
-    // down as a grid of pieces of at most kMaxQuadPixels.
-    float span = 0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 4; ++j)
-            span = std::max({span, std::fabs(quad[i].pos.x - quad[j].pos.x) * m_sx,
-                             std::fabs(quad[i].pos.y - quad[j].pos.y) * m_sy});
-    if (!texture || span <= kSplitQuadPixels) {
+    // Textured quads too large for the software rasteriser (a full-screen picture in
+    // an enlarged window, a big panel from a high-density atlas) go down as a grid
+    // of pieces: at most kMaxQuadPixels each past kSplitQuadPixels, and small
+    // enough for kTriangleBudget.
+    float span = 0, x0 = quad[0].pos.x, x1 = x0, y0 = quad[0].pos.y, y1 = y0, texel = 1;
+    const float tw = texture ? static_cast<float>(texture->getPixelsWide() * texture->texelScale()) : 0;
+    const float th = texture ? static_cast<float>(texture->getPixelsHigh() * texture->texelScale()) : 0;
+    for (int i = 0; i < 4; ++i) {
+        x0 = std::min(x0, quad[i].pos.x);
+        x1 = std::max(x1, quad[i].pos.x);
+        y0 = std::min(y0, quad[i].pos.y);
+        y1 = std::max(y1, quad[i].pos.y);
+        texel = std::max({texel, std::fabs(quad[i].uv.x) * tw, std::fabs(quad[i].uv.y) * th});
+    }
+    span = std::max((x1 - x0) * m_sx, (y1 - y0) * m_sy);
+    const float area = (x1 - x0) * m_sx * (y1 - y0) * m_sy / 2; // each triangle's, at most
+    int n = span > kSplitQuadPixels ? static_cast<int>(std::ceil(span / kMaxQuadPixels)) : 1;
+    // A quad a backend can blit (upright on screen and in the texture, on whole
+    // texels) needs no budget; its pieces are cut on whole texels below, so each is
+    // blitted too (pieces drawn two ways would meet a pixel apart).
+    auto whole = [](float f) { return std::fabs(f - std::round(f)) < 0.01f; };
+    const bool blittable = quad[0].pos.y == quad[1].pos.y && quad[3].pos.y == quad[2].pos.y &&
+                           quad[1].pos.x == quad[2].pos.x && quad[0].pos.x == quad[3].pos.x &&
+                           quad[0].uv.y == quad[1].uv.y && quad[3].uv.y == quad[2].uv.y &&
+                           quad[1].uv.x == quad[2].uv.x && quad[0].uv.x == quad[3].uv.x &&
+                           whole(quad[0].uv.x * tw) && whole(quad[2].uv.x * tw) && whole(quad[0].uv.y * th) &&
+                           whole(quad[2].uv.y * th);
+    while (!blittable && area / (n * n) * texel > kTriangleBudget && n < 16)
+        ++n;
+    if (!texture || n <= 1) {
         drawTriangles(texture, quad, 4, kIdx, 6, blend);
         return;
     }
-    const int n = std::min(16, static_cast<int>(std::ceil(span / kMaxQuadPixels)));
+    n = std::min(16, n);
     // Bilinear in the quad's corners 0 (u0 v0), 1 (u1), 2 (u1 v1), 3 (v1).
     auto at = [&](float u, float v) {
         auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
@@ -190,10 +217,18 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex quad[4], BlendMode blen
                      blend4(a.color.a, b.color.a, c.color.a, d.color.a)};
         return out;
     };
+    // Where the cuts fall, as fractions of the quad: on whole texels for a blittable one.
+    const float texelsU = std::round(std::fabs(quad[1].uv.x - quad[0].uv.x) * tw);
+    const float texelsV = std::round(std::fabs(quad[3].uv.y - quad[0].uv.y) * th);
+    auto cut = [&](int k, float texels) {
+        const float f = static_cast<float>(k) / n;
+        return blittable && texels > 0 ? std::round(f * texels) / texels : f;
+    };
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
-            const float u0 = static_cast<float>(i) / n, u1 = static_cast<float>(i + 1) / n;
-            const float v0 = static_cast<float>(j) / n, v1 = static_cast<float>(j + 1) / n;
+            const float u0 = cut(i, texelsU), u1 = cut(i + 1, texelsU);
+            const float v0 = cut(j, texelsV), v1 = cut(j + 1, texelsV);
+            if (u1 <= u0 || v1 <= v0) continue;
             const Vertex piece[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
             drawTriangles(texture, piece, 4, kIdx, 6, blend);
         }
@@ -259,7 +294,8 @@ void Renderer::flush() {
         m_vertices.clear();
         return;
     }
-    const SDL_Rect* clip = sameRect(m_batchClip, m_output) ? nullptr : &m_batchClip;
+    // A letterboxed output clips every batch to the design area.
+    const SDL_Rect* clip = sameRect(m_batchClip, m_full) ? nullptr : &m_batchClip;
     if (!clip || (clip->w > 0 && clip->h > 0)) {
         submit(m_batchTexture, m_batchBlend, m_vertices.data(), static_cast<int>(m_vertices.size()),
                m_indices.data(), static_cast<int>(m_indices.size()), clip);

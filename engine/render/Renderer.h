@@ -1,11 +1,12 @@
 #pragma once
 // What the scene graph draws with. Nodes hand over triangles in design points
 // (480 x 800, origin bottom-left, y up); the renderer maps them onto its output
-// (stretched to fill it, aspect not kept) and merges consecutive draws that share
+// through a letterbox (one scale, centred, bars left black) and merges consecutive draws that share
 // texture, blend mode and scissor into one batch. Backends only submit batches.
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/Letterbox.h"
 
 #include <SDL.h>
 
@@ -73,7 +74,9 @@ public:
 
     Size designSize() const { return m_design; }
     void setDesignSize(Size s) { m_design = s; }
-    // Design point -> output pixel (y flipped, stretched).
+    // Where the design area lies in the output this frame (set by beginFrame).
+    const Letterbox& viewport() const { return m_view; }
+    // Design point -> output pixel (y flipped, letterboxed).
     Vec2 designToPixel(Vec2 p) const;
     // Output pixel -> design point (input mapping).
     Vec2 pixelToDesign(Vec2 px) const;
@@ -119,9 +122,11 @@ private:
     std::vector<SDL_Rect> m_scissors;
     RenderStats m_stats, m_lastStats;
     uint64_t m_frames = 0;
+    Letterbox m_view;
     float m_sx = 1, m_sy = 1; // pixels per design point, fixed for the frame
-    float m_outH = 800;
-    SDL_Rect m_output{0, 0, 480, 800};
+    float m_ox = 0, m_oy = 800; // the output pixel of design (0, 0)
+    SDL_Rect m_output{0, 0, 480, 800}; // the design area: nothing is drawn on the bars
+    SDL_Rect m_full{0, 0, 480, 800};   // the whole output
     std::string m_capturePath;
     int m_captureResult = 0;
 };

@@ -390,8 +390,9 @@ void SdlRenderer::submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* 
         drawGeometry(t, vertices, vertexCount, indices, indexCount);
         return;
     }
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
+    // In the uploaded pixels, which a high-density texture has twice as many of.
+    const float tw = static_cast<float>(texture->getPixelsWide() * texture->texelScale());
+    const float th = static_cast<float>(texture->getPixelsHigh() * texture->texelScale());
     int runStart = 0; // first index not yet drawn
     for (int i = 0; i + 6 <= indexCount; i += 6) {
         SDL_Rect src;
@@ -450,6 +451,20 @@ const SDL_Vertex* plainQuad(const SDL_Vertex* v, int vertexCount, const int* idx
     if (p0.position.x == p1.position.x || p0.position.y == p3.position.y) return nullptr;
     return v + q;
 }
+
+// The quad's rectangle with each edge rounded to the nearest pixel boundary. SDL's
+// software renderer truncates a float rectangle's corner and size apart, so two
+// quads meeting between pixels left a column or row of neither (a dark seam in
+// panels and grounds at fractional scales); an edge two quads share rounds alike
+// for both. False when nothing is left (thinner than half a pixel).
+bool SnapToPixels(float x0, float x1, float y0, float y1, SDL_FRect& dst) {
+    auto edge = [](float f) { return std::floor(f + 0.5f); };
+    const float l = edge(std::min(x0, x1)), r = edge(std::max(x0, x1));
+    const float t = edge(std::min(y0, y1)), b = edge(std::max(y0, y1));
+    if (r <= l || b <= t) return false;
+    dst = {l, t, r - l, b - t};
+    return true;
+}
 } // namespace
 
 bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx, float tw, float th,
@@ -474,7 +489,7 @@ bool SdlRenderer::copyable(const SDL_Vertex* v, int vertexCount, const int* idx,
            static_cast<int>(std::lround(std::fabs(u1 - u0))),
            static_cast<int>(std::lround(std::fabs(v1 - v0)))};
     if (src.w <= 0 || src.h <= 0) return false;
-    dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (!SnapToPixels(x0, x1, y0, y1, dst)) return false;
     r = p0.color.r;
     g = p0.color.g;
     b = p0.color.b;
@@ -488,7 +503,7 @@ bool SdlRenderer::fillable(const SDL_Vertex* v, int vertexCount, const int* idx,
     if (!quad) return false;
     const float x0 = quad[0].position.x, x1 = quad[1].position.x, y0 = quad[0].position.y,
                 y1 = quad[3].position.y;
-    dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (!SnapToPixels(x0, x1, y0, y1, dst)) return false;
     c = quad[0].color;
     return true;
 }

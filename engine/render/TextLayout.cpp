@@ -19,12 +19,19 @@ bool isCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
-// Closing marks stay with the character before them: a line never starts with one.
-constexpr char32_t kClosingMarks[] = {'!',    ')',    ',',    '.',    ':',    ';',    '?',    ']',    '}',
-                                      '~',    0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0xFF01,
-                                      0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF5E};
-bool isClosingMark(char32_t c) {
-    return std::find(std::begin(kClosingMarks), std::end(kClosingMarks), c) != std::end(kClosingMarks);
+// Chinese line breaking: these never begin a line (closing marks, pauses, stops)...
+bool noLineStart(char32_t c) {
+    static constexpr char32_t kMarks[] = {
+        U'，', U'。', U'、', U'；', U'：', U'？', U'！', U'）', U'」', U'』', U'】', U'》', U'〉', U'〕',
+        U'］', U'｝', U'”', U'’', U'…', U'‥', U'·', U'・', U'～', U'％', U'｡', U'､', U',', U'.', U';',
+        U':', U'?', U'!', U')', U']', U'}', U'%', U'~'};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
+}
+// ...and these never end one (opening brackets and quotes).
+bool noLineEnd(char32_t c) {
+    static constexpr char32_t kMarks[] = {U'（', U'「', U'『', U'【', U'《', U'〈', U'〔', U'［',
+                                          U'｛', U'“', U'‘', U'(', U'[', U'{'};
+    return std::find(std::begin(kMarks), std::end(kMarks), c) != std::end(kMarks);
 }
 constexpr int kMaxTextBytes = 64 * 1024;
 constexpr int kMaxSurfaceSide = 4096;
@@ -65,9 +72,13 @@ void TextLayout::wrap(const std::string& paragraph, int maxWidth) {
         // last place a break is allowed when the paragraph goes on.
         size_t end = start + fitCount(cps, start, maxWidth);
         if (end < cps.size()) {
+            // A break after a space or beside a CJK character, unless it would start
+            // the next line with a closing mark or end this one with an opening mark
+            // (so a stop that does not fit takes the character before it along).
             size_t lastBreak = start;
             for (size_t k = start + 1; k <= end; ++k)
-                if ((cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) && !isClosingMark(cps[k]))
+                if ((cps[k - 1] == ' ' || isCjk(cps[k - 1]) || isCjk(cps[k])) && !noLineStart(cps[k]) &&
+                    !noLineEnd(cps[k - 1]))
                     lastBreak = k;
             if (lastBreak > start) end = lastBreak;
         }

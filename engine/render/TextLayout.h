@@ -1,6 +1,8 @@
 #pragma once
 // Lays out and renders UTF-8 text: lines broken at '\n' and, inside a wrapping
-// width, after spaces or between CJK characters; aligned inside an optional box.
+// width, after spaces or between CJK characters, never before a closing mark
+// ("，", "。", "）" ...) nor after an opening one ("（", "「" ...); aligned inside an
+// optional box.
 // Measuring needs only the font, never a renderer or a window.
 
 #include "engine/base/Geometry.h"

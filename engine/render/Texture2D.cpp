@@ -8,11 +8,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
 namespace eng {
 
 namespace {
 bool s_keepPixels = true;
 bool s_decodePixels = true;
+int s_density = 1;
+
+// "Pic/Map1.jpg" -> "Pic/Map1@2x.jpg".
+std::string HdPath(const std::string& path) {
+    const size_t dot = path.rfind('.'), slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "@2x";
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
 
 SDL_Surface* toRgba(SDL_Surface* s) {
     if (!s) return nullptr;
@@ -52,6 +62,28 @@ bool Texture2D::initWithFile(const std::string& fullPath) {
         ++m_version;
         return true;
     }
+    // On a high-density screen the 2x pixels, when they are there and exactly twice
+    // the size; the sizes stay the 1x picture's, so nothing measured changes.
+    std::string hd;
+    int hw = 0, hh = 0;
+    std::error_code ec;
+    if (s_density >= 2 && std::filesystem::exists(HdPath(fullPath), ec) && FileUtils::readPath(HdPath(fullPath), hd) &&
+        ReadImageSize(reinterpret_cast<const uint8_t*>(hd.data()), hd.size(), hw, hh)) {
+        if (hw == 2 * w && hh == 2 * h && hw <= kMaxImageSide && hh <= kMaxImageSide) {
+            SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(hd.data(), static_cast<int>(hd.size())), 1);
+            if (s && initWithSurface(s)) {
+                m_width = w;
+                m_height = h;
+                m_texelScale = 2;
+                m_path = fullPath;
+                return true;
+            }
+            LogError("cannot load image '%s': %s; using the 1x one", HdPath(fullPath).c_str(), IMG_GetError());
+        } else {
+            LogError("'%s' is %d x %d, not twice '%s' (%d x %d); using the 1x one", HdPath(fullPath).c_str(), hw,
+                     hh, fullPath.c_str(), w, h);
+        }
+    }
     SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!s) {
         LogError("cannot load image '%s': %s", fullPath.c_str(), IMG_GetError());
@@ -76,8 +108,17 @@ bool Texture2D::replaceSurface(SDL_Surface* surface) {
     m_surface = s;
     m_width = s->w;
     m_height = s->h;
+    m_texelScale = 1;
     ++m_version;
     return true;
+}
+
+void Texture2D::setDensity(float pixelsPerPoint) {
+    s_density = pixelsPerPoint >= 1.5f ? 2 : 1;
+}
+
+int Texture2D::density() {
+    return s_density;
 }
 
 
@@ -100,8 +141,9 @@ void Texture2D::releasePixels() {
 
 Color4B Texture2D::pixelAt(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
-    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
-    const uint8_t* p = row + x * 4;
+    const auto* row =
+        static_cast<const uint8_t*>(m_surface->pixels) + static_cast<size_t>(y) * m_texelScale * m_surface->pitch;
+    const uint8_t* p = row + static_cast<size_t>(x) * m_texelScale * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 

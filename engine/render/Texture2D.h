@@ -26,8 +26,13 @@ public:
     // Replaces the pixels and bumps the version (re-rendered text).
     bool replaceSurface(SDL_Surface* surface);
 
+    // Sizes in pixels of the 1x picture (points): what layouts, frames and the game
+    // measure, whichever pixels were loaded.
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
+    // Pixels of the loaded surface per 1x pixel: 2 when the high-density version
+    // (NAME@2x.png beside NAME.png, exactly twice its size) was loaded in its place.
+    int texelScale() const { return m_texelScale; }
     Size getContentSize() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
     // Name it was loaded under ("" for generated textures).
     const std::string& getPath() const { return m_path; }
@@ -44,6 +49,10 @@ public:
     // Whether files are decoded at all (default yes). A process that never draws
     // (a run replayed on a server) reads only each picture's size from its header.
     static void setDecodePixels(bool decode);
+    // Pixels per point the pictures are drawn at (set once, before any loads): from
+    // 2 on, files load their @2x version where there is one.
+    static void setDensity(float pixelsPerPoint);
+    static int density();
     uint32_t version() const { return m_version; }
 
     // Pixel read for tests and hit checks; transparent black outside, or once the
@@ -53,6 +62,7 @@ public:
 private:
     SDL_Surface* m_surface = nullptr;
     int m_width = 0, m_height = 0;
+    int m_texelScale = 1;
     uint32_t m_version = 0;
     std::string m_path;
 };

@@ -91,8 +91,7 @@ float Label::titleOutlineFor(Color3B c) {
 }
 
 float Label::densityFor(const Renderer& renderer, const Affine& world) {
-    const Size design = renderer.designSize();
-    const float perPoint = design.width > 0 ? renderer.outputWidth() / design.width : 1.0f;
+    const float perPoint = renderer.viewport().scaleX();
     const Vec2 axis = world.applyVector({1, 0});
     const float d = perPoint * std::sqrt(axis.x * axis.x + axis.y * axis.y);
     // Quarter steps keep a scaling animation from re-rendering every frame.

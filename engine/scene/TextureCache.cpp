@@ -107,7 +107,8 @@ size_t TextureCache::pixelBytes() const {
     size_t total = 0;
     for (const auto& [key, tex] : m_textures)
         if (tex && seen.insert(tex.get()).second)
-            total += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4;
+            total += static_cast<size_t>(tex->getPixelsWide()) * tex->getPixelsHigh() * 4 * tex->texelScale() *
+                     tex->texelScale();
     return total;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/app/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/ui/ImageSource.h"
@@ -160,8 +161,14 @@ void Button::draw(Renderer& renderer, const Affine& world) {
         else
             color = tint(color, kPressedShade);
     }
-    if (look)
-        NineSlice::draw(renderer, world, *look, m_scale9 ? m_insets : CapInsets{}, getContentSize(), color);
+    if (!look) return;
+    const CapInsets insets = m_scale9 ? m_insets : CapInsets{};
+    NineSlice::draw(renderer, world, *look, insets, getContentSize(), color);
+    // Under a hovering pointer: the same look again, added on faintly, so the button
+    // a click would press lights up.
+    if (!showsDisabledLook() && !isHighlighted() && Director::getInstance()->getHoverTarget() == this)
+        NineSlice::draw(renderer, world, *look, insets, getContentSize(),
+                        {kHoverLight, kHoverLight, kHoverLight, color.a}, nullptr, BlendMode::Additive);
 }
 
 } // namespace eng::ui

@@ -54,6 +54,7 @@ public:
 
     // Looks derived from the normal picture when the layout gives none, and the title's tint.
     static constexpr uint8_t kPressedShade = 192; // a quarter darker
+    static constexpr uint8_t kHoverLight = 72;    // added on under a hovering pointer
     static constexpr uint8_t kDisabledShade = 128;
     static constexpr float kDefaultPressedScale = 0.94f;
     // The title's colour in the current state.

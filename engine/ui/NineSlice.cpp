@@ -154,18 +154,18 @@ std::unordered_map<SliceKey, std::vector<SliceQuad>, SliceKeyHash> s_sliceCache;
 } // namespace
 
 void NineSlice::draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
-                     const CapInsets& insets, Size size, Color4B color, const Rect* crop) {
+                     const CapInsets& insets, Size size, Color4B color, const Rect* crop, BlendMode blend) {
     const SliceKey key = keyOf(frame, insets, size, crop);
     auto it = s_sliceCache.find(key);
     if (it == s_sliceCache.end()) {
         if (s_sliceCache.size() >= kSliceCacheMax) s_sliceCache.clear();
         it = s_sliceCache.emplace(key, build(frame, insets, size, crop)).first;
     }
-    drawQuads(renderer, world, frame, it->second, {}, color);
+    drawQuads(renderer, world, frame, it->second, {}, color, blend);
 }
 
 void NineSlice::drawQuads(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
-                          const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color) {
+                          const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color, BlendMode blend) {
     if (color.a == 0) return;
     for (const SliceQuad& q : quads) {
         float x0 = q.dest.getMinX() + offset.x, x1 = q.dest.getMaxX() + offset.x;
@@ -178,7 +178,7 @@ void NineSlice::drawQuads(Renderer& renderer, const Affine& world, const SpriteF
             {world.apply({x1, y1}), color, frame.texCoord(u1, v0)},
             {world.apply({x0, y1}), color, frame.texCoord(u0, v0)},
         };
-        renderer.drawQuad(frame.getTexture(), quad, BlendMode::Alpha);
+        renderer.drawQuad(frame.getTexture(), quad, blend);
     }
 }
 

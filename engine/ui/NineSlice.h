@@ -39,10 +39,12 @@ public:
     // Draws the quads of build() through `world` (the node's world transform). The
     // quads are kept between frames until the frame, insets, size or crop change.
     static void draw(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
-                     const CapInsets& insets, Size size, Color4B color, const Rect* crop = nullptr);
+                     const CapInsets& insets, Size size, Color4B color, const Rect* crop = nullptr,
+                     BlendMode blend = BlendMode::Alpha);
     // Draws already built quads, moved by `offset` in the destination space.
     static void drawQuads(Renderer& renderer, const Affine& world, const SpriteFrame& frame,
-                          const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color);
+                          const std::vector<SliceQuad>& quads, Vec2 offset, Color4B color,
+                          BlendMode blend = BlendMode::Alpha);
 };
 
 } // namespace eng::ui

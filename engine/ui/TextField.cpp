@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Utf8.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 
 #include <algorithm>
@@ -130,6 +131,18 @@ void TextField::didAttachWithIME() {
 
 void TextField::didDetachWithIME() {
     fire(TextFieldEventType::DetachWithIME);
+}
+
+void TextField::draw(Renderer& renderer, const Affine& world) {
+    Widget::draw(renderer, world);
+    if (!isAttachedWithIME() || (renderer.frameCount() / kCaretFrames) % 2 != 0) return;
+    const float line = m_label->getFontSize() * 1.2f;
+    const float x = m_text.empty() ? 0.0f : m_label->getContentSize().width + 1.0f;
+    const float y0 = line * 0.1f, y1 = line * 0.9f, w = std::max(1.5f, m_label->getFontSize() / 14);
+    const Vec2 bar[4] = {world.apply({x, y0}), world.apply({x + w, y0}), world.apply({x + w, y1}),
+                         world.apply({x, y1})};
+    const Color3B c = m_text.empty() ? m_placeholderColor : getColor();
+    renderer.drawSolidPolygon(bar, 4, {c.r, c.g, c.b, getDisplayedOpacity()});
 }
 
 void TextField::onReleased() {

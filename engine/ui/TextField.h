@@ -62,6 +62,11 @@ public:
 
     void setColor(Color3B color) override;
 
+    // While the input method is open, a caret in the text's colour blinks after the
+    // text (on for kCaretFrames drawn frames, off as long).
+    static constexpr int kCaretFrames = 30;
+    void draw(Renderer& renderer, const Affine& world) override;
+
 protected:
     void onReleased() override;
 

@@ -76,6 +76,16 @@ bool TouchGroup::onTouchBegan(const Touch& touch) {
     return true;
 }
 
+Ref* TouchGroup::hoverTarget(Vec2 p) {
+    if (!isVisibleInRunningScene() || m_touched) return nullptr;
+    std::vector<Node*> order;
+    childrenInDrawOrder(order);
+    for (size_t i = order.size(); i-- > 0;)
+        if (auto* w = dynamic_cast<Widget*>(order[i]))
+            if (Widget* hit = w->findTouchTarget(p, true)) return hit;
+    return nullptr;
+}
+
 void TouchGroup::onExit() {
     onTouchUnregistered();
     Layer::onExit();

@@ -36,6 +36,7 @@ public:
     void onExit() override;
 
     bool onTouchBegan(const Touch& touch) override;
+    Ref* hoverTarget(Vec2 location) override;
     void onTouchMoved(const Touch& touch) override;
     void onTouchEnded(const Touch& touch) override;
     void onTouchCancelled(const Touch& touch) override;

@@ -3,24 +3,32 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/ActionManagerEx.h"
 
+#include <vector>
+
 namespace eng::ui {
 
 namespace {
 
 // Finds the topmost widget under the point among a node's children; plain nodes
-// between widgets are looked through.
-Widget* findInChildren(Node* node, Vec2 p, bool aboveOnly, bool belowOnly) {
-    node->sortAllChildren();
-    // Copy: a touch target never changes the tree here, but keep walks uniform.
-    const auto& children = node->getChildren();
-    for (size_t i = children.size(); i-- > 0;) {
-        Node* child = children[i].get();
+// between widgets are looked through. A probe (hovering) leaves the children's
+// order alone: it runs outside the game's input, so it must change nothing.
+Widget* findInChildren(Node* node, Vec2 p, bool aboveOnly, bool belowOnly, bool probe) {
+    std::vector<Node*> order;
+    if (probe) {
+        node->childrenInDrawOrder(order);
+    } else {
+        node->sortAllChildren();
+        for (const auto& c : node->getChildren())
+            order.push_back(c.get());
+    }
+    for (size_t i = order.size(); i-- > 0;) {
+        Node* child = order[i];
         if (aboveOnly && child->getZOrder() < 0) continue;
         if (belowOnly && child->getZOrder() >= 0) continue;
         if (!child->isVisible()) continue;
         if (auto* w = dynamic_cast<Widget*>(child)) {
-            if (Widget* hit = w->findTouchTarget(p)) return hit;
-        } else if (Widget* hit = findInChildren(child, p, false, false)) {
+            if (Widget* hit = w->findTouchTarget(p, probe)) return hit;
+        } else if (Widget* hit = findInChildren(child, p, false, false, probe)) {
             return hit;
         }
     }
@@ -93,13 +101,13 @@ bool Widget::canReceiveTouches() const {
     return true;
 }
 
-Widget* Widget::findTouchTarget(Vec2 p) {
+Widget* Widget::findTouchTarget(Vec2 p, bool probe) {
     if (!isVisible() || !m_enabled) return nullptr;
     // Outside a clipping widget nothing of it is touchable.
     if (m_clipping && !hitTest(p)) return nullptr;
-    if (Widget* hit = findInChildren(this, p, true, false)) return hit;
+    if (Widget* hit = findInChildren(this, p, true, false, probe)) return hit;
     if (m_touchEnabled && hitTest(p)) return this;
-    return findInChildren(this, p, false, true);
+    return findInChildren(this, p, false, true, probe);
 }
 
 bool Widget::onTouchBegan(Vec2 worldPoint) {

@@ -55,8 +55,9 @@ public:
     // Visible, enabled and touch-enabled, with every ancestor visible and every
     // widget ancestor enabled.
     bool canReceiveTouches() const;
-    // The topmost widget of this subtree that takes a touch at the point, or nullptr.
-    Widget* findTouchTarget(Vec2 worldPoint);
+    // The topmost widget of this subtree that takes a touch at the point, or nullptr;
+    // a probe finds it without sorting any children.
+    Widget* findTouchTarget(Vec2 worldPoint, bool probe = false);
 
     // Distance a finger must travel along a scroll axis before a drag scrolls.
     static constexpr float kDragThreshold = 8.0f;

@@ -15,6 +15,7 @@
 #include "shell/GameScene.h"
 #include "shell/MenuScene.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -27,7 +28,10 @@ CAutoCampaign::CAutoCampaign(const sAutoSettings& settings, uint64_t seed, CAuto
                              LineSink lines, bool startsInMenus)
     : m_nSeed(seed), m_Sink(sink), m_pPlayer(std::make_unique<CAutoPlayer>(settings, seed, std::move(sink))),
       m_Lines(std::move(lines)) {
-    if (startsInMenus) m_eState = eState::Menus;
+    if (startsInMenus)
+        m_eState = eState::Menus;
+    else
+        m_Plan.TryGoal(); // already in battle on the first level
 }
 
 void CAutoCampaign::Tap(eng::Vec2 p) {
@@ -123,9 +127,11 @@ void CAutoCampaign::Update() {
             }
             m_nSpent = m_nMenuSpent;
             m_nSpentTotal += m_nSpent;
-            if (g_nMapChoose != m_nLevel)
-                eng::LogError("campaign: the tutorial started level %d for level %d", g_nMapChoose, m_nLevel);
+            const int goal = m_Plan.TryGoal();
+            if (g_nMapChoose != goal)
+                eng::LogError("campaign: the tutorial started level %d for level %d", g_nMapChoose, goal);
             m_nLevel = g_nMapChoose;
+            m_nMoney = GetSaveData()->nMoney;
             m_eState = eState::Battle;
             break;
         }
@@ -149,9 +155,9 @@ void CAutoCampaign::Update() {
         m_Bought.nHero += s.nHero;
         m_Bought.nPartner += s.nPartner;
         m_Bought.nSkill += s.nSkill;
-        // The level map's way into a battle.
-        GetMenuTitle()->InGame(m_nLevel);
-        m_eState = eState::Battle;
+        // With nothing left to buy, gold would not help: the level again.
+        const bool upgraded = s.nWeapon + s.nHero + s.nPartner > 0 || !CAutoSpend::CanUpgrade();
+        Start(m_Plan.Next(upgraded, GetSaveData()->TeachStep() > CGaUiTeach::kLastStep));
         break;
     }
     case eState::Done:
@@ -159,27 +165,44 @@ void CAutoCampaign::Update() {
     }
 }
 
+void CAutoCampaign::Start(int level) {
+    m_nLevel = level;
+    m_nMoney = GetSaveData()->nMoney;
+    if (m_Plan.IsGrinding()) {
+        ++m_nGrinds;
+        m_nLongestGrind = std::max(m_nLongestGrind, m_Plan.GetGrindRun());
+    }
+    // The level map's way into a battle (the hangar's for the endless mode).
+    GetMenuTitle()->InGame(level);
+    m_eState = eState::Battle;
+}
+
 void CAutoCampaign::BattleOver() {
     const sAutoResult& r = m_pPlayer->GetResult();
     ++m_nBattles;
     m_nFrames += r.nFrames;
-    char extra[64];
-    std::snprintf(extra, sizeof extra, ",\"attempt\":%d,\"spent\":%d", m_nAttempt, m_nSpent);
+    // A battle for gold counts its place in the run of them; "grind" names the
+    // level it is played for (0: a battle for the level itself).
+    const bool grind = m_Plan.IsGrinding();
+    char extra[128];
+    std::snprintf(extra, sizeof extra, ",\"attempt\":%d,\"spent\":%d,\"money\":%d,\"grind\":%d",
+                  grind ? m_Plan.GetGrindRun() : m_Plan.GetAttempt(), m_nSpent, m_nMoney,
+                  grind ? m_Plan.GetGoal() : 0);
     if (m_Lines)
         m_Lines("{" + CAutoPlayer::ResultFields(r, m_nLevel, m_pPlayer->GetSettings().szName, m_nSeed) + extra +
                 "}");
     m_nSpent = 0;
-    if (r.bWon) {
+    m_Plan.Played(m_nLevel, r.bWon, r.nGold, r.nFrames);
+    if (r.bWon && !grind) {
         ++m_nWon;
         m_nStars += r.nStars;
-        if (m_nLevel >= kLastLevel) {
-            Summary("won");
-            return;
-        }
-        ++m_nLevel;
-        m_nAttempt = 1;
-    } else if (++m_nAttempt > 1 + kRetries) {
-        Summary("stuck");
+    }
+    if (m_Plan.IsDone()) {
+        Summary("won");
+        return;
+    }
+    if (m_nBattles >= kMaxBattles) {
+        Summary("bounded");
         return;
     }
     m_nWait = 0;
@@ -200,10 +223,11 @@ void CAutoCampaign::Summary(const char* end) {
     char buf[640];
     std::snprintf(buf, sizeof buf,
                   "{\"campaign\":\"%s\",\"setting\":\"%s\",\"seed\":%" PRIu64
-                  ",\"reached\":%d,\"levels_won\":%d,\"battles\":%d,\"stars\":%d,\"frames\":%" PRId64
-                  ",\"spent\":%d,\"gold\":%d,\"weapon_level\":%d,\"hero_level\":%d,"
+                  ",\"reached\":%d,\"levels_won\":%d,\"battles\":%d,\"battle_bound\":%d,\"grind_battles\":%d,"
+                  "\"longest_grind\":%d,\"stars\":%d,\"frames\":%" PRId64 ",\"spent\":%d,\"gold\":%d,\"weapon_level\":%d,\"hero_level\":%d,"
                   "\"partner_levels\":[%d,%d,%d,%d,%d],\"skills\":%d,\"rank\":%d,\"teach_step\":%d}",
-                  end, m_pPlayer->GetSettings().szName, m_nSeed, m_nLevel, m_nWon, m_nBattles, m_nStars, m_nFrames,
+                  end, m_pPlayer->GetSettings().szName, m_nSeed, std::min(m_Plan.GetGoal(), kLastLevel), m_nWon,
+                  m_nBattles, kMaxBattles, m_nGrinds, m_nLongestGrind, m_nStars, m_nFrames,
                   m_nSpentTotal, save->nMoney, save->GunLevel(save->GunChoose()), save->RoleLevel(save->RoleChoose()),
                   npc[0], npc[1], npc[2], npc[3], npc[4], m_Bought.nSkill, save->RankIndex(), save->TeachStep());
     if (m_Lines) m_Lines(buf);

@@ -1,10 +1,13 @@
 #pragma once
 // The built-in player's campaign: levels 1 to 32 in order on one record. After
 // each battle it leaves through the results panel's way back to the menus,
-// spends the gold (CAutoSpend) and starts the next level, or the same one again
-// after a loss, at most kRetries more times. A line of JSON per battle and one
-// summing up go to the line sink. A battle that never reaches its results
-// (CAutoPlayer::IsStalled) ends the campaign.
+// spends the gold (CAutoSpend) and starts the next battle that CCampaignPlan
+// picks: the next level after a win; after a loss the same level again when the
+// shopping bought something, otherwise a battle for gold (the level it last won
+// or the endless mode) until it does. It stops once level 32 is won or after
+// kMaxBattles battles. A line of JSON per battle and one summing up go to the
+// line sink. A battle that never reaches its results (CAutoPlayer::IsStalled)
+// ends the campaign.
 //
 // From a new record the menus run their part of the tutorial after each of the
 // first battles: while it is on, the campaign answers every step it shows by
@@ -17,6 +20,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/AutoSpend.h"
+#include "autoplay/CampaignPlan.h"
 
 #include <functional>
 #include <memory>
@@ -24,9 +28,11 @@
 
 class CAutoCampaign {
 public:
-    static constexpr int kFirstLevel = 1;
-    static constexpr int kLastLevel = 32;
-    static constexpr int kRetries = 3;
+    static constexpr int kFirstLevel = CCampaignPlan::kFirstLevel;
+    static constexpr int kLastLevel = CCampaignPlan::kLastLevel;
+    // Battles a campaign may take, grinding included: a bound far above what
+    // climbing the levels should need.
+    static constexpr int kMaxBattles = 200;
 
     using LineSink = std::function<void(const std::string&)>;
 
@@ -41,8 +47,9 @@ public:
     // Stops early (the host's frame bound): the summary line, once.
     void Stop();
 
+    // The battle being played (0: the endless mode).
     int GetLevel() const { return m_nLevel; }
-    int GetAttempt() const { return m_nAttempt; }
+    const CCampaignPlan& GetPlan() const { return m_Plan; }
     int GetLevelsWon() const { return m_nWon; }
     int GetGoldSpent() const { return m_nSpentTotal; }
 
@@ -58,15 +65,19 @@ private:
     void Tap(eng::Vec2 p);
     void Emit(eReplayKind kind, eng::Vec2 p);
     void Summary(const char* end);
+    // Starts the battle on `level` from the menus.
+    void Start(int level);
 
     uint64_t m_nSeed;
     CAutoPlayer::Sink m_Sink;
     std::unique_ptr<CAutoPlayer> m_pPlayer;
     LineSink m_Lines;
     eState m_eState = eState::Battle;
+    CCampaignPlan m_Plan;
     int m_nLevel = kFirstLevel;
-    int m_nAttempt = 1;
     int m_nSpent = 0; // before the battle being played
+    int m_nMoney = 0; // the record's gold as it started
+    int m_nGrinds = 0, m_nLongestGrind = 0;
     int m_nSpentTotal = 0;
     int m_nWon = 0;
     int m_nBattles = 0;

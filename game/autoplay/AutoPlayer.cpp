@@ -168,6 +168,7 @@ void CAutoPlayer::NewBattle(CGameScene* scene) {
     m_bDragDown = m_bTapDown = m_bHasTarget = false;
     m_nHold = m_nTapCool = m_nPanelWait = m_nFirstHit = 0;
     m_nLastHp = -1;
+    m_nHits = 0;
     CSaveData* save = GetSaveData();
     for (int i = 0; i < 4; ++i)
         m_nItems[i] = save->nItem[i];
@@ -220,6 +221,7 @@ void CAutoPlayer::Update() {
     if (!hud || !all || !hero) return;
     if (m_Result.nFullScore == 0) m_Result.nFullScore = GetGameData()->MapScore;
     ObserveHero(hero);
+    ObserveFirsts();
     if (hud->GetJieSuan() && hud->GetJieSuan()->IsSettled()) {
         Settle();
         EndDrag();
@@ -239,6 +241,7 @@ void CAutoPlayer::Update() {
 void CAutoPlayer::ObserveHero(CPlayerNode* hero) {
     int hp = hero->GetHp();
     if (m_nLastHp > 0 && hp < m_nLastHp) {
+        ++m_nHits;
         int cause = ClassifyHit(hero, m_nLastHp - hp);
         if (hp <= 0) {
             ++m_Result.nDeaths;
@@ -256,6 +259,46 @@ void CAutoPlayer::ObserveHero(CPlayerNode* hero) {
                 m_Result.nItemsUsed += m_nItems[i] - now;
         }
         m_nItems[i] = now;
+    }
+}
+
+void CAutoPlayer::ObserveFirsts() {
+    sAutoResult& r = m_Result;
+    CGameAll* all = PeekGameAll();
+    if (r.nFirstKill < 0) {
+        // A kill leaves a drop or a cage behind, and the enemy lies at no life
+        // until the next step takes it away.
+        bool kill = !all->GetItemSpriteLayer()->getChildren().empty() || !all->GetItemLayer()->getChildren().empty();
+        CEnemyControl* spawner = PeekEnemyControl();
+        if (!kill && spawner)
+            for (const auto& child : spawner->GetEnemyLayer()->getChildren()) {
+                auto* e = dynamic_cast<CEnemyNode*>(child.get());
+                if (e && e->GetHp() <= 0 && !e->IsVanish()) {
+                    kill = true;
+                    break;
+                }
+            }
+        if (kill) r.nFirstKill = r.nFrames;
+    }
+    if (r.nFirstCage < 0) {
+        CNpcControl* npcs = PeekNpcControl();
+        if (npcs && npcs->GetNpcCount() > 0) r.nFirstCage = r.nFrames;
+    }
+    if (r.nFirstPickup < 0) {
+        // A star counts once it scores; any pickup once it flies to the hero.
+        bool taken = PeekGameUi()->GetScore() > 0;
+        for (const auto& child : all->GetItemSpriteLayer()->getChildren()) {
+            auto* item = dynamic_cast<CItemSprite*>(child.get());
+            if (taken || (item && item->IsFly())) {
+                taken = true;
+                break;
+            }
+        }
+        if (taken) r.nFirstPickup = r.nFrames;
+    }
+    if (r.nHitsBeforeStep2 < 0) {
+        CGaUiTeach* teach = FindGaUiTeach();
+        if (PanelOpen(teach) && teach->GetNowStep() == 2) r.nHitsBeforeStep2 = m_nHits;
     }
 }
 
@@ -812,15 +855,17 @@ void CAutoPlayer::Steer(CPlayerNode* hero) {
 }
 
 std::string CAutoPlayer::ResultFields(const sAutoResult& r, int level, const char* setting, uint64_t seed) {
-    char buf[512];
+    char buf[640];
     std::snprintf(buf, sizeof buf,
                   "\"level\":%d,\"setting\":\"%s\",\"seed\":%" PRIu64
                   ",\"won\":%s,\"stars\":%d,\"score\":%d,\"full_score\":%d,\"gold\":%d,\"frames\":%d,"
                   "\"partners\":%d,\"deaths\":%d,\"items_used\":%d,"
-                  "\"death_causes\":{\"bullet\":%d,\"laser\":%d,\"contact\":%d,\"other\":%d}",
+                  "\"death_causes\":{\"bullet\":%d,\"laser\":%d,\"contact\":%d,\"other\":%d},"
+                  "\"first\":{\"kill\":%d,\"cage\":%d,\"pickup\":%d,\"hits_before_step2\":%d}",
                   level, setting, seed, r.bWon ? "true" : "false", r.nStars, r.nScore, r.nFullScore, r.nGold,
                   r.nFrames, r.nPartners, r.nDeaths, r.nItemsUsed, r.nCause[sAutoResult::kBullet],
-                  r.nCause[sAutoResult::kLaser], r.nCause[sAutoResult::kContact], r.nCause[sAutoResult::kOther]);
+                  r.nCause[sAutoResult::kLaser], r.nCause[sAutoResult::kContact], r.nCause[sAutoResult::kOther],
+                  r.nFirstKill, r.nFirstCage, r.nFirstPickup, r.nHitsBeforeStep2);
     return buf;
 }
 

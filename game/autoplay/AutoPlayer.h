@@ -67,6 +67,11 @@ struct sAutoResult {
     int nItemsUsed = 0; // HUD items spent (invincibility, bomb, first aid)
     int nRevives = 0;
     int nCause[kCauses] = {};
+    // The first minutes, in battle frames (-1: not yet): the first kill, the
+    // first partner freed, the first pickup taken; and the hits the hero took
+    // before the tutorial pointed at the first cage (step 2; -1 when it never did).
+    int nFirstKill = -1, nFirstCage = -1, nFirstPickup = -1;
+    int nHitsBeforeStep2 = -1;
 };
 
 class CAutoPlayer {
@@ -132,6 +137,7 @@ private:
     bool TapButton(const char* name);
     void EndDrag();
     void ObserveHero(CPlayerNode* hero);
+    void ObserveFirsts();
     int ClassifyHit(CPlayerNode* hero, int lost) const;
     void Settle();
     bool AnswerPanels(CPlayerNode* hero);
@@ -173,6 +179,7 @@ private:
     int m_nTapCool = 0;
     int m_nPanelWait = 0;
     int m_nLastHp = -1;
+    int m_nHits = 0; // times the hero lost life
     int m_nItems[4] = {};
     int m_nFirstHit = 0; // of the move chosen last
     int m_nSinceSeen = 0; // frames since the enemies' positions were taken

@@ -53,6 +53,18 @@ bool CAutoSpend::UpgradePartner() {
     return page->GetChoose() == weakest && save->nMoney >= page->GetCost() && page->LevelUp();
 }
 
+bool CAutoSpend::CanUpgrade() {
+    CSaveData* save = GetSaveData();
+    CGameData* data = GetGameData();
+    const int gun = save->GunChoose(), hero = save->RoleChoose();
+    const int gunLevel = save->GunLevel(gun), heroLevel = save->RoleLevel(hero);
+    if (gunLevel < GetMenuWuQi()->GetTopLevel(gun) && (gunLevel < kWeaponFirst || gunLevel <= heroLevel)) return true;
+    if (heroLevel < data->m_LvlRole[hero].cLvlMax) return true;
+    for (int p = 0; p < CMenuHuoBan::kNpcs; ++p)
+        if (save->NpcLevel(p) < heroLevel / 2 && save->NpcLevel(p) < data->m_LvlNpc[p].cLvlMax) return true;
+    return false;
+}
+
 CAutoSpend::sSpent CAutoSpend::Spend() {
     sSpent out;
     CSaveData* save = GetSaveData();

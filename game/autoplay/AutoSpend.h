@@ -25,6 +25,9 @@ public:
 
     // Spends the record's gold as above; what went where.
     static sSpent Spend();
+    // Whether the policy has a purchase left at all, gold or not (every step of
+    // it can stop at a top level).
+    static bool CanUpgrade();
 
 private:
     static bool LearnSkill();

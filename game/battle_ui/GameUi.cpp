@@ -16,6 +16,7 @@
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "engine/ui/GUIReader.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LoadingBar.h"
@@ -201,22 +202,34 @@ void CGameUi::UpdataItem(float) {
             if (m_pCool[i]) m_pCool[i]->setPercent(static_cast<float>(static_cast<int>(m_fItemCool[i])));
         }
     }
-    FadeOverHero();
+    FadeOverField();
 }
 
-void CGameUi::FadeOverHero() {
+void CGameUi::FadeOverField() {
     if (!m_pRoot) return;
     constexpr float kReach = 22.0f; // the hero's body as the battle shows him
     constexpr int kStep = 88;       // per tick: a fade of about a tenth of a second
+    // What must stay in sight under a piece: the hero's body, and every enemy and
+    // enemy bullet (the score panel sits where the enemies come in at the top).
+    m_fieldProbes.clear();
     eng::Vec2 hero;
-    const bool hasHero = CGameAll::GetHeroPosition(hero);
-    const eng::Vec2 probes[5] = {{0, 0}, {kReach, 0}, {-kReach, 0}, {0, kReach}, {0, -kReach}};
+    if (CGameAll::GetHeroPosition(hero))
+        for (const eng::Vec2& d : {eng::Vec2{0, 0}, eng::Vec2{kReach, 0}, eng::Vec2{-kReach, 0},
+                                   eng::Vec2{0, kReach}, eng::Vec2{0, -kReach}})
+            m_fieldProbes.push_back(hero + d);
+    auto hostiles = [this](const eng::Node* layer) {
+        if (!layer || !layer->isVisible()) return;
+        for (const auto& n : layer->getChildren())
+            if (n->isVisible()) m_fieldProbes.push_back(layer->convertToWorldSpace(n->getPosition()));
+    };
+    if (CGameAll* all = PeekGameAll()) hostiles(all->GetEnemyBulletLayer());
+    if (CEnemyControl* spawner = PeekEnemyControl()) hostiles(spawner->GetEnemyLayer());
     for (const auto& child : m_pRoot->getChildren()) {
         auto* piece = dynamic_cast<eng::ui::Widget*>(child.get());
         if (!piece) continue;
         bool over = false;
-        for (const eng::Vec2& d : probes)
-            over = over || (hasHero && piece->hitTest(hero + d));
+        for (size_t i = 0; i < m_fieldProbes.size() && !over; ++i)
+            over = piece->hitTest(m_fieldProbes[i]);
         const int want = over ? kOverHeroOpacity : 255;
         const int now = piece->getOpacity();
         if (now == want) continue;

@@ -7,6 +7,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
+#include <vector>
+
 namespace eng {
 class Armature;
 namespace ui {
@@ -28,8 +30,8 @@ public:
     static constexpr float kTickInterval = 0.05f;
     static constexpr float kItemCoolTime = 5.0f;
     // A HUD piece the hero walks under (a button, the life bar, the score, a buff
-    // slot) fades to this, so he and the fire around him stay in sight; buttons
-    // still take presses.
+    // slot) fades to this, so he and the fire around him stay in sight; so does one
+    // an enemy or an enemy bullet is under. Buttons still take presses.
     static constexpr int kOverHeroOpacity = 80;
     // The item buttons in their order: invincibility, bomb, first aid.
     enum { kWuDi = 0, kZhaDan = 1, kJiaXue = 2 };
@@ -81,12 +83,14 @@ public:
 private:
     CGameUi();
     void OnButton(int button);
-    void FadeOverHero();
+    // Fades each piece with the hero, an enemy or an enemy bullet under it.
+    void FadeOverField();
     void PlaceBossBar();
     void UseItem(int button);
     static eng::ui::Widget* Find(eng::ui::Widget* root, const char* name);
 
     eng::ui::Widget* m_pRoot = nullptr;
+    std::vector<eng::Vec2> m_fieldProbes; // scratch of FadeOverField
     eng::ui::Widget* m_pPause = nullptr;
     eng::ui::Widget* m_pButton[3] = {}; // by button
     eng::ui::LoadingBar* m_pHp = nullptr;

@@ -41,6 +41,7 @@ CMenuPaiHang::CMenuPaiHang() {
     std::memset(m_pPaiHang, 0, sizeof m_pPaiHang);
     AddLayout(kLayoutFile, &m_pRoot);
     m_pScroll = dynamic_cast<eng::ui::ScrollView*>(FindWidget(m_pRoot, "gundong"));
+    m_pOffline = FindWidget(m_pRoot, "text_lixian");
     BindButton(m_pRoot, "Button_kaishi", [] { GetMenuTitle()->SetUiBack(); });
 }
 
@@ -56,8 +57,10 @@ void CMenuPaiHang::OpenOn() {
         GetMenuPaiName()->OpenOn();
         return;
     }
-    // A list that came while the panel was shut is shown now.
+    // A list that came while the panel was shut is shown now; without one (offline,
+    // or the server not answering) the panel says so rather than stand empty.
     InitAll();
+    if (m_pOffline) m_pOffline->setVisible(!m_bBuilt);
 }
 
 void CMenuPaiHang::CloseOn() {
@@ -69,6 +72,7 @@ void CMenuPaiHang::InitAll() {
     CNetBase* net = FindNetBase();
     if (!net || !net->HasList() || m_bBuilt) return;
     m_bBuilt = true;
+    if (m_pOffline) m_pOffline->setVisible(false);
     m_nCount = net->GetCount();
     std::memcpy(m_pPaiHang, net->GetEntries(), sizeof m_pPaiHang);
     m_fHeight = static_cast<float>(m_nCount) * kRowHeight;

@@ -37,6 +37,8 @@ public:
     bool IsBuilt() const { return m_bBuilt; }
     int GetCount() const { return m_nCount; }
     eng::ui::ScrollView* GetScroll() const { return m_pScroll; }
+    // "The list cannot be fetched now": shown while no list has come.
+    eng::ui::Widget* GetOffline() const { return m_pOffline; }
     const std::vector<eng::ui::Widget*>& GetRows() const { return m_rows; }
 
 private:
@@ -44,6 +46,7 @@ private:
 
     eng::ui::Widget* m_pRoot = nullptr;
     eng::ui::ScrollView* m_pScroll = nullptr;
+    eng::ui::Widget* m_pOffline = nullptr;
     sMunePaiHang m_pPaiHang[kRankEntries];
     int m_nCount = 0;
     float m_fHeight = 0;

@@ -43,6 +43,9 @@ CMenuPaiName::CMenuPaiName() {
     m_pTextField->setMaxLengthEnabled(true);
     m_pTextField->setMaxLength(kNameBytes);
     m_pTextField->setPosition(kFieldX, kFieldY);
+    // Dark on the field's cream, as the panel's own title is.
+    m_pTextField->setColor(kFieldText);
+    m_pTextField->setPlaceHolderColor(kFieldText);
     if (m_pRoot)
         m_pRoot->addChild(m_pTextField, 10);
     else

@@ -3,6 +3,7 @@
 // name is checked against the forbidden words of json/mingan.txt, stored in the
 // record, and sent with the first upload.
 
+#include "engine/base/Color.h"
 #include "menus/MenuBase.h"
 
 #include <string>
@@ -21,6 +22,7 @@ public:
     // Where the text field sits, and the area (view coordinates, origin top left)
     // a touch must begin in to open the keyboard.
     static constexpr float kFieldX = 171.0f, kFieldY = 424.0f;
+    static constexpr eng::Color3B kFieldText{58, 50, 32};
     static constexpr float kTapX = 52.0f, kTapY = 329.0f, kTapW = 252.0f, kTapH = 100.0f;
     static constexpr int kTouchPriority = 10;
     // Toast 6: the name is refused.

@@ -110,6 +110,7 @@ void CMenuWuQi::CreateSmallPlayer() {
     m_pClip->setContentSize({kClipSize, kClipSize});
     m_pClip->setAnchorPoint({0.5f, 0.5f});
     m_pClip->setPosition(kClipX, kClipY);
+    m_pClip->setScale(kClipScale);
     m_pClip->setInverted(false);
     addChild(m_pClip, 2);
 }

@@ -22,7 +22,10 @@ public:
     static constexpr int kGuns = 7;
     static constexpr int kPrice[kGuns] = {9000, 9000, 26000, 68000, 145000, 186000, 335000};
     static constexpr float kClipSize = 200.0f;
-    static constexpr float kClipX = 400.0f;
+    // Drawn at 0.8 a little left of the page's right side: the 200-point box at 400
+    // ran past the window's edge.
+    static constexpr float kClipX = 372.0f;
+    static constexpr float kClipScale = 0.8f;
     static constexpr float kClipY = 220.0f;
 
     static CMenuWuQi* create();

@@ -26,6 +26,7 @@ using namespace eng;
 
 namespace {
 const std::string kFixtures = SQUADLINE_SHOWCASE_FIXTURES;
+constexpr const char* kFireFile = "Particle/penhuo1.plist";
 
 void panel(Node* parent, Rect r, Color4F fill) {
     DrawNode* d = DrawNode::create();
@@ -148,7 +149,9 @@ void ShowcaseScene::addLabels() {
 
 void ShowcaseScene::addParticles() {
     panel(this, {10, 220, 225, 180}, {0.06f, 0.07f, 0.06f, 0.9f});
-    std::string file = firstAsset("Particle/", ".plist");
+    // Particle/ also holds the swaying decorations' atlases: the flamethrower's fire
+    // is the one emitter there.
+    const std::string file = FileUtils::instance().isFileExist(kFireFile) ? kFireFile : "";
     caption(this, "\xE7\xB2\x92\xE5\xAD\x90", {20, 385}); // 粒子
     ParticleSystem* p = file.empty() ? nullptr : ParticleSystem::create(file);
     if (!p) p = ParticleSystem::create(kFixtures + "/particle.plist");

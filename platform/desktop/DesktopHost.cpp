@@ -143,16 +143,29 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
 
     if (m_opt.headless) {
         float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
-        m_renderer =
-            eng::SdlRenderer::createOffscreen(std::max(1, static_cast<int>(std::lround(kDesignW * s))),
-                                              std::max(1, static_cast<int>(std::lround(kDesignH * s))));
+        m_renderer = eng::SdlRenderer::createOffscreen(
+            m_opt.width > 0 ? m_opt.width : std::max(1, static_cast<int>(std::lround(kDesignW * s))),
+            m_opt.height > 0 ? m_opt.height : std::max(1, static_cast<int>(std::lround(kDesignH * s))));
     } else {
         float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (m_opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        m_window = SDL_CreateWindow("Squadline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(std::lround(kDesignW * s)),
-                                    static_cast<int>(std::lround(kDesignH * s)), flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = m_opt.width > 0 ? m_opt.width : static_cast<int>(std::lround(kDesignW * s));
+        int h = m_opt.height > 0 ? m_opt.height : static_cast<int>(std::lround(kDesignH * s));
+        SDL_Rect screen;
+        if (m_opt.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+            // Opened at the screen's size: without a window manager nobody answers
+            // the request for full screen, and SDL would draw a screen-sized picture
+            // into a window that stayed small.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            x = screen.x;
+            y = screen.y;
+            w = screen.w;
+            h = screen.h;
+        } else if (m_opt.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        m_window = SDL_CreateWindow("Squadline", x, y, w, h, flags);
         if (!m_window) {
             eng::LogError("cannot open the window: %s (try --headless)", SDL_GetError());
             return false;
@@ -161,6 +174,11 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
         SDL_StopTextInput(); // on only while a text field asks for it
     }
     if (!m_renderer) return false;
+    // Two pixels a point or more (a 2x window, a high-density screen): the pictures'
+    // 2x versions, so they are drawn as sharp as the text.
+    eng::Texture2D::setDensity(eng::Letterbox::fit(m_renderer->outputWidth(), m_renderer->outputHeight(),
+                                                   {static_cast<float>(kDesignW), static_cast<float>(kDesignH)})
+                                   .scaleX());
     // One renderer for the whole run: pictures need not stay decoded beside it.
     eng::Texture2D::setKeepPixelsAfterUpload(false);
     // A headless run that draws nothing (no --draw-all, no screenshot) needs each
@@ -207,12 +225,16 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     return true;
 }
 
-eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
+eng::Letterbox DesktopHost::windowLetterbox() const {
+    // Mouse positions come in window points, which a high-density screen draws with
+    // more pixels each; the picture's proportions are the same in both.
     int w = 1, h = 1;
     if (m_window) SDL_GetWindowSize(m_window, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    return {x * static_cast<float>(kDesignW) / w, (h - y) * static_cast<float>(kDesignH) / h};
+    return eng::Letterbox::fit(w, h, {static_cast<float>(kDesignW), static_cast<float>(kDesignH)});
+}
+
+eng::Vec2 DesktopHost::windowToDesign(int x, int y) const {
+    return windowLetterbox().toDesign({static_cast<float>(x), static_cast<float>(y)});
 }
 
 void DesktopHost::setBackground(bool background) {
@@ -240,14 +262,23 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         m_quit = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+        // A press on a bar beside the picture touches nothing.
+        if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown &&
+            windowLetterbox().contains({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})) {
             m_mouseDown = true;
             Send(eReplayKind::TouchBegan, 0, windowToDesign(e.button.x, e.button.y));
         }
         break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (m_mouseDown) Send(eReplayKind::TouchMoved, 0, windowToDesign(e.motion.x, e.motion.y));
+        // The pointer lights up the button under it; on a bar it hovers over nothing.
+        const eng::Vec2 at{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        if (windowLetterbox().contains(at))
+            eng::Director::getInstance()->setHoverPoint(windowToDesign(e.motion.x, e.motion.y));
+        else
+            eng::Director::getInstance()->clearHover();
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
             m_mouseDown = false;
@@ -285,6 +316,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
             if (m_background) Send(eReplayKind::Foreground);
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            eng::Director::getInstance()->clearHover();
+            break;
         default:
             break;
         }
@@ -311,7 +345,7 @@ void DesktopHost::stepOnce(bool draw) {
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
     m_drawThisStep = true;
-    if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen());
+    if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen(), review::CountHostilesHiddenUnderHud);
     if (shotHere) {
         if (m_renderer->captureResult() > 0)
             eng::Log("screenshot of frame %lld written to %s", static_cast<long long>(m_frame),
@@ -389,7 +423,8 @@ int DesktopHost::run() {
     }
     if (m_opt.busiest) {
         if (m_busy.Frame() > 0)
-            std::printf("busiest frame %lld: %d objects\n", static_cast<long long>(m_busy.Frame()), m_busy.Count());
+            std::printf("busiest frame %lld: %d objects, %d hidden under the HUD\n",
+                        static_cast<long long>(m_busy.Frame()), m_busy.Count(), m_busy.Hidden());
         else
             std::printf("busiest frame none: no battle object was on screen\n");
     }

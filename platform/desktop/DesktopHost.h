@@ -39,6 +39,7 @@ public:
 private:
     void handleEvent(const SDL_Event& e);
     void setBackground(bool background);
+    eng::Letterbox windowLetterbox() const;
     eng::Vec2 windowToDesign(int x, int y) const;
     // Live input goes through the replay session, which records it.
     static void Send(eReplayKind kind, int id = 0, eng::Vec2 p = {});

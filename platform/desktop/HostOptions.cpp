@@ -34,6 +34,8 @@ std::string HostUsage(const char* program) {
            "  --help                  show this help and exit\n"
            "  --version               print the version and exit\n"
            "  --scale F               window size as F x (480 x 800); default: the largest that fits\n"
+           "  --size WxH              window (or, headless, picture) size in pixels, any shape:\n"
+           "                          the picture keeps its proportions between bars\n"
            "  --fullscreen            fill the screen\n"
            "  --assets DIR            runtime asset tree (default: the build's assets/)\n"
            "  --data-dir DIR          where the player's store lives (default: the user data folder)\n"
@@ -155,6 +157,17 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 error = "--scale wants a number from 0.1 to 8, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--size") {
+            if (!needValue(v)) return false;
+            const size_t x = v.find('x');
+            int64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt64(v.substr(0, x), w) || !ParseInt64(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size wants WIDTHxHEIGHT in pixels, 16 to 8192 each, not '" + v + "'";
+                return false;
+            }
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
         } else if (arg == "--rank-server") {
             if (!needValue(v)) return false;
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {

@@ -11,6 +11,7 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     float scale = 0; // 0: the largest that fits the screen
+    int width = 0, height = 0; // --size: the window (or off-screen picture) in pixels; 0: from scale
     bool fullscreen = false;
     std::string assets;  // runtime asset tree
     std::string dataDir; // "" = the platform's preferences folder

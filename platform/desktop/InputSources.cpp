@@ -1,5 +1,6 @@
 #include "platform/desktop/InputSources.h"
 
+#include "battle_ui/GaUiZanTing.h"
 #include "battle_ui/GameUi.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Helper.h"
@@ -22,10 +23,27 @@ bool LocateHudButton(const char* name, eng::Vec2& out) {
     out = w->convertToWorldSpace({size.width / 2, size.height / 2});
     return true;
 }
+
+bool PausePanelUp() {
+    CGameUi* ui = PeekGameUi();
+    return ui && ui->GetZanTing() && ui->GetZanTing()->isVisible();
+}
 } // namespace
 
 InputSources::InputSources(Sink sink)
-    : m_sink(std::move(sink)), m_locate(LocateHudButton), m_gate([] { return PeekGameUi() != nullptr; }) {}
+    : m_sink(std::move(sink)), m_locate(LocateHudButton), m_gate([] { return PeekGameUi() != nullptr; }),
+      m_paused(PausePanelUp) {}
+
+void InputSources::PauseKey() {
+    // The pause button is off while its panel is up; the panel closes on the back key.
+    if (m_paused && m_paused()) {
+        sReplayEvent back;
+        back.kind = eReplayKind::Back;
+        if (m_sink) m_sink(back);
+        return;
+    }
+    Tap(kPauseButton);
+}
 
 InputSources::~InputSources() {
     for (auto& [id, pad] : m_controllers)
@@ -101,7 +119,7 @@ bool InputSources::HandleEvent(const SDL_Event& e, bool textOpen) {
         case SDLK_1: case SDLK_KP_1: Tap(kItemButton[0]); return true;
         case SDLK_2: case SDLK_KP_2: Tap(kItemButton[1]); return true;
         case SDLK_3: case SDLK_KP_3: Tap(kItemButton[2]); return true;
-        case SDLK_p: Tap(kPauseButton); return true;
+        case SDLK_p: PauseKey(); return true;
         default: return false; // the back key stays with the host, which knows the text field
         }
     }
@@ -128,7 +146,7 @@ bool InputSources::HandleEvent(const SDL_Event& e, bool textOpen) {
         case SDL_CONTROLLER_BUTTON_A: Tap(kItemButton[0]); break;
         case SDL_CONTROLLER_BUTTON_X: Tap(kItemButton[1]); break;
         case SDL_CONTROLLER_BUTTON_Y: Tap(kItemButton[2]); break;
-        case SDL_CONTROLLER_BUTTON_START: Tap(kPauseButton); break;
+        case SDL_CONTROLLER_BUTTON_START: PauseKey(); break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: {
             sReplayEvent back;

@@ -5,8 +5,8 @@
 //
 // Arrows/WASD and the left stick move one virtual finger (id kFingerId) at a
 // steady speed, a relative drag like a finger on the field; 1/2/3 and the
-// gamepad's A/X/Y tap the HUD's item buttons, P and Start its pause button;
-// Escape, Backspace, the gamepad's B and Back are the back key.
+// gamepad's A/X/Y tap the HUD's item buttons, P and Start its pause button (and,
+// while the pause panel is up, resume as the back key does there); Escape, Backspace, the gamepad's B and Back are the back key.
 
 #include "engine/base/Geometry.h"
 #include "replay/ReplayFile.h"
@@ -31,6 +31,8 @@ public:
     using ButtonLocator = std::function<bool(const char* name, eng::Vec2& out)>;
     // Whether a drag may start (a battle is on); a drag in the menus would press buttons.
     using DragGate = std::function<bool()>;
+    // Whether the battle's pause panel is up.
+    using PauseCheck = std::function<bool()>;
 
     explicit InputSources(Sink sink);
     ~InputSources();
@@ -40,6 +42,7 @@ public:
     // Defaults: the running battle's HUD.
     void SetButtonLocator(ButtonLocator locator) { m_locate = std::move(locator); }
     void SetDragGate(DragGate gate) { m_gate = std::move(gate); }
+    void SetPauseCheck(PauseCheck paused) { m_paused = std::move(paused); }
 
     // Keys, controller buttons, sticks and hot-plugging; true when the event was
     // one of ours. Keys are left alone while a text field is open.
@@ -56,12 +59,15 @@ private:
     enum Dir { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
     void Emit(eReplayKind kind, int id, eng::Vec2 p);
     void Tap(const char* button);
+    // P and Start: pause, or resume while paused.
+    void PauseKey();
     void OpenController(int deviceIndex);
     static float StickValue(Sint16 raw);
 
     Sink m_sink;
     ButtonLocator m_locate;
     DragGate m_gate;
+    PauseCheck m_paused;
     int m_nKeys = 0;
     float m_fStickX = 0, m_fStickY = 0;
     bool m_bFingerDown = false;

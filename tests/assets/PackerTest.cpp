@@ -97,8 +97,45 @@ TEST(Packer, TrimmedFramesKeepSourceSizeAndOffset) {
     EXPECT_EQ(d[0], 255);
     EXPECT_EQ(d[1], 128);
     EXPECT_EQ(d[3], 255);
-    // Padding stays transparent.
-    EXPECT_EQ(tex.pixel(dot->frame.x - 1, dot->frame.y)[3], 0);
+    // The gap's first pixel repeats the frame's edge (filtering on the edge blends
+    // the edge with itself); the frame's own pixels and the gap beyond stay as drawn.
+    for (const AtlasFrame& f : a.frames) {
+        SCOPED_TRACE(f.name);
+        const PixelRect& r = f.frame;
+        auto same = [&](int x0, int y0, int x1, int y1) {
+            return std::equal(tex.pixel(x0, y0), tex.pixel(x0, y0) + 4, tex.pixel(x1, y1));
+        };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            EXPECT_TRUE(same(r.x - 1, y, r.x, y));
+            EXPECT_TRUE(same(r.x + r.w, y, r.x + r.w - 1, y));
+        }
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            EXPECT_TRUE(same(x, r.y - 1, x, r.y));
+            EXPECT_TRUE(same(x, r.y + r.h, x, r.y + r.h - 1));
+        }
+        EXPECT_TRUE(same(r.x - 1, r.y - 1, r.x, r.y)) << "corners too";
+        EXPECT_TRUE(same(r.x + r.w, r.y + r.h, r.x + r.w - 1, r.y + r.h - 1));
+    }
+    EXPECT_EQ(tex.pixel(dot->frame.x, dot->frame.y - 1)[3], 255);
+    EXPECT_EQ(tex.pixel(0, 0)[3], 0) << "the texture's border gap beyond the ring";
+
+    // Beside it the 2x texture: the same frames rasterised at twice the size in twice
+    // their places, so the one plist serves both.
+    Image hd;
+    ASSERT_TRUE(Image::loadPng(out / "plist/Tiny@2x.png", hd));
+    EXPECT_EQ(hd.width(), 2 * a.width);
+    EXPECT_EQ(hd.height(), 2 * a.height);
+    for (const char* name : {"dot.png", "half.png", "a&b.png"}) {
+        SCOPED_TRACE(name);
+        const PixelRect& r = a.find(name)->frame;
+        const uint8_t* one = tex.pixel(r.x + r.w / 2, r.y + r.h / 2);
+        const uint8_t* two = hd.pixel(2 * r.x + r.w, 2 * r.y + r.h);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(one[c], two[c], 40) << "channel " << c;
+        // Its edge repeated two pixels out, the 1x ring at twice the size.
+        const int y = 2 * r.y + r.h;
+        EXPECT_TRUE(std::equal(hd.pixel(2 * r.x - 2, y), hd.pixel(2 * r.x - 2, y) + 4, hd.pixel(2 * r.x, y)));
+    }
 }
 
 TEST(Packer, ManyFramesFillAPowerOfTwoTextureWithoutOverlap) {

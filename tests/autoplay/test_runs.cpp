@@ -26,7 +26,7 @@ std::string Field(const std::string& line, const std::string& key) {
 
 std::vector<std::string> Keys(const std::string& line) {
     std::vector<std::string> keys;
-    std::regex key("\"([a-z_]+)\":");
+    std::regex key("\"([a-z_0-9]+)\":");
     for (auto it = std::sregex_iterator(line.begin(), line.end(), key); it != std::sregex_iterator(); ++it)
         keys.push_back((*it)[1]);
     return keys;
@@ -49,7 +49,8 @@ TEST(AutoplayRun, WinsLevelOneFromANewRecordThroughTheTutorialAndTheRunVerifies)
     ASSERT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_EQ(Keys(r.output), (std::vector<std::string>{"level", "setting", "seed", "won", "stars", "score", "full_score",
                                                       "gold", "frames", "partners", "deaths", "items_used",
-                                                      "death_causes", "bullet", "laser", "contact", "other"}));
+                                                      "death_causes", "bullet", "laser", "contact", "other",
+                                                      "first", "kill", "cage", "pickup", "hits_before_step2"}));
     EXPECT_EQ(Field(r.output, "level"), "1");
     EXPECT_EQ(Field(r.output, "setting"), "\"strong\"");
     EXPECT_EQ(Field(r.output, "seed"), "1");
@@ -60,6 +61,17 @@ TEST(AutoplayRun, WinsLevelOneFromANewRecordThroughTheTutorialAndTheRunVerifies)
     // The tutorial's shield and bomb lessons spend one of each.
     EXPECT_GE(std::stoi(Field(r.output, "items_used")), 2);
     EXPECT_GT(std::stoi(Field(r.output, "frames")), 60 * 60);
+    // The first minutes of a new record: a kill before the first partner is freed,
+    // and the tutorial's cage tip shown (its hit count is known).
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(r.output, first,
+                                  std::regex("\"first\":\\{\"kill\":(-?\\d+),\"cage\":(-?\\d+),\"pickup\":(-?\\d+),"
+                                             "\"hits_before_step2\":(-?\\d+)\\}")))
+        << r.output;
+    EXPECT_GT(std::stoi(first[1]), 0);
+    EXPECT_GT(std::stoi(first[2]), std::stoi(first[1]));
+    EXPECT_GT(std::stoi(first[3]), 0);
+    EXPECT_GE(std::stoi(first[4]), 0);
 
     // Its touches went the live input's way: the recording plays back to the same state.
     testsupport::ProgramRun v = RunHost({"--headless", "--assets", SQUADLINE_ASSETS, "--input", dir.file("run.rep"), "--verify"});

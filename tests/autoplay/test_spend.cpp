@@ -76,4 +76,32 @@ TEST_F(SpendTest, SkillsFirstThenTheWeaponLeadsTheHeroAndPartnersTrailUntilNothi
     }
 }
 
+TEST_F(SpendTest, HasAnUpgradeLeftUntilEveryStepOfThePolicyIsAtItsTop) {
+    struct Case {
+        const char* name;
+        int weapon, hero, partners;
+        bool left;
+    } cases[] = {
+        {"a new record", 1, 1, 1, true},
+        {"all at the top, partners at half the hero", 40, 40, 20, false},
+        {"a partner below half the hero", 40, 40, 19, true},
+        {"the hero below its top", 40, 38, 19, true},
+        {"the weapon below its top, not ahead of the hero", 39, 40, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReachHangar([&](CSaveData& s) {
+            std::fill(std::begin(s.cGunLevel), std::end(s.cGunLevel), uint8_t{0});
+            std::fill(std::begin(s.cRoleLevel), std::end(s.cRoleLevel), uint8_t{0});
+            std::fill(std::begin(s.cNpcLevel), std::end(s.cNpcLevel), static_cast<uint8_t>(c.partners));
+            s.cGunLevel[0] = static_cast<uint8_t>(c.weapon);
+            s.cRoleLevel[0] = static_cast<uint8_t>(c.hero);
+            s.cGunChoose = s.cRoleChoose = 0;
+        });
+        EXPECT_EQ(CAutoSpend::CanUpgrade(), c.left);
+        director()->reset();
+        DestroySaveData();
+    }
+}
+
 } // namespace

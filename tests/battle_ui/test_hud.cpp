@@ -1,12 +1,15 @@
 #include "BattleUiFixture.h"
 
 #include "battle/BossNode.h"
+#include "battle/EnemyBulletSprite.h"
+#include "battle/GameAll.h"
 #include "battle_ui/GaUiFuHuo.h"
 #include "battle_ui/GaUiJieSuan.h"
 #include "battle_ui/GaUiTeach.h"
 #include "battle_ui/GaUiZanTing.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "shell/BattleLayers.h"
 #include "squad/PlayerItemBomb.h"
 #include "squad/PlayerNode.h"
@@ -298,6 +301,31 @@ TEST_F(HudFadeTest, AHudPieceOverTheHeroFadesAndStillWorks) {
     EXPECT_LT(Find(hud, "AtlasLabel_shuzi_3")->getDisplayedOpacity(), 255);
     Tap(hud, "Button_jiaxue");
     EXPECT_EQ(Stored()->nItem[2], 0);
+}
+
+TEST_F(HudFadeTest, AnEnemyBulletUnderTheScoreFadesItUntilItLeaves) {
+    Record()->cTeachOther = 1;
+    Record()->SaveData();
+    Battle(3);
+    CGameUi* hud = Hud();
+    // A bullet held under the score panel, where the enemies come in at the top.
+    eng::SpriteBatchNode* layer = PeekGameAll()->GetEnemyBulletLayer();
+    MonBullet part{};
+    part.Pic = 1;
+    part.MoveSpeed = 1;
+    part.Wide = part.High = 10;
+    const eng::Vec2 under = layer->convertToNodeSpace(CentreOf(Find(hud, "fenshu")));
+    CEnemyBulletSprite* bullet = CEnemyBulletSprite::EnemyBulletSprite(part, 0, under, 0);
+    ASSERT_NE(bullet, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        bullet->setPosition(under);
+        HoldHeroAt({240, 300}, 1);
+    }
+    EXPECT_EQ(Find(hud, "fenshu")->getOpacity(), CGameUi::kOverHeroOpacity);
+    EXPECT_EQ(Find(hud, "Button_jiaxue")->getOpacity(), 255);
+    bullet->removeFromParent();
+    HoldHeroAt({240, 300}, 30);
+    EXPECT_EQ(Find(hud, "fenshu")->getOpacity(), 255);
 }
 
 TEST(BossBarClear, ShiftsOnlyPastButtonsOnItsRowAndStaysOnScreen) {

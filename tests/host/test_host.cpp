@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
         {{"--screenshot", "a.png", "--screenshot", "b.png@5"}, "--screenshot may be given once"},
         {{"--autoplay=medium"}, "wants strong or weak"},
         {{"--autoplay", "--input", "run.rep"}, "plays live"},
+        {{"--size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--size", "0x800"}, "16 to 8192"},
     };
     for (const auto& c : refused) {
         host::HostOptions opt;
@@ -47,6 +50,9 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
     EXPECT_TRUE(Parse({"--level", "3", "--screenshot", "s.png@10"}, opt, error)) << error;
     EXPECT_TRUE(Parse({"--level", "2", "--autoplay"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "strong");
+    EXPECT_TRUE(Parse({"--size", "1280x1024"}, opt, error)) << error;
+    EXPECT_EQ(opt.width, 1280);
+    EXPECT_EQ(opt.height, 1024);
     EXPECT_TRUE(Parse({"--autoplay=weak"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "weak");
     const std::string help = host::HostUsage("squadline");
@@ -133,4 +139,31 @@ TEST(Host, BusiestNamesAFrameThatAnEqualRunShoots) {
     EXPECT_NE(second.output.find(first.output.substr(at, first.output.find('\n', at) - at)), std::string::npos)
         << second.output;
     EXPECT_TRUE(std::filesystem::exists(dir.file("busy.png")));
+}
+
+TEST(Host, NothingHostileHidesUnderAnOpaqueHudPieceAtAnyLevelsBusiestFrame) {
+    // The score panel and the item buttons keep their places; an enemy or an enemy
+    // bullet under one fades it, as the hero does.
+    testsupport::TempDir dir;
+    std::vector<std::future<std::string>> runs;
+    for (int level = 0; level <= 32; ++level)
+        runs.push_back(std::async(std::launch::async, [&dir, level] {
+            std::vector<std::string> args = {"--headless", "--assets", SQUADLINE_ASSETS, "--level",
+                                             std::to_string(level), "--autoplay", "--seed", "7", "--busiest",
+                                             "--data-dir", dir.file("data" + std::to_string(level))};
+            if (level == 0) args.insert(args.end(), {"--frames", "7200"}); // the endless mode has no end
+            testsupport::ProgramRun r = RunHost(args, 0, testsupport::Stderr::kDiscarded);
+            return r.output;
+        }));
+    for (int level = 0; level <= 32; ++level) {
+        const std::string out = runs[level].get();
+        long long frame = -1;
+        int count = 0, hidden = -1;
+        const size_t at = out.find("busiest frame ");
+        ASSERT_NE(at, std::string::npos) << "level " << level << ": " << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "busiest frame %lld: %d objects, %d hidden", &frame, &count, &hidden),
+                  3)
+            << out;
+        EXPECT_EQ(hidden, 0) << "level " << level << ", frame " << frame;
+    }
 }

@@ -5,10 +5,13 @@
 #include "MenusFixture.h"
 
 #include "HeadlessEngine.h"
+#include "engine/ui/Helper.h"
 #include "menus/MenuMain.h"
+#include "menus/MenuPaiName.h"
 #include "menus/MenuShangDian.h"
 #include "menus/MenuWuQi.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +38,12 @@ TEST_F(MenuShots, EveryScreen) {
     });
     frames(60);
     Shot("main");
+    // A desktop pointer over the shop button lights it up.
+    eng::Director::getInstance()->setHoverPoint(
+        CentreOf(eng::ui::Helper::seekWidgetByName(GetMenuMain()->GetLayout(), "Button_shop")));
+    frames(2);
+    Shot("main_hover");
+    eng::Director::getInstance()->clearHover();
     struct Step {
         const char* button;
         const char* name;
@@ -58,6 +67,30 @@ TEST_F(MenuShots, EveryScreen) {
         frames(70);
         Shot(std::string("wuqi_") + std::to_string(gun));
     }
+
+    // The partner page (figures inside their box), then the leaderboard offline and
+    // the naming panel a player without a name meets, a name half typed.
+    GetMenuShangDian()->ChangePage(2);
+    frames(40);
+    Shot("huoban");
+    Back();
+    frames(20);
+    Record([](CSaveData& s) { s.szName[0] = '\0'; });
+    Tap(GetMenuMain(), "Button_paihang");
+    frames(40);
+    TapAt({178, 421}); // the field: the keyboard opens
+    frames(2);
+    eng::Director::getInstance()->injectText("\xE7\x8C\x8E\xE9\xB9\xB0"); // 猎鹰
+    frames(20);
+    Shot("qiming");
+    GetMenuPaiName()->CloseOn();
+    Record([](CSaveData& s) { std::snprintf(s.szName, sizeof s.szName, "%s", "\xE7\x8C\x8E\xE9\xB9\xB0"); });
+    Back();
+    frames(20);
+    Tap(GetMenuMain(), "Button_paihang");
+    frames(40);
+    Shot("paihang_offline");
+    Back();
 
     // A new player: the tutorial over the hangar, then the first page of the map.
     TearDown();

@@ -183,6 +183,23 @@ TEST_F(PanelTest, ListBuildsRowsOnceWithPortraits) {
     EXPECT_EQ(board->GetCount(), 5);
 }
 
+TEST_F(PanelTest, WithoutAListTheBoardSaysItCannotBeFetchedNow) {
+    std::strcpy(rec->szName, "Amy");
+    OpenBoard(); // offline: no list has come
+    CMenuPaiHang* board = GetMenuPaiHang();
+    ASSERT_FALSE(board->IsBuilt());
+    ASSERT_NE(board->GetOffline(), nullptr);
+    EXPECT_TRUE(board->GetOffline()->isVisible());
+    auto* text = dynamic_cast<eng::ui::Text*>(board->GetOffline());
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->getStringValue().find("暂时无法获取排行榜"), std::string::npos);
+    // The list arrives while the board is open: the rows replace the message.
+    GetNetBase()->SetAllRanking("[{\"num\":1,\"score\":50,\"userName\":\"Zed\"}]");
+    EXPECT_TRUE(board->IsBuilt());
+    EXPECT_FALSE(board->GetOffline()->isVisible());
+    EXPECT_EQ(board->GetRows().size(), 1u);
+}
+
 // The whole round on the desktop: a real server, the desktop's platform side, a
 // player who names themselves and finds themselves on the board, rewarded.
 TEST_F(PanelTest, NamedPlayerIsListedThroughTheServerWithTheReward) {

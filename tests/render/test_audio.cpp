@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,32 @@ TEST(AudioStartup, UsesTheRecorderWhenNoDeviceOpens) {
     a.init(AudioEngine::Mode::Silent);
     EXPECT_TRUE(a.isSilent());
     a.shutdown();
+}
+
+TEST(AudioStartup, AMissingDeviceIsToldOnceHoweverOftenTheEngineOpens) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        eng::ScopedLogCapture log;
+        auto& a = AudioEngine::instance();
+        for (int scene = 0; scene < 3; ++scene) {
+            a.init(AudioEngine::Mode::Device);
+            EXPECT_TRUE(a.isSilent());
+            a.shutdown();
+            a.playEffect("Sound/none.mp3"); // opens it again, as the next scene does
+        }
+        int told = 0;
+        for (const auto& [level, line] : log.lines())
+            told += line.find("no audio device") != std::string::npos;
+        // Once in the process: an earlier test of this program may have said it already.
+        EXPECT_LE(told, 1);
+        a.shutdown();
+    }
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(AudioStartup, LooksForASoundOutputBeforeWakingTheSoundLibraries) {

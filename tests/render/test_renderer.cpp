@@ -1,6 +1,7 @@
 // The renderer: batch merging, design-to-window mapping, scissor, off-screen pixels.
 
 #include "RenderTestUtil.h"
+#include "TestSupport.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/NullRenderer.h"
@@ -239,7 +240,13 @@ TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
         {480, 800, {0, 0}, {0, 800}},
         {480, 800, {480, 800}, {480, 0}},
         {240, 400, {100, 100}, {50, 350}},
-        {960, 800, {240, 400}, {480, 400}}, // wider window: stretched, aspect not kept
+        // Other proportions: one scale, the picture centred between bars.
+        {960, 800, {0, 0}, {240, 800}},
+        {960, 800, {480, 800}, {720, 0}},
+        {480, 1600, {0, 0}, {0, 1200}},
+        {480, 1600, {480, 800}, {480, 400}},
+        {1280, 1024, {0, 800}, {333, 0}},     // 614 x 1024, from x 333
+        {1280, 1024, {480, 0}, {947, 1024}},
     };
     for (const Case& c : cases) {
         NullRenderer r(c.w, c.h);
@@ -250,6 +257,53 @@ TEST_F(RendererTest, MapsDesignPointsOntoAnyOutputSize) {
         EXPECT_NEAR(back.y, c.design.y, 1e-3);
         r.endFrame();
     }
+}
+
+TEST_F(RendererTest, LetterboxKeepsTheDesignAreaWholeAndDrawsNothingOnTheBars) {
+    struct Case {
+        int w, h;
+        eng::Letterbox area;
+    } cases[] = {
+        {480, 800, {0, 0, 480, 800}},
+        {576, 960, {0, 0, 576, 960}},   // the exact fit has no bar
+        {577, 960, {0, 0, 576, 960}},   // a pixel too wide: no half bar either
+        {1280, 1024, {333, 0, 614, 1024}},
+        {1024, 1280, {128, 0, 768, 1280}},
+        {2000, 800, {760, 0, 480, 800}},
+        {300, 3000, {0, 1250, 300, 500}},
+        {1, 1, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const eng::Letterbox lb = eng::Letterbox::fit(c.w, c.h, {480, 800});
+        EXPECT_EQ(lb.x, c.area.x) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.y, c.area.y) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.width, c.area.width) << c.w << "x" << c.h;
+        EXPECT_EQ(lb.height, c.area.height) << c.w << "x" << c.h;
+        EXPECT_NEAR(lb.scaleX(), lb.scaleY(), 0.01f) << "never stretched";
+        // A touch maps back onto the point drawn under it; the bars are outside.
+        const eng::Vec2 px = lb.toPixel({120, 650});
+        const eng::Vec2 back = lb.toDesign(px);
+        EXPECT_NEAR(back.x, 120, 1e-3);
+        EXPECT_NEAR(back.y, 650, 1e-3);
+        EXPECT_TRUE(lb.contains(px));
+        if (lb.x > 0) {
+            EXPECT_FALSE(lb.contains({lb.x - 1.0f, px.y}));
+        }
+        if (lb.y > 0) {
+            EXPECT_FALSE(lb.contains({px.x, lb.y - 1.0f}));
+        }
+    }
+
+    // Drawn into a wide output, a full-screen picture is clipped to the area.
+    NullRenderer r(1280, 1024);
+    r.beginFrame();
+    quad(r, red, Rect(-100, 0, 680, 800));
+    r.flush();
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_TRUE(r.batches()[0].clipped);
+    EXPECT_EQ(r.batches()[0].clip.x, 333);
+    EXPECT_EQ(r.batches()[0].clip.w, 614);
+    r.endFrame();
 }
 
 TEST_F(RendererTest, NestedScissorsIntersectAndUnbalancedPopsAreHarmless) {
@@ -333,3 +387,77 @@ TEST_F(RendererTest, LabelStyleTexturesReuploadWhenTheirPixelsChange) {
 }
 
 } // namespace
+
+namespace {
+// A w x h PNG of one colour, with its top-left pixel `corner`.
+void WritePng(const std::string& path, int w, int h, Color4B fill, Color4B corner) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = x == 0 && y == 0 ? corner : fill;
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+} // namespace
+
+TEST(HighDensity, TheTwiceSizedPicturesPixelsKeepTheOneTimesSizes) {
+    testsupport::TempDir dir;
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+    WritePng(dir.file("a.png"), 4, 4, red, red);
+    WritePng(dir.file("a@2x.png"), 8, 8, blue, green); // one texel of its own at the corner
+    WritePng(dir.file("b.png"), 4, 4, red, red);
+    WritePng(dir.file("b@2x.png"), 6, 6, blue, blue); // not twice: refused
+    WritePng(dir.file("c.png"), 4, 4, red, red);      // no 2x version
+    struct Case {
+        const char* file;
+        int density, texelScale;
+        Color4B corner;
+        bool complains;
+    } cases[] = {
+        {"a.png", 1, 1, red, false}, {"a.png", 2, 2, green, false}, {"b.png", 2, 1, red, true},
+        {"c.png", 2, 1, red, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at density " + std::to_string(c.density));
+        Texture2D::setDensity(static_cast<float>(c.density));
+        ScopedLogCapture log;
+        RefPtr<Texture2D> t(new Texture2D());
+        t->release(); // held by the RefPtr alone
+        ASSERT_TRUE(t->initWithFile(dir.file(c.file)));
+        EXPECT_EQ(t->getPixelsWide(), 4);
+        EXPECT_EQ(t->getPixelsHigh(), 4);
+        EXPECT_EQ(t->texelScale(), c.texelScale);
+        EXPECT_EQ(t->pixelAt(0, 0), c.corner);
+        EXPECT_EQ(log.errorCount() > 0, c.complains);
+    }
+
+    // Drawn at two pixels a point, the 2x pixels land one for one.
+    Texture2D::setDensity(2);
+    RefPtr<Texture2D> a(new Texture2D());
+    a->release();
+    ASSERT_TRUE(a->initWithFile(dir.file("a.png")));
+    auto r = SdlRenderer::createOffscreen(8, 8);
+    ASSERT_NE(r, nullptr);
+    r->setDesignSize({4, 4});
+    r->beginFrame();
+    r->clear({0, 0, 0, 255});
+    const Color4B white{255, 255, 255, 255};
+    Vertex v[4] = {{{0, 0}, white, {0, 1}}, {{4, 0}, white, {1, 1}}, {{4, 4}, white, {1, 0}}, {{0, 4}, white, {0, 0}}};
+    r->drawQuad(a.get(), v, BlendMode::Alpha);
+    r->endFrame();
+    SDL_Surface* px = r->readPixels();
+    ASSERT_NE(px, nullptr);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(px->pixels) + y * px->pitch + x * 4;
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(0, 0), green);
+    EXPECT_EQ(at(1, 0), blue);
+    EXPECT_EQ(at(7, 7), blue);
+    SDL_FreeSurface(px);
+    Texture2D::setDensity(1);
+}

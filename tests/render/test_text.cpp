@@ -2,6 +2,7 @@
 
 #include "RenderTestUtil.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/TextLayout.h"
 
@@ -115,6 +116,46 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenChineseCharacters) {
         longWord.layout(font, "WWWWWWWWWWWWWWWW", {50, 0}, TextHAlignment::Left, TextVAlignment::Top));
     EXPECT_GE(longWord.lines().size(), 2u);
     EXPECT_EQ(cjk.size().height, static_cast<float>(cjk.lineHeight() * cjk.lines().size()));
+}
+
+TEST_F(TextTest, ChineseLinesNeverStartWithAClosingMarkNorEndWithAnOpeningOne) {
+    const std::u32string kClosing = U"，。、；：？！）」』】》”,.!?)";
+    const std::u32string kOpening = U"（「『【《“([";
+    const char* const kTexts[] = {
+        "拖动手指带领英雄前进，武器会自动开火。",
+        "救出笼中的战友，最多十人组成阵型。",
+        "敌人来了！（小心）「火力全开」，冲啊。",
+        "欢迎加入突击小队,指挥官!击退敌军。",
+        "金币、钻石、勋章：都在商店里（每日更新）。",
+        "一二三四五六七八九十。",
+    };
+    for (const char* text : kTexts) {
+        std::u32string all;
+        for (char32_t c : utf8::decode(text))
+            all += c;
+        // Every width from a few characters up, so each mark meets a line's end.
+        for (int width = 60; width <= 400; width += 7) {
+            SCOPED_TRACE(std::string(text) + " in " + std::to_string(width));
+            TextLayout t;
+            ASSERT_TRUE(t.layout(font, text, {static_cast<float>(width), 0}, TextHAlignment::Left,
+                                 TextVAlignment::Top));
+            std::u32string joined;
+            for (size_t i = 0; i < t.lines().size(); ++i) {
+                std::vector<char32_t> line = utf8::decode(t.lines()[i].text);
+                ASSERT_FALSE(line.empty());
+                if (i > 0) {
+                    EXPECT_EQ(kClosing.find(line.front()), std::u32string::npos) << t.lines()[i].text;
+                }
+                if (i + 1 < t.lines().size()) {
+                    EXPECT_EQ(kOpening.find(line.back()), std::u32string::npos) << t.lines()[i].text;
+                }
+                // A stop never stands alone.
+                EXPECT_FALSE(line.size() == 1 && line[0] == U'。');
+                joined.append(line.begin(), line.end());
+            }
+            EXPECT_EQ(joined, all) << "nothing lost or repeated";
+        }
+    }
 }
 
 TEST_F(TextTest, AClosingMarkNeverStartsALine) {

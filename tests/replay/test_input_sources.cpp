@@ -167,6 +167,24 @@ TEST(InputSourcesTest, KeysLeaveTextFieldsAloneAndFocusLossLetsGo) {
     EXPECT_TRUE(c.events.empty()) << Describe(c.events);
 }
 
+TEST(InputSourcesTest, PauseKeyResumesWhilePaused) {
+    // The pause button is switched off under its own panel, so a second P used to do
+    // nothing; there it is the back key, which closes the panel and resumes.
+    Capture c;
+    bool paused = false;
+    c.sources.SetPauseCheck([&] { return paused; });
+    c.sources.HandleEvent(Key(SDL_KEYDOWN, SDLK_p), false);
+    c.sources.Update(1 / 60.0f);
+    paused = true;
+    c.sources.HandleEvent(Key(SDL_KEYDOWN, SDLK_p), false);
+    c.sources.Update(1 / 60.0f);
+    ASSERT_EQ(c.events.size(), 3u) << Describe(c.events);
+    EXPECT_EQ(c.events[0].kind, eReplayKind::TouchBegan);
+    EXPECT_EQ(c.events[0].x, std::string("Button_zanting").size() * 10.0f);
+    EXPECT_EQ(c.events[1].kind, eReplayKind::TouchEnded);
+    EXPECT_EQ(c.events[2].kind, eReplayKind::Back);
+}
+
 } // namespace
 
 #include "platform/desktop/HostOptions.h"

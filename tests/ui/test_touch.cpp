@@ -3,6 +3,7 @@
 
 #include "UiTestUtil.h"
 
+#include "engine/render/NullRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -160,4 +161,54 @@ TEST_F(TouchRoutingTest, ADragOnAScrollViewChildBecomesAScroll) {
     log.clear();
     tap({360, 540});
     EXPECT_EQ(log, (std::vector<std::string>{"Button_row_low:Began", "Button_row_low:Ended"}));
+}
+
+TEST_F(TouchRoutingTest, AHoveringPointerFindsWhatATouchThereWouldPressAndMovesNothing) {
+    // Children out of draw order: a probe must leave them so (drawing and hovering
+    // never change what the game's passes walk).
+    auto* late = Widget::create();
+    auto* early = Widget::create();
+    root->addChild(late, 7);
+    root->addChild(early, -3);
+    const auto before = root->getChildren();
+
+    const Ref* hovered = nullptr;
+    int additive = 0;
+    NullRenderer renderer;
+    Director::getInstance()->setDrawHook([&](Scene* s) {
+        hovered = Director::getInstance()->getHoverTarget();
+        renderer.beginFrame();
+        s->visit(renderer, Affine::identity());
+        renderer.flush();
+        additive = 0;
+        for (const auto& b : renderer.batches())
+            additive += b.blend == BlendMode::Additive;
+        renderer.endFrame();
+    });
+    struct Case {
+        const char* what;
+        Vec2 at;
+        const char* widget; // nullptr: nothing
+        bool modal;
+    } cases[] = {
+        {"a button", {100, 100}, "Button_ok", false},
+        {"a disabled button", {100, 200}, nullptr, false},
+        {"the higher of two overlapping buttons", {130, 500}, "Button_over", false},
+        {"an empty spot", {400, 760}, nullptr, false},
+        {"a button under a modal backdrop", {100, 100}, "Panel_modal", true},
+    };
+    for (const Case& c : cases) {
+        find<Widget>("Panel_modal")->setVisible(c.modal);
+        Director::getInstance()->setHoverPoint(c.at);
+        step();
+        EXPECT_EQ(hovered, c.widget ? group->getWidgetByName(c.widget) : nullptr) << c.what;
+        // Only a hovered button lights up (its look added on once more).
+        EXPECT_EQ(additive > 0, c.widget && std::string(c.widget).rfind("Button", 0) == 0) << c.what;
+    }
+    Director::getInstance()->clearHover();
+    step();
+    EXPECT_EQ(hovered, nullptr);
+    EXPECT_EQ(additive, 0);
+    EXPECT_TRUE(log.empty()) << "hovering touches nothing";
+    EXPECT_EQ(root->getChildren(), before);
 }

@@ -22,7 +22,7 @@ namespace assetkit {
 namespace {
 
 // Bump when the output of the packer or rasteriser changes for the same sources.
-const char* const kCompilerVersion = "assetc-4";
+const char* const kCompilerVersion = "assetc-6";
 
 bool hasExt(const fs::path& p, const char* ext) {
     return p.extension() == ext;
@@ -75,6 +75,7 @@ void addAtlasFolder(SourceSet& set, std::map<std::string, size_t>& index, const 
 
 struct Piece {
     std::string name;
+    std::string svg;
     Image trimmed;
     PixelRect bounds;
     int srcW = 0, srcH = 0;
@@ -85,11 +86,38 @@ bool rasterise(const std::string& name, const std::string& svg, Piece& p) {
     Image full;
     if (!SvgRaster::render(svg, full)) return false;
     p.name = name;
+    p.svg = svg;
     p.bounds = full.opaqueBounds();
     p.trimmed = full.crop(p.bounds);
     p.srcW = full.width();
     p.srcH = full.height();
     return true;
+}
+
+// "plist/Bullet.png" -> "plist/Bullet@2x.png".
+std::string HdName(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+// The same texture at twice the pixels, every frame rasterised again at 2x into
+// twice its place: a screen that draws two pixels a point loads it instead of the
+// 1x one, through the same plist (its coordinates, read as fractions, still fit).
+bool writeHd(const std::vector<const Piece*>& pieces, const std::vector<PixelRect>& placed, int w, int h,
+             const std::string& path) {
+    Image texture(2 * w, 2 * h);
+    std::vector<Image> frames(pieces.size());
+    std::vector<char> good(pieces.size(), 0);
+    ParallelFor(pieces.size(), 0, [&](size_t i) { good[i] = SvgRaster::render(pieces[i]->svg, frames[i], 2); });
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!good[i]) return false;
+        const PixelRect& b = pieces[i]->bounds;
+        texture.blitExtruded(frames[i].crop({2 * b.x, 2 * b.y, 2 * b.w, 2 * b.h}), 2 * placed[i].x, 2 * placed[i].y,
+                             2);
+    }
+    return texture.savePng(path);
 }
 
 AtlasFrame frameOf(const Piece& p, const PixelRect& placed) {
@@ -274,14 +302,18 @@ bool AssetCompiler::buildAtlas(const AtlasSource& src, const std::string& outDir
     atlas.width = packed.width;
     atlas.height = packed.height;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        texture.blit(pieces[i].trimmed, packed.placed[i].x, packed.placed[i].y);
+        texture.blitExtruded(pieces[i].trimmed, packed.placed[i].x, packed.placed[i].y);
         atlas.frames.push_back(frameOf(pieces[i], packed.placed[i]));
     }
     fs::path base = fs::path(outDir) / stem;
     std::error_code ec;
     fs::create_directories(base.parent_path(), ec);
-    // Texture first: a plist never names a texture that is not there yet.
+    // Textures first: a plist never names a texture that is not there yet.
     if (!texture.savePng(base.string() + ".png")) return false;
+    std::vector<const Piece*> all;
+    for (const Piece& p : pieces)
+        all.push_back(&p);
+    if (!writeHd(all, packed.placed, packed.width, packed.height, HdName(base.string() + ".png"))) return false;
     if (!AtlasPlist::writeFile(base.string() + ".plist", atlas)) return false;
     if (result) *result = std::move(atlas);
     return true;
@@ -326,13 +358,18 @@ bool AssetCompiler::buildSheet(const SheetSource& sheet, const std::vector<Atlas
     std::vector<AtlasData> member(sheet.members.size());
     for (size_t k = 0; k < kept.size(); ++k) {
         const Piece& p = pieces[kept[k]];
-        texture.blit(p.trimmed, packed.placed[k].x, packed.placed[k].y);
+        texture.blitExtruded(p.trimmed, packed.placed[k].x, packed.placed[k].y);
         member[jobs[kept[k]].member].frames.push_back(frameOf(p, packed.placed[k]));
     }
     const fs::path sheetPng = fs::path(outDir) / (sheet.stem + ".png");
     std::error_code ec;
     fs::create_directories(sheetPng.parent_path(), ec);
     if (!texture.savePng(sheetPng.string())) return false;
+    std::vector<const Piece*> keptPieces;
+    for (size_t i : kept)
+        keptPieces.push_back(&pieces[i]);
+    const fs::path sheetHd = HdName(sheetPng.string());
+    if (!writeHd(keptPieces, packed.placed, packed.width, packed.height, sheetHd.string())) return false;
     bool ok = true;
     for (size_t m = 0; m < sheet.members.size(); ++m) {
         const fs::path base = fs::path(outDir) / atlases[sheet.members[m]].stem;
@@ -345,13 +382,19 @@ bool AssetCompiler::buildSheet(const SheetSource& sheet, const std::vector<Atlas
         member[m].width = packed.width;
         member[m].height = packed.height;
         // The member's texture name leads to the sheet, so every name loads one texture.
-        const fs::path png = base.string() + ".png";
-        fs::create_directories(png.parent_path(), ec);
-        fs::remove(png, ec);
-        fs::create_symlink(sheetPng.lexically_relative(png.parent_path()), png, ec);
-        if (ec) {
-            eng::LogError("cannot link %s to %s: %s", png.string().c_str(), sheetPng.string().c_str(),
-                          ec.message().c_str());
+        bool linked = true;
+        for (const auto& [png, to] : {std::pair<fs::path, fs::path>{base.string() + ".png", sheetPng},
+                                      std::pair<fs::path, fs::path>{HdName(base.string() + ".png"), sheetHd}}) {
+            fs::create_directories(png.parent_path(), ec);
+            fs::remove(png, ec);
+            fs::create_symlink(to.lexically_relative(png.parent_path()), png, ec);
+            if (ec) {
+                eng::LogError("cannot link %s to %s: %s", png.string().c_str(), to.string().c_str(),
+                              ec.message().c_str());
+                linked = false;
+            }
+        }
+        if (!linked) {
             ok = false;
             continue;
         }
@@ -361,13 +404,17 @@ bool AssetCompiler::buildSheet(const SheetSource& sheet, const std::vector<Atlas
 }
 
 bool AssetCompiler::buildPicture(const PictureSource& src, const std::string& outDir) {
-    Image img;
-    if (!SvgRaster::render(src.svg, img)) return false;
-    fs::path out = fs::path(outDir) / src.target;
+    const fs::path out = fs::path(outDir) / src.target;
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
-    if (out.extension() == ".jpg") return img.saveJpeg(out.string(), 90);
-    return img.savePng(out.string());
+    // At 1x under its own name, and at 2x beside it for high-density screens.
+    for (int scale : {1, 2}) {
+        Image img;
+        if (!SvgRaster::render(src.svg, img, scale)) return false;
+        const std::string name = scale == 1 ? out.string() : HdName(out.string());
+        if (!(out.extension() == ".jpg" ? img.saveJpeg(name, 90) : img.savePng(name))) return false;
+    }
+    return true;
 }
 
 bool AssetCompiler::copyIfChanged(const std::string& src, const std::string& dst, bool& copied) {
@@ -531,12 +578,17 @@ CompileReport AssetCompiler::compile(const CompileOptions& options) {
     std::set<std::string> outputs;
     for (const AtlasSource& a : set.atlases) {
         outputs.insert(a.stem + ".png");
+        outputs.insert(HdName(a.stem + ".png"));
         outputs.insert(a.stem + ".plist");
     }
-    for (const SheetSource& sh : set.sheets)
+    for (const SheetSource& sh : set.sheets) {
         outputs.insert(sh.stem + ".png");
-    for (const PictureSource& p : set.pictures)
+        outputs.insert(HdName(sh.stem + ".png"));
+    }
+    for (const PictureSource& p : set.pictures) {
         outputs.insert(p.target);
+        outputs.insert(HdName(p.target));
+    }
     for (const CopySource& c : set.copies)
         outputs.insert(c.target);
     fs::path listPath = fs::path(options.stampDir) / "outputs.list";

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +55,23 @@ void Image::blit(const Image& src, int x, int y) {
             int dx = x + sx;
             if (dx < 0 || dx >= m_w) continue;
             std::memcpy(pixel(dx, dy), src.pixel(sx, sy), 4);
+        }
+    }
+}
+
+void Image::blitExtruded(const Image& src, int x, int y, int ring) {
+    blit(src, x, y);
+    if (src.empty()) return;
+    const int w = src.width(), h = src.height();
+    for (int sy = -ring; sy < h + ring; ++sy) {
+        const int dy = y + sy;
+        if (dy < 0 || dy >= m_h) continue;
+        const bool rowEdge = sy < 0 || sy >= h;
+        for (int sx = -ring; sx < w + ring; ++sx) {
+            if (!rowEdge && sx == 0) sx = w; // inside rows: only the two ends
+            const int dx = x + sx;
+            if (dx < 0 || dx >= m_w) continue;
+            std::memcpy(pixel(dx, dy), src.pixel(std::clamp(sx, 0, w - 1), std::clamp(sy, 0, h - 1)), 4);
         }
     }
 }

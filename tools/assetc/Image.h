@@ -32,6 +32,10 @@ public:
     Image crop(const PixelRect& r) const;
     // Copies src into this picture with its top-left at (x, y); clipped to the bounds.
     void blit(const Image& src, int x, int y);
+    // blit, and a ring `ring` pixels wide around it repeating src's edge pixels: a
+    // texture filtered on a frame's edge then blends the edge with itself rather than
+    // with the transparent gap (a faint seam where a stretched frame meets its neighbour).
+    void blitExtruded(const Image& src, int x, int y, int ring = 1);
 
     bool savePng(const std::string& path) const;
     // Opaque pictures only: alpha is dropped (composited over black).

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int kMaxSide = 4096;
 }
 
-bool SvgRaster::render(const std::string& path, Image& out) {
+bool SvgRaster::render(const std::string& path, Image& out, int scale) {
     GError* err = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
     if (!handle) {
@@ -27,6 +28,8 @@ bool SvgRaster::render(const std::string& path, Image& out) {
         g_object_unref(handle);
         return false;
     }
+    scale = std::max(scale, 1);
+    // The size at scale 1, then multiplied: a frame at 2x is exactly twice its 1x self.
     int w = static_cast<int>(std::ceil(wd - 1e-6));
     int h = static_cast<int>(std::ceil(hd - 1e-6));
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
@@ -34,8 +37,11 @@ bool SvgRaster::render(const std::string& path, Image& out) {
         g_object_unref(handle);
         return false;
     }
+    w *= scale;
+    h *= scale;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     RsvgRectangle viewport{0, 0, wd, hd};
     bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
     if (!ok) {

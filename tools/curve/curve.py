@@ -1,29 +1,37 @@
 #!/usr/bin/env python3
 """Difficulty curve: the autoplayer over every level, the endless mode and campaigns.
 
-Runs the headless game with --autoplay on levels 1..32 and the endless mode (0) for
-K seeds, strong and weak, in parallel over the cores, plus --campaigns strong
-campaigns (seeds --campaign-seed, +1, ...). Each run starts from the record a
-campaign had on entering that level (kept in OUT/records/campaign-S/; the endless
-mode from the one it ended with), seed by seed in turn over the campaigns that got
-there, which shows how hard a level is for a player who got there by playing and
-spending; --gear new starts every run from a new record instead. A campaign that
-spends nothing (the same levels in order on one record, three retries, no shopping)
-runs with --check, to show that the upgrades are what carries a player to the end. Writes to
-the output folder (default build/curve/):
+Runs --campaigns campaigns of each setting, strong and weak (seeds --campaign-seed,
++1, ...), then the headless game with --autoplay on levels 1..32 and the endless
+mode (0) for K seeds of each setting, in parallel over the cores. Each run starts
+from the record one of its own setting's campaigns had on entering that level (kept
+in OUT/records/SETTING-S/; the endless mode from the one it ended with), seed by
+seed in turn over the campaigns that got there, which shows how hard a level is for
+a player of that kind who got there by playing, grinding and spending; --gear new
+starts every run from a new record instead. A campaign that spends nothing (the
+same levels in order on one record, three retries, no shopping) runs on each
+campaign seed with --check, to show that the upgrades are what carries a player to
+the end. Writes to the
+output folder (default build/curve/):
 
     runs.jsonl      every run's line as the game printed it
     campaign.jsonl  the campaigns' lines, each with "run" naming its campaign
     curve.md        the table (per level and setting: win rate, stars, score / full
-                    score, length, deaths, what the deaths came from) and the campaign
-    curve.csv       the same table as CSV
+                    score, length, deaths, gold a minute, the setting's campaigns'
+                    tries and battles for gold before the level fell, what the deaths
+                    came from), the first minutes on a new record, the campaigns
+    campaigns.md    every campaign battle by battle
+    curve.csv       the level table as CSV
     curve.png       the chart (matplotlib)
 
 --check fails (exit 1) when a level leaves the target band that levels.txt states for
-it ("target strong=A-B weak=A-B stars=A-B weak_stars=A-B"), when a boss level is not
-harder than both its neighbours, when a win rate drops by more than --max-step between
-two neighbouring levels without a boss, when a campaign does not win level 32, or when
-the campaign without spending does.
+it ("target strong=A-B weak=A-B stars=A-B weak_stars=A-B"), when a win rate drops by
+more than --max-step between two neighbouring levels without a boss, or when a
+campaign misses a goal of the design's campaign block: the levels each kind wins,
+the weak campaign's battles over the strong one's, the longest run of battles for
+gold, the gold left unspent on entering level 32, bosses harder than their
+neighbours (without a block: every campaign but the one that never spends wins level
+32, and bosses are harder).
 
     curve.py [--build build] [--seeds 20] [--jobs N] [--check]
     curve.py --from build/curve/runs.jsonl --campaign-from build/curve/campaign.jsonl --check
@@ -107,8 +115,9 @@ def one_run(a, level, setting, seed):
     data = tempfile.mkdtemp(prefix="curve-")
     try:
         if a.records is not None:
-            # Seeds take the campaigns in turn, so no level rests on one campaign's luck.
-            reached = [r[level] for r in a.records if level in r]
+            # Seeds take the setting's own campaigns in turn, so no level rests on one
+            # campaign's luck.
+            reached = [r[level] for r in a.records.get(setting, []) if level in r]
             if not reached:
                 return {"level": level, "setting": setting, "seed": seed, "error": "no campaign reached it"}
             copy_record(reached[(seed - 1) % len(reached)], data)
@@ -145,18 +154,18 @@ def run_sweep(a):
 LOADING = re.compile(r"^level (\d+)(?: \(endless\))?: \d+ schedule rows from ")
 
 
-def run_campaign(a, seed, snapshots=None):
-    """The lines of the campaign with `seed`, each marked with "run". With `snapshots` (a
-    folder), the record as it stood when the campaign entered each level for the first
-    time is kept there (level-N/), and for the endless mode the one it ended with;
-    returns (lines, {level: folder})."""
-    lines, records = play_campaign(a, seed, snapshots)
+def run_campaign(a, setting, seed, snapshots=None):
+    """The lines of the `setting` campaign with `seed`, each marked with "run"
+    (setting-seed). With `snapshots` (a folder), the record as it stood when the
+    campaign entered each level for the first time is kept there (level-N/), and for
+    the endless mode the one it ended with; returns (lines, {level: folder})."""
+    lines, records = play_campaign(a, setting, seed, snapshots)
     for line in lines:
-        line["run"] = "campaign-%d" % seed
+        line["run"] = "%s-%d" % (setting, seed)
     return lines, records
 
 
-def play_campaign(a, seed, snapshots):
+def play_campaign(a, setting, seed, snapshots):
     data = tempfile.mkdtemp(prefix="curve-campaign-")
     records = {}
 
@@ -169,7 +178,7 @@ def play_campaign(a, seed, snapshots):
         records[level] = folder
 
     try:
-        cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--campaign=strong"]
+        cmd = host_base(a) + ["--data-dir", data, "--seed", str(seed), "--campaign=" + setting]
         try:
             p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         except OSError as e:
@@ -177,14 +186,15 @@ def play_campaign(a, seed, snapshots):
 
         # The game logs a level's schedule as the battle loads: by then the spending
         # before it is stored. The game is held still while the store is copied, so the
-        # battle cannot write over it.
+        # battle cannot write over it. The endless mode, played for gold on the way,
+        # keeps the record the campaign ends with instead.
         def watch():
             for raw in p.stderr:
                 m = LOADING.match(raw.decode("utf-8", "replace"))
                 if not m or snapshots is None:
                     continue
                 level = int(m.group(1))
-                if level in records:
+                if level in records or level == 0:
                     continue
                 p.send_signal(signal.SIGSTOP)
                 try:
@@ -215,13 +225,18 @@ def play_campaign(a, seed, snapshots):
 
 
 def run_campaigns(a, snapshots=None):
-    """Every campaign at once: (lines in seed order, [{level: folder}] per campaign)."""
-    seeds = [a.campaign_seed + i for i in range(a.campaigns)]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(a.jobs, len(seeds))) as pool:
-        futures = [pool.submit(run_campaign, a, s, os.path.join(snapshots, "campaign-%d" % s) if snapshots else None)
-                   for s in seeds]
+    """Every campaign at once, a.campaigns seeds for each setting: (lines in setting and
+    seed order, {setting: [{level: folder}] per campaign})."""
+    runs = [(st, a.campaign_seed + i) for st in a.settings for i in range(a.campaigns)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(a.jobs, len(runs))) as pool:
+        futures = [pool.submit(run_campaign, a, st, seed,
+                               os.path.join(snapshots, "%s-%d" % (st, seed)) if snapshots else None)
+                   for st, seed in runs]
         done = [f.result() for f in futures]
-    return [line for lines, _ in done for line in lines], [records for _, records in done]
+    records = {}
+    for (st, _), (_, rec) in zip(runs, done):
+        records.setdefault(st, []).append(rec)
+    return [line for lines, _ in done for line in lines], records
 
 
 RETRIES = 3
@@ -265,11 +280,67 @@ def run_frugal_campaign(a, seed):
 
 def campaign_runs(campaign):
     """{run: its lines}, in the order the runs first appear (lines without "run" are
-    from a single campaign)."""
+    from a single strong campaign)."""
     runs = {}
     for c in campaign:
-        runs.setdefault(c.get("run", "campaign-1"), []).append(c)
+        runs.setdefault(c.get("run", "strong-1"), []).append(c)
     return runs
+
+
+def run_kind(run):
+    """strong, weak or frugal: what kind of campaign a run name ("weak-3") is."""
+    return run.split("-", 1)[0]
+
+
+def battle_lines(lines):
+    return [c for c in lines if "attempt" in c]
+
+
+def campaign_facts(lines):
+    """What one campaign came to: the levels it won in order, its battles, its longest
+    run of battles for gold, battles for gold and tries per level, and the share of
+    its gold unspent as it entered level 32 (None when it never did or did not say)."""
+    battles = battle_lines(lines)
+    facts = {"levels_won": 0, "battles": len(battles), "longest_grind": 0, "grind": {}, "tries": {},
+             "unspent": None}
+    run, spent = 0, 0
+    for c in battles:
+        spent += c.get("spent", 0)
+        goal = c.get("grind", 0)
+        if goal:
+            run += 1
+            facts["longest_grind"] = max(facts["longest_grind"], run)
+            facts["grind"][goal] = facts["grind"].get(goal, 0) + 1
+            continue
+        run = 0
+        level = c.get("level", 0)
+        facts["tries"][level] = facts["tries"].get(level, 0) + 1
+        if level == 32 and facts["unspent"] is None and "money" in c:
+            earned = spent + c["money"]
+            facts["unspent"] = c["money"] / earned if earned > 0 else 0.0
+        if c.get("won") and level == facts["levels_won"] + 1:
+            facts["levels_won"] = level
+    return facts
+
+
+FIRSTS = (("kill", "first kill s"), ("cage", "first cage s"), ("pickup", "first pickup s"),
+          ("hits_before_step2", "hits before step 2"))
+
+
+def first_minutes(campaign):
+    """{kind: {key: [values]}} from each campaign's first battle, level 1 on a new
+    record: seconds to the first kill, cage and pickup (None: never), hits before the
+    tutorial's step 2."""
+    out = {}
+    for run, lines in campaign_runs(campaign).items():
+        first = next((c for c in battle_lines(lines) if c.get("level") == 1 and "first" in c), None)
+        if first is None:
+            continue
+        values = out.setdefault(run_kind(run), {k: [] for k, _ in FIRSTS})
+        for key, _ in FIRSTS:
+            v = first["first"].get(key, -1)
+            values[key].append(None if v < 0 else (v if key == "hits_before_step2" else v / FPS))
+    return out
 
 
 def mean(values):
@@ -277,8 +348,10 @@ def mean(values):
     return sum(values) / len(values) if values else float("nan")
 
 
-def summarise(results):
-    """{(level, setting): row} over the runs that produced a result."""
+def summarise(results, campaign=None):
+    """{(level, setting): row} over the runs that produced a result; with the campaigns'
+    lines, each row also holds the mean tries and battles for gold the setting's
+    campaigns spent on the level before they won it."""
     groups = {}
     for r in results:
         groups.setdefault((r.get("level"), r.get("setting")), []).append(r)
@@ -295,9 +368,21 @@ def summarise(results):
             row["deaths"] = mean(r["deaths"] for r in ok)
             row["items"] = mean(r.get("items_used", 0) for r in ok)
             row["partners"] = mean(r.get("partners", 0) for r in ok)
+            # A run stopped at the frame bound (the endless mode) never reached its results: it
+            # scored but was paid nothing, and says nothing about what a minute pays.
+            paid = [r for r in ok if r["frames"] > 0 and (r.get("gold", 0) > 0 or r["score"] == 0)]
+            row["gold_min"] = mean(r["gold"] * FPS * 60 / r["frames"] for r in paid)
             for c in CAUSES:
                 row["cause_" + c] = sum(r.get("death_causes", {}).get(c, 0) for r in ok)
         table[key] = row
+    facts = {}
+    for run, lines in campaign_runs(campaign or []).items():
+        facts.setdefault(run_kind(run), []).append(campaign_facts(lines))
+    for (level, setting), row in table.items():
+        mine = facts.get(setting, [])
+        reached = [f for f in mine if level in f["tries"]]
+        row["tries"] = mean(f["tries"][level] for f in reached)
+        row["grind"] = mean(f["grind"].get(level, 0) for f in reached)
     return table
 
 
@@ -307,10 +392,21 @@ TARGET_KEYS = {"strong": ("strong", "win_rate"), "weak": ("weak", "win_rate"),
                "stars": ("strong", "stars"), "weak_stars": ("weak", "stars")}
 
 
+# Without a campaign block: every campaign wins level 32 but the one that never
+# spends, and bosses play harder than their neighbours.
+DEFAULT_GOALS = {"levels_won": {"strong": (32.0, 32.0), "weak": (32.0, 32.0), "frugal": (0.0, 31.0)},
+                 "bosses_harder": True}
+
+
 def load_design(path):
+    """{level: {"boss", "target"}} (0: the endless mode), and under "campaign" the
+    campaigns' goals."""
     blocks = levelgen.parse_design(path)
-    design = {}
+    design = {"campaign": DEFAULT_GOALS}
     for b in blocks:
+        if b["kind"] == "campaign":
+            design["campaign"] = b["goals"]
+            continue
         level = b["number"] if b["kind"] == "level" else 0
         design[level] = {"boss": "boss" in b or b["kind"] == "endless", "target": b.get("target", {})}
     return design
@@ -344,8 +440,9 @@ def check(table, design, campaign, max_step, levels=LEVELS, settings=SETTINGS):
             v = row[field]
             if not lo - 1e-9 <= v <= hi + 1e-9:
                 problems.append("level %d: %s %s %.2f is outside its target %g-%g" % (level, st, field, v, lo, hi))
+    goals = design.get("campaign", DEFAULT_GOALS)
     for level in levels:
-        if not design.get(level, {}).get("boss"):
+        if not goals.get("bosses_harder") or not design.get(level, {}).get("boss"):
             continue
         e = ease(table, level)
         for n in (level - 1, level + 1):
@@ -363,14 +460,46 @@ def check(table, design, campaign, max_step, levels=LEVELS, settings=SETTINGS):
             if a and b and a["runs"] and b["runs"] and a["win_rate"] - b["win_rate"] > max_step + 1e-9:
                 problems.append("cliff: %s win rate falls from %.2f (level %d) to %.2f (level %d)"
                                 % (st, a["win_rate"], level, b["win_rate"], n))
-    for run, lines in sorted(campaign_runs(campaign or []).items()):
-        won = [c for c in lines if c.get("level") == 32 and c.get("won")]
-        last = max([c.get("level", 0) for c in lines if c.get("won")] or [0])
-        if run.startswith("frugal"):
-            if won:
+    return problems + check_campaigns(campaign or [], goals)
+
+
+def check_campaigns(campaign, goals):
+    """The campaigns against their goals (see levelgen.CAMPAIGN_GOALS)."""
+    problems = []
+    runs = campaign_runs(campaign)
+    facts = {run: campaign_facts(lines) for run, lines in runs.items()}
+    strong = {run.split("-", 1)[1]: f["battles"] for run, f in facts.items() if run_kind(run) == "strong"}
+
+    def outside(band, v):
+        return band is not None and v is not None and not band[0] - 1e-9 <= v <= band[1] + 1e-9
+
+    for run, f in sorted(facts.items()):
+        kind = run_kind(run)
+        errors = [c["error"] for c in runs[run] if "error" in c]
+        if errors:
+            problems.append("%s: %s" % (run, errors[0]))
+        band = goals.get("levels_won", {}).get(kind)
+        if outside(band, f["levels_won"]):
+            if band[0] >= 32:
+                problems.append("%s: level 32 not won (last level won: %d)" % (run, f["levels_won"]))
+            elif f["levels_won"] >= 32:
                 problems.append("%s: the campaign that never spends wins level 32" % run)
-        elif not won:
-            problems.append("%s: level 32 not won (last level won: %d)" % (run, last))
+            else:
+                problems.append("%s: levels won in order %d, outside its goal %g-%g" % (run, f["levels_won"], *band))
+        band = goals.get("grind", {}).get(kind)
+        if outside(band, f["longest_grind"]):
+            problems.append("%s: %d battles for gold in a row, outside its goal %g-%g" % (run, f["longest_grind"], *band))
+        band = goals.get("unspent", {}).get(kind)
+        if outside(band, f["unspent"]):
+            problems.append("%s: %.0f%% of its gold unspent on entering level 32, outside its goal %g-%g%%"
+                            % (run, 100 * f["unspent"], 100 * band[0], 100 * band[1]))
+        band = goals.get("battles", {}).get(kind)
+        if band is not None and strong:
+            base = strong.get(run.split("-", 1)[1], mean(strong.values()))
+            ratio = f["battles"] / base if base else float("inf")
+            if outside(band, ratio):
+                problems.append("%s: %d battles, %.2f times the strong campaign's %g, outside its goal %g-%g"
+                                % (run, f["battles"], ratio, base, *band))
     return problems
 
 
@@ -384,7 +513,8 @@ def fmt(v, digits=2):
 
 COLUMNS = [("level", "level"), ("setting", "setting"), ("runs", "runs"), ("win_rate", "win rate"),
            ("stars", "stars"), ("score_ratio", "score / full"), ("seconds", "length s"), ("deaths", "deaths"),
-           ("items", "items"), ("partners", "partners")] + [("cause_" + c, c) for c in CAUSES]
+           ("items", "items"), ("partners", "partners"), ("gold_min", "gold / min"), ("tries", "campaign tries"),
+           ("grind", "grind battles")] + [("cause_" + c, c) for c in CAUSES]
 
 
 def ordered_rows(table):
@@ -401,12 +531,31 @@ def write_csv(path, table):
                         for key, _ in COLUMNS] + [row["errors"]])
 
 
+def spread_cell(values, digits=1):
+    """mean (min-max) of the values that are not None, and how many never came."""
+    got = [v for v in values if v is not None]
+    if not got:
+        return "never"
+    cell = "%.*f (%.*f-%.*f)" % (digits, mean(got), digits, min(got), digits, max(got))
+    missing = len(values) - len(got)
+    return cell + (", %d never" % missing if missing else "")
+
+
+def campaign_title(run):
+    kind, _, seed = run.partition("-")
+    if kind == "frugal":
+        return "without spending (strong), seeds from %s" % seed
+    return "(%s), seed %s" % (kind, seed)
+
+
 def write_markdown(path, table, campaign, problems, seeds, gear="new"):
     start = ("each run from a new record" if gear == "new" else
-             "each run from the record the campaign had on entering the level")
+             "each run from the record the setting's own campaigns had on entering the level")
     out = ["# Difficulty curve", "",
-           "%d seeds per level and setting, %s; length in seconds of battle; deaths per run; "
-           "the cause columns count every death over all runs." % (seeds, start), ""]
+           "%d seeds per level and setting, %s; length in seconds of battle; deaths per run; gold a minute "
+           "of battle; campaign tries and grind battles: the setting's campaigns' battles for the level and "
+           "battles for gold before they won it, a mean over the campaigns that got there; the cause "
+           "columns count every death over all runs." % (seeds, start), ""]
     out.append("| " + " | ".join(title for _, title in COLUMNS) + " |")
     out.append("|" + "---|" * len(COLUMNS))
     for row in ordered_rows(table):
@@ -417,24 +566,56 @@ def write_markdown(path, table, campaign, problems, seeds, gear="new"):
         if row["errors"]:
             cells[2] += " (%d failed)" % row["errors"]
         out.append("| " + " | ".join(cells) + " |")
-    for run, lines in campaign_runs(campaign or []).items():
-        title = ("without spending (strong), seeds from %s" % run.split("-", 1)[1] if run.startswith("frugal")
-                 else "(strong), seed %s" % run.split("-", 1)[-1])
-        out += ["", "## Campaign %s" % title, "", "| level | attempt | won | stars | score | gold | spent |",
-                "|---|---|---|---|---|---|---|"]
-        for c in lines:
-            if "attempt" in c:
-                out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
-                    level_name(c.get("level", "?")), c.get("attempt", ""), "yes" if c.get("won") else "no",
-                    c.get("stars", ""), c.get("score", ""), c.get("gold", ""), c.get("spent", "")))
-        for c in lines:
-            if "attempt" not in c:
-                out.append("")
-                out.append("Summary: `%s`" % json.dumps({k: v for k, v in c.items() if k != "run"}, sort_keys=True))
+    runs = campaign_runs(campaign or [])
+    firsts = first_minutes(campaign or [])
+    if firsts:
+        out += ["", "## The first minutes", "",
+                "Level 1 on a new record, each campaign's first battle: mean (least-most) over the campaigns.", "",
+                "| setting | campaigns | " + " | ".join(title for _, title in FIRSTS) + " |",
+                "|---|---|" + "---|" * len(FIRSTS)]
+        for kind, values in sorted(firsts.items()):
+            n = len(values[FIRSTS[0][0]])
+            out.append("| %s | %d | %s |" % (kind, n, " | ".join(
+                spread_cell(values[key], 0 if key == "hits_before_step2" else 1) for key, _ in FIRSTS)))
+    if runs:
+        out += ["", "## Campaigns", "",
+                "| campaign | end | levels won | battles | grind battles | longest grind | unspent entering 32 "
+                "| minutes |", "|---|---|---|---|---|---|---|---|"]
+        for run, lines in runs.items():
+            f = campaign_facts(lines)
+            summary = next((c for c in lines if "campaign" in c), {})
+            minutes = sum(c.get("frames", 0) for c in battle_lines(lines)) / FPS / 60
+            out.append("| %s | %s | %d | %d | %d | %d | %s | %.0f |" % (
+                run, summary.get("campaign", "?"), f["levels_won"], f["battles"], sum(f["grind"].values()),
+                f["longest_grind"], "-" if f["unspent"] is None else "%.1f%%" % (100 * f["unspent"]), minutes))
+        for run, lines in runs.items():
+            for c in lines:
+                if "attempt" not in c:
+                    out.append("")
+                    out.append("Summary %s: `%s`" % (run, json.dumps({k: v for k, v in c.items() if k != "run"},
+                                                                      sort_keys=True)))
     out += ["", "## Check", ""]
     out += ["- " + p for p in problems] if problems else ["Every level is inside its target band."]
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
+
+
+def write_campaigns(path, campaign):
+    """Every campaign battle by battle."""
+    out = ["# Campaigns battle by battle", "",
+           "grind for: the level a battle for gold was played for; gold held: as the battle began.", ""]
+    for run, lines in campaign_runs(campaign or []).items():
+        out += ["## Campaign %s" % campaign_title(run), "",
+                "| level | attempt | grind for | won | stars | score | gold | spent | gold held |",
+                "|---|---|---|---|---|---|---|---|---|"]
+        for c in battle_lines(lines):
+            out.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                level_name(c.get("level", "?")), c.get("attempt", ""), c.get("grind") or "",
+                "yes" if c.get("won") else "no", c.get("stars", ""), c.get("score", ""), c.get("gold", ""),
+                c.get("spent", ""), c.get("money", "")))
+        out.append("")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
 
 
 def write_chart(path, table, design):
@@ -443,16 +624,21 @@ def write_chart(path, table, design):
     import matplotlib.pyplot as plt
 
     levels = list(range(1, 33))
-    fig, (ax1, ax2) = plt.subplots(2, 1, figsize=(11, 7.5), sharex=True)
-    for st, colour in (("strong", "tab:blue"), ("weak", "tab:orange")):
-        wins = [table.get((lv, st), {}).get("win_rate", float("nan")) for lv in levels]
-        stars = [table.get((lv, st), {}).get("stars", float("nan")) for lv in levels]
-        ax1.plot(levels, wins, marker="o", color=colour, label=st)
-        ax2.plot(levels, stars, marker="o", color=colour, label=st)
+    fig, (ax1, ax2, ax3) = plt.subplots(3, 1, figsize=(11, 10), sharex=True)
+    for i, (st, colour) in enumerate((("strong", "tab:blue"), ("weak", "tab:orange"))):
+        rows = [table.get((lv, st), {}) for lv in levels]
+        ax1.plot(levels, [r.get("win_rate", float("nan")) for r in rows], marker="o", color=colour, label=st)
+        ax2.plot(levels, [r.get("stars", float("nan")) for r in rows], marker="o", color=colour, label=st)
+        # Each setting's own campaigns: tries at the level, and battles for gold before it fell.
+        x = [lv - 0.2 + 0.4 * i for lv in levels]
+        ax3.bar(x, [r.get("tries", float("nan")) for r in rows], width=0.38, color=colour, alpha=0.45,
+                label="%s campaign: tries" % st)
+        ax3.bar(x, [r.get("grind", float("nan")) for r in rows], width=0.38, color=colour,
+                label="%s campaign: grind battles" % st)
     for lv in levels:
         d = design.get(lv, {})
         if d.get("boss"):
-            for ax in (ax1, ax2):
+            for ax in (ax1, ax2, ax3):
                 ax.axvspan(lv - 0.4, lv + 0.4, color="0.9", zorder=0)
         for key, ax, colour in (("strong", ax1, "tab:blue"), ("weak", ax1, "tab:orange"),
                                 ("stars", ax2, "tab:blue"), ("weak_stars", ax2, "tab:orange")):
@@ -463,11 +649,13 @@ def write_chart(path, table, design):
     ax1.set_ylim(-0.05, 1.05)
     ax2.set_ylabel("mean stars")
     ax2.set_ylim(-0.1, 3.1)
-    ax2.set_xlabel("level (grey: boss; bars: target bands)")
-    ax2.set_xticks(levels)
+    ax3.set_ylabel("campaign battles")
+    ax3.set_xlabel("level (grey: boss; bars: target bands)")
+    ax3.set_xticks(levels)
     ax1.legend(loc="lower left")
-    ax1.grid(alpha=0.3)
-    ax2.grid(alpha=0.3)
+    ax3.legend(loc="upper left", fontsize="small")
+    for ax in (ax1, ax2, ax3):
+        ax.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(path, dpi=100)
     plt.close(fig)
@@ -515,7 +703,7 @@ def main(argv=None):
     ap.add_argument("--endless-frames", type=int, default=int(240 * FPS), help="bound of an endless run")
     ap.add_argument("--timeout", type=int, default=300, help="seconds one run may take")
     ap.add_argument("--campaign-seed", type=int, default=1, help="the first campaign's seed")
-    ap.add_argument("--campaigns", type=int, default=3, help="strong campaigns, each on its own seed")
+    ap.add_argument("--campaigns", type=int, default=5, help="campaigns of each setting, each on its own seed")
     ap.add_argument("--gear", choices=("campaign", "new"), default="campaign",
                     help="each run from the record the campaign had on entering the level (the target bands "
                          "are stated for this), or from a new record")
@@ -559,10 +747,11 @@ def main(argv=None):
             records = os.path.join(a.out, "records")
             shutil.rmtree(records, ignore_errors=True)
             with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
-                frugal = pool.submit(run_frugal_campaign, a, a.campaign_seed) if a.check else None
+                # One beside the campaigns, on each of their seeds in turn.
+                seeds = [a.campaign_seed + i for i in range(a.campaigns)] if a.check else []
+                frugal = pool.submit(lambda: [line for s in seeds for line in run_frugal_campaign(a, s)])
                 campaign, records = run_campaigns(a, records if a.gear == "campaign" else None)
-                if frugal:
-                    campaign += frugal.result()
+                campaign += frugal.result()
             if a.gear == "campaign":
                 a.records = records
         if campaign is not None:
@@ -571,7 +760,7 @@ def main(argv=None):
         write_jsonl(os.path.join(a.out, "runs.jsonl"), results)
 
     os.makedirs(a.out, exist_ok=True)
-    table = summarise(results)
+    table = summarise(results, campaign)
     problems = check(table, design, campaign, a.max_step, a.levels, a.settings) if a.check else []
     errors = [r for r in results if "error" in r]
     for r in errors[:5]:
@@ -579,6 +768,8 @@ def main(argv=None):
               file=sys.stderr)
     write_csv(os.path.join(a.out, "curve.csv"), table)
     write_markdown(os.path.join(a.out, "curve.md"), table, campaign, problems, a.seeds, a.gear)
+    if campaign:
+        write_campaigns(os.path.join(a.out, "campaigns.md"), campaign)
     if not a.no_chart:
         try:
             write_chart(os.path.join(a.out, "curve.png"), table, design)
@@ -586,7 +777,8 @@ def main(argv=None):
             print("curve: matplotlib is missing (apt-get install python3-matplotlib, or make curve)",
                   file=sys.stderr)
             return 2
-    print("curve: wrote %s/curve.md, curve.csv%s" % (a.out, "" if a.no_chart else ", curve.png"))
+    print("curve: wrote %s/curve.md, curve.csv%s%s" % (a.out, ", campaigns.md" if campaign else "",
+                                                      "" if a.no_chart else ", curve.png"))
     if problems:
         for p in problems:
             print("curve: " + p)

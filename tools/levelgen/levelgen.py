@@ -242,6 +242,30 @@ def parse_target(tokens, where):
     return target
 
 
+# What the campaigns must come to (tools/curve --check), one line per goal, each a
+# band per kind of campaign: the levels it wins in order, its battles over the strong
+# campaign's, its longest run of battles for gold, the share of its gold unspent on
+# entering level 32; "bosses harder" asks every boss level to play harder than both
+# its neighbours. The schedules do not depend on it.
+CAMPAIGN_GOALS = {"levels_won": 32.0, "battles": 100.0, "grind": 1000.0, "unspent": 1.0}
+CAMPAIGN_KINDS = ("strong", "weak", "frugal")
+
+
+def parse_goal(head, tokens, where):
+    goal = {}
+    for key, text in parse_opts(tokens).items():
+        if key not in CAMPAIGN_KINDS:
+            raise DesignError("%s: %s: unknown campaign '%s' (known: %s)" % (where, head, key, ", ".join(CAMPAIGN_KINDS)))
+        try:
+            lo, hi = parse_range(text)
+        except ValueError:
+            raise DesignError("%s: %s %s=%s is not a range A-B" % (where, head, key, text))
+        if not 0 <= lo <= hi <= CAMPAIGN_GOALS[head]:
+            raise DesignError("%s: %s %s=%s must lie within 0-%g, low end first" % (where, head, key, text, CAMPAIGN_GOALS[head]))
+        goal[key] = (lo, hi)
+    return goal
+
+
 def parse_design(path):
     blocks = []
     cur = None
@@ -255,17 +279,25 @@ def parse_design(path):
             except ValueError as e:
                 raise DesignError("%s:%d: %s" % (path, lineno, e))
             head = tok[0]
-            if head in ("level", "endless"):
+            if head in ("level", "endless", "campaign"):
                 if cur is not None:
                     raise DesignError("%s:%d: missing 'end'" % (path, lineno))
                 cur = {"kind": head, "number": int(tok[1]) if head == "level" else 0,
                        "title": tok[2] if head == "level" and len(tok) > 2 else (tok[1] if len(tok) > 1 else ""),
-                       "rows": [], "waves": [], "line": lineno}
+                       "rows": [], "waves": [], "line": lineno, "goals": {}}
             elif head == "end":
                 blocks.append(cur)
                 cur = None
             elif cur is None:
                 raise DesignError("%s:%d: '%s' outside a block" % (path, lineno, head))
+            elif cur["kind"] == "campaign":
+                where = "%s:%d" % (path, lineno)
+                if head in CAMPAIGN_GOALS:
+                    cur["goals"][head] = parse_goal(head, tok[1:], where)
+                elif tok == ["bosses", "harder"]:
+                    cur["goals"]["bosses_harder"] = True
+                else:
+                    raise DesignError("%s: unknown campaign goal '%s'" % (where, line))
             elif head == "row":
                 cur["rows"].append((float(tok[1]), tok[2], tok[3], parse_opts(tok[4:])))
             elif head == "waves":
@@ -436,6 +468,8 @@ def main():
         report = {"levels": {}, "tables": {}}
         seen = set()
         for block in blocks:
+            if block["kind"] == "campaign":
+                continue
             if block["kind"] == "level":
                 n = block["number"]
                 if not 1 <= n <= 32 or n in seen:

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Review screenshots of the look: every layout, a battle on each of the four grounds
 at several moments, every level at its busiest moment, the daily reward in its
-claimed states, crisp text in a window twice the design size, and enlarged posters
-of the characters.
+claimed states, crisp text in a window twice the design size, the start screen and a
+battle at fractional scales (seams) and in windows of other shapes (letterbox),
+Chinese text wrapped in narrow boxes, the menu screens in the states a player meets
+them (when the menus' test program is built), and enlarged posters of the characters.
 
     python3 tools/review/review_shots.py --build build [--out build/review] [--levels 1-32]
 
@@ -74,6 +76,59 @@ def claimed_layouts(assets, scratch):
             json.dump(doc, fh, ensure_ascii=False)
         out.append((name, rel))
     return out
+
+
+# Fractional window sizes, where pieces of one picture used to miss each other.
+SCALES = ("0.75", "1.2", "1.33", "1.5", "2.25")
+# Windows of other shapes than the picture's: it keeps its proportions between bars.
+WINDOW_SIZES = ("1280x1024", "720x1600", "900x600")
+# Sentences whose marks meet line ends in narrow boxes.
+WRAPPED = (
+    "拖动手指带领英雄前进，武器会自动开火。救出笼中的战友，最多十人组成阵型！",
+    "金币、钻石、勋章：都在商店里（每日更新）。「火力全开」，冲啊。",
+)
+
+
+def wrap_layout(assets, scratch):
+    """A review layout: the sentences above in boxes of several widths."""
+    with open(os.path.join(assets, "ui", "qiming.ExportJson"), encoding="utf-8") as fh:
+        doc = json.load(fh)
+    kids = [{"type": "Panel", "name": "di", "width": 480, "height": 800,
+             "backgroundColor": [40, 46, 36], "backgroundOpacity": 255}]
+    # Each sentence in a column of its own, one box width a row; a red rule marks the
+    # box's right edge.
+    for row, width in enumerate((150, 190, 220)):
+        top = 780 - row * 260
+        for col, text in enumerate(WRAPPED):
+            left = 10 + col * 240
+            kids.append({"type": "Text", "name": "wrap_%d_%d" % (width, col), "x": left, "y": top,
+                         "anchorX": 0, "anchorY": 1, "text": text, "fontSize": 20, "areaWidth": width})
+            kids.append({"type": "Panel", "name": "edge_%d_%d" % (width, col), "x": left + width, "y": top - 240,
+                         "width": 1, "height": 240, "backgroundColor": [200, 80, 60], "backgroundOpacity": 255})
+    doc["root"] = {"type": "Panel", "name": "Panel_wrap", "width": 480, "height": 800, "children": kids}
+    rel = "ui/review_wrap.ExportJson"
+    with open(os.path.join(scratch, rel), "w", encoding="utf-8") as fh:
+        json.dump(doc, fh, ensure_ascii=False)
+    return rel
+
+
+def menu_shots(build, out, failures, made):
+    """The menus in the states a player meets them (naming field, leaderboard offline,
+    weapon and partner pages, hover), from the menus' test program, which drives the
+    real screens; a build without the tests (make run) has none of them."""
+    program = os.path.join(build, "tests", "menus_tests")
+    if not os.path.exists(program):
+        return ["menu states: %s is not built (make test builds it)" % program]
+    folder = os.path.join(out, "menus")
+    os.makedirs(folder, exist_ok=True)
+    env = dict(os.environ, SQUADLINE_SHOTS=folder, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    res = subprocess.run([program, "--gtest_filter=MenuShots.*"], env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, text=True, timeout=600)
+    if res.returncode != 0:
+        failures.append("menu states (exit %d): %s" % (res.returncode, res.stdout.strip().splitlines()[-3:]))
+        return []
+    made += sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".png"))
+    return []
 
 
 def busiest_frame(text):
@@ -172,6 +227,11 @@ def main():
     ap.add_argument("--levels", default="0-32", help="levels shot at their busiest moment (0 the endless mode)")
     ap.add_argument("--only-busiest", action="store_true", help="skip the screens, grounds and posters")
     args = ap.parse_args()
+    # The sheets and posters are SVG rasterised by librsvg's command-line tool.
+    if not shutil.which("rsvg-convert"):
+        print("review_shots: rsvg-convert is missing (Debian's librsvg2-bin; make test installs it)",
+              file=sys.stderr)
+        return 1
     levels = level_list(args.levels) if args.levels else []
     game = os.path.join(args.build, "squadline")
     assets = os.path.join(args.build, "assets")
@@ -202,6 +262,19 @@ def main():
             run(base + ["--scale", "2", "--layout", "ui/%s.ExportJson" % stem, "--frames", "2", "--screenshot", png],
                 png, failures, made)
 
+        png = os.path.join(out, "screen_wrap.png")
+        run(base + ["--layout", wrap_layout(tree, tree), "--frames", "2", "--screenshot", png], png, failures, made)
+        # The first screen and a battle at fractional scales, and in windows of other shapes.
+        for tag, how in [("scale_" + s, ["--scale", s]) for s in SCALES] + \
+                         [("window_" + s, ["--size", s]) for s in WINDOW_SIZES]:
+            png = os.path.join(out, "%s_start.png" % tag)
+            run(base + how + ["--seed", str(AUTOPLAY_SEED), "--data-dir", os.path.join(scratch, "s" + tag),
+                              "--frames", "200", "--screenshot", png], png, failures, made)
+            png = os.path.join(out, "%s_battle.png" % tag)
+            run(base + how + ["--level", "1", "--autoplay", "--seed", str(AUTOPLAY_SEED), "--data-dir",
+                              os.path.join(scratch, "b" + tag), "--frames", "400", "--screenshot", png],
+                png, failures, made)
+
         # Levels 1 to 4 run on grounds 1 to 4; the built-in player plays (and answers
         # the tutorial a new record starts with, which would cover the ground).
         for level in (1, 2, 3, 4):
@@ -211,6 +284,7 @@ def main():
                 run(base + ["--level", str(level), "--autoplay", "--seed", str(AUTOPLAY_SEED), "--data-dir", data,
                             "--frames", str(frame), "--screenshot", "%s@%d" % (png, frame)], png, failures, made)
         notes = busiest_shots(base, levels, scratch, out, failures, made)
+        notes += menu_shots(args.build, out, failures, made)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
