@@ -60,7 +60,6 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 

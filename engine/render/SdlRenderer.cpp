@@ -8,12 +8,14 @@
 #include <malloc.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/SoftTriangles.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
 
 namespace {
 bool s_blitAxisAligned = true;
+bool s_ownTriangles = true;
 }
 
 namespace {
@@ -227,7 +229,17 @@ SdlRenderer::Upload* SdlRenderer::upload(Texture2D* texture) {
     if (!s) return nullptr;
     Upload& up = m_uploads[texture->getObjectId()];
     if (up.texture) SDL_DestroyTexture(up.texture);
-    up.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+    if (m_target && s->format->format == SDL_PIXELFORMAT_RGBA32) {
+        // Streaming, so the off-screen target's own triangles can read its texels.
+        up.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        if (up.texture && SDL_UpdateTexture(up.texture, nullptr, s->pixels, s->pitch) != 0) {
+            SDL_DestroyTexture(up.texture);
+            up.texture = nullptr;
+        }
+        if (up.texture) SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        up.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+    }
     up.version = texture->version();
     if (!up.texture) {
         LogError("cannot upload texture '%s': %s", texture->getPath().c_str(), SDL_GetError());
@@ -433,6 +445,10 @@ void SdlRenderer::setBlitAxisAligned(bool on) {
     s_blitAxisAligned = on;
 }
 
+void SdlRenderer::setOwnTriangles(bool on) {
+    s_ownTriangles = on;
+}
+
 namespace {
 // The corners of the quad at `idx` when it is the pattern drawQuad writes, (q, q+1,
 // q+2), (q, q+2, q+3), in one colour, with edges 0-1 and 3-2 horizontal and 1-2
@@ -565,8 +581,85 @@ void SdlRenderer::drawSolid(BlendMode blend, const SDL_Vertex* vertices, int ver
         drawGeometry(nullptr, vertices, vertexCount, indices + runStart, indexCount - runStart);
 }
 
+bool SdlRenderer::drawOwnTriangles(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount,
+                                   const int* indices, int indexCount) {
+    if (!s_ownTriangles || !m_target || !t || m_clipOn) return false;
+    // What SDL refuses whole stays SDL's, to be refused the same way.
+    if (vertexCount < 3 || indexCount % 3 != 0) return false;
+    for (int i = 0; i < vertexCount; ++i) {
+        const SDL_FPoint uv = vertices[i].tex_coord;
+        if (uv.x < 0.0f || uv.y < 0.0f || uv.x > 1.0f || uv.y > 1.0f) return false;
+    }
+    for (int i = 0; i < indexCount; ++i)
+        if (indices[i] < 0 || indices[i] >= vertexCount) return false;
+    Uint32 format = 0;
+    int w = 0, h = 0, access = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    if (SDL_QueryTexture(t, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(t, &blend) != 0 || viewport.x ||
+        viewport.y)
+        return false;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    // SDL's walk decides; what it would copy as a rectangle, or a triangle ours cannot
+    // draw as SDL would, goes to SDL in its place, everything in order.
+    struct Here : softtri::Sink {
+        SdlRenderer& r;
+        SDL_Texture* t;
+        const SDL_Vertex* v;
+        int vertexCount;
+        SDL_BlendMode blend;
+        float sx, sy;
+        int w, h;
+        softtri::Texels tex;
+        bool queued = true; // SDL may hold commands: flushed before drawing here
+        Here(SdlRenderer& renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int count, SDL_BlendMode b,
+             float scaleX, float scaleY, int tw, int th)
+            : r(renderer), t(texture), v(vertices), vertexCount(count), blend(b), sx(scaleX), sy(scaleY), w(tw),
+              h(th) {}
+        void toSdl(const int* idx, int n) {
+            unlock();
+            r.drawGeometrySdl(t, v, vertexCount, idx, n);
+            queued = true;
+        }
+        bool lock() {
+            if (tex.pixels) return true;
+            if (queued) SDL_RenderFlush(r.m_renderer);
+            queued = false;
+            void* pixels = nullptr;
+            if (SDL_LockTexture(t, nullptr, &pixels, &tex.pitch) != 0) return false;
+            tex.pixels = static_cast<const uint8_t*>(pixels);
+            tex.w = w;
+            tex.h = h;
+            return true;
+        }
+        void unlock() {
+            if (!tex.pixels) return;
+            SDL_UnlockTexture(t);
+            tex.pixels = nullptr;
+        }
+        void Triangle(int k0, int k1, int k2) override {
+            if (lock() && softtri::Draw(r.m_target, tex, blend, sx, sy, v[k0], v[k1], v[k2])) return;
+            const int idx[3] = {k0, k1, k2};
+            toSdl(idx, 3);
+        }
+        void Rectangle(const int* first) override { toSdl(first, 6); }
+    } here(*this, t, vertices, vertexCount, blend, scaleX, scaleY, w, h);
+    softtri::Walk(vertices, indices, indexCount, here);
+    here.unlock();
+    return true;
+}
+
 void SdlRenderer::drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount,
                                const int* indices, int indexCount) {
+    if (drawOwnTriangles(t, vertices, vertexCount, indices, indexCount)) return;
+    drawGeometrySdl(t, vertices, vertexCount, indices, indexCount);
+}
+
+void SdlRenderer::drawGeometrySdl(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount,
+                                  const int* indices, int indexCount) {
     if (SDL_RenderGeometry(m_renderer, t, vertices, vertexCount, indices, indexCount) != 0) {
         static bool reported = false;
         if (!reported) LogError("SDL_RenderGeometry failed: %s", SDL_GetError());

@@ -37,6 +37,9 @@ public:
     // Whether axis-aligned quads are blitted (default) or rasterised like the rest;
     // off only to measure the difference.
     static void setBlitAxisAligned(bool on);
+    // Whether the off-screen software renderer draws textured triangles itself, pixel
+    // for pixel as SDL would (default), or leaves them to SDL; off for comparing.
+    static void setOwnTriangles(bool on);
 
 protected:
     void submit(Texture2D* texture, BlendMode blend, const SDL_Vertex* vertices, int vertexCount,
@@ -53,6 +56,12 @@ private:
                          SDL_Rect& src, SDL_FRect& dst, int& flip, Uint8& r, Uint8& g, Uint8& b, Uint8& a);
     void drawGeometry(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
+    // Textured triangles drawn straight into the off-screen target (SoftTriangles.h);
+    // false, nothing drawn, where SDL must draw them.
+    bool drawOwnTriangles(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                          int indexCount);
+    void drawGeometrySdl(SDL_Texture* t, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                         int indexCount);
     SdlRenderer() = default;
 
     // Which texels are wholly opaque, one bit each, taken before the pixels may be

@@ -11,7 +11,9 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -195,6 +197,92 @@ TEST_F(RendererTest, SoftwareShortcutsWriteWhatSdlWrites) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(target);
     SDL_FreeSurface(got);
+    SDL_FreeSurface(pic);
+}
+
+// The off-screen renderer rasterises textured triangles itself: what it writes must be
+// what SDL's software renderer writes, pixel for pixel. Quads turned at many angles
+// (some by a hair, some a right angle: SDL copies those as rectangles), scaled,
+// mirrored, tinted, faded, blended and added, partly off the target, some of one
+// triangle only, in one batch of varied vertex colours, drawn both ways over the
+// same background.
+TEST_F(RendererTest, OwnTrianglesWriteWhatSdlWrites) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < pic->h; ++y)
+        for (int x = 0; x < pic->w; ++x) {
+            auto* p = static_cast<uint8_t*>(pic->pixels) + y * pic->pitch + x * 4;
+            p[0] = static_cast<uint8_t>(x * 6);
+            p[1] = static_cast<uint8_t>(y * 10);
+            p[2] = static_cast<uint8_t>(200 - x * 3);
+            p[3] = x < 10 ? 255 : x < 30 ? static_cast<uint8_t>(x * 8 + y) : 0;
+        }
+    auto tex = makeRef<Texture2D>();
+    ASSERT_TRUE(tex->initWithSurface(SDL_ConvertSurfaceFormat(pic, SDL_PIXELFORMAT_RGBA32, 0)));
+    struct Shot {
+        Vec2 at;
+        float degrees, scale;
+        BlendMode blend;
+        Color4B colour;
+        bool mirrored;
+    };
+    std::vector<Shot> shots;
+    const BlendMode blends[] = {BlendMode::Alpha, BlendMode::Additive, BlendMode::None};
+    const Color4B colours[] = {{255, 255, 255, 255}, {200, 90, 255, 255}, {255, 255, 255, 120}, {40, 250, 180, 60}};
+    for (int i = 0; i < 72; ++i)
+        shots.push_back({Vec2(30.0f + static_cast<float>((i * 53) % 430), 20.0f + static_cast<float>((i * 97) % 780)),
+                         i % 9 == 0 ? 90.0f * static_cast<float>(i / 9) : i % 9 == 1 ? 180.00002f : 5.3f * i,
+                         0.5f + 0.25f * static_cast<float>(i % 7), blends[i % 3], colours[i % 4], i % 5 == 0});
+    shots.push_back({Vec2(-8.0f, 400.0f), 33.0f, 2.0f, BlendMode::Alpha, colours[0], false}); // off the left
+    shots.push_back({Vec2(470.0f, 795.0f), 71.0f, 3.0f, BlendMode::Alpha, colours[2], false}); // off a corner
+    shots.push_back({Vec2(240.0f, 420.0f), 23.0f, 11.0f, BlendMode::Alpha, colours[1], false}); // most of the screen
+    auto draw = [&](SdlRenderer& r) {
+        r.beginFrame();
+        r.clear({30, 80, 50, 200});
+        for (const Shot& s : shots) {
+            const float a = s.degrees * 3.14159265f / 180.0f, c = std::cos(a) * s.scale, n = std::sin(a) * s.scale;
+            const float hw = 20.0f, hh = 12.0f;
+            auto corner = [&](float x, float y) { return Vec2(s.at.x + x * c + y * n, s.at.y - x * n + y * c); };
+            const float u0 = s.mirrored ? 1.0f : 0.0f, u1 = s.mirrored ? 0.0f : 1.0f;
+            Vertex v[4] = {{corner(-hw, -hh), s.colour, {u0, 1}},
+                           {corner(hw, -hh), s.colour, {u1, 1}},
+                           {corner(hw, hh), s.colour, {u1, 0}},
+                           {corner(-hw, hh), s.colour, {u0, 0}}};
+            r.drawQuad(tex.get(), v, s.blend);
+        }
+        // One batch with a vertex colour of its own per corner, and lone triangles.
+        Vertex g[4] = {{{100, 100}, {255, 0, 0, 255}, {0, 1}},
+                       {{180, 110}, {0, 255, 0, 200}, {1, 1}},
+                       {{170, 190}, {0, 0, 255, 255}, {1, 0}},
+                       {{90, 180}, {255, 255, 255, 90}, {0, 0}}};
+        r.drawQuad(tex.get(), g, BlendMode::Alpha);
+        const uint16_t tri[6] = {0, 1, 2, 2, 3, 0};
+        Vertex t[4] = {{{300, 300}, {255, 255, 255, 255}, {0, 1}},
+                       {{360, 310}, {255, 255, 255, 255}, {1, 1}},
+                       {{340, 370}, {255, 255, 255, 255}, {1, 0}},
+                       {{290, 350}, {255, 255, 255, 255}, {0, 0}}};
+        r.drawTriangles(tex.get(), t, 4, tri, 6, BlendMode::Additive);
+        r.endFrame();
+        return r.readPixels();
+    };
+    auto ours = SdlRenderer::createOffscreen(480, 800);
+    ASSERT_TRUE(ours);
+    SDL_Surface* mine = draw(*ours);
+    SdlRenderer::setOwnTriangles(false);
+    auto plain = SdlRenderer::createOffscreen(480, 800);
+    SDL_Surface* sdls = draw(*plain);
+    SdlRenderer::setOwnTriangles(true);
+    ASSERT_TRUE(mine && sdls);
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const Color4B a = rt::pixel(mine, x, y), b = rt::pixel(sdls, x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            drawn += b.r != 30 || b.g != 80 || b.b != 50;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(drawn, 20000);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdls);
     SDL_FreeSurface(pic);
 }
 
