@@ -248,7 +248,8 @@ struct Child {
     int port = 0;
 };
 
-Child StartBinary(const std::vector<std::string>& extra) {
+// On the CPUs `cpus` (a taskset list) when given: taskset runs it, its pid is the server's.
+Child StartBinary(const std::vector<std::string>& extra, const std::string& cpus = "") {
     int fds[2];
     if (pipe(fds) != 0) return {};
     Child c;
@@ -256,14 +257,17 @@ Child StartBinary(const std::vector<std::string>& extra) {
     if (c.pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
-        std::vector<std::string> args = {SQUADLINE_RANK_BINARY, "--port", "0", "--rate-limit", "0",
-                                         "--address-rate-limit", "0", "--verifiers", "0"};
+        std::vector<std::string> args;
+        if (!cpus.empty()) args = {"taskset", "-c", cpus};
+        for (const char* a : {SQUADLINE_RANK_BINARY, "--port", "0", "--rate-limit", "0", "--address-rate-limit", "0",
+                              "--verifiers", "0"})
+            args.push_back(a);
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -656,9 +660,9 @@ void FrontTest(const std::string& dir) {
 // --- through wrk, beside nginx ---------------------------------------------------------
 // The server binary on some cores, wrk (an outside load generator) on others, both
 // pinned with taskset: 64 connections over 2,000 device ids, lists alone and lists
-// with uploads mixed in, then nginx on the server's cores serving one list answer as
-// a static file to the same wrk. Each figure runs kWrkSeconds; the server's (and
-// nginx's) CPU time over the run is printed beside the wall rate.
+// with uploads mixed in, and nginx on the server's cores serving one list answer as
+// a static file to the same wrk. Each figure runs kWrkSeconds in rounds taken in
+// turn; the server's (and nginx's) CPU time and wrk's are printed beside the rate.
 constexpr int kWrkSeconds = 10;
 constexpr int kWrkConnections = 64;
 constexpr int kWrkDevices = 2000;
@@ -754,21 +758,31 @@ struct WrkFigures {
     double requests = 0, seconds = 0, sentLists = 0, sentUploads = 0, p50 = 0, p99 = 0;
     long errors = 0;
     double serverCpu = 0; // CPU seconds of the server (or nginx) during the run
+    double wrkCpu = 0;    // and of wrk itself
 };
+
+double ChildrenCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 // Runs wrk pinned to `cpus` against `url`, while `serverPid` is measured.
 WrkFigures RunWrk(const CpuSplit& cpus, const std::string& url, const std::string& script, pid_t serverPid,
-                  bool tree) {
+                  bool tree, int seconds) {
     WrkFigures f;
     const std::string dir = ranktest::ScratchDir("wrk");
     const std::string lua = dir + "/mix.lua", out = dir + "/out.txt";
     std::ofstream(lua) << script;
     const std::string cmd = "taskset -c " + cpus.wrk + " wrk -t" + std::to_string(std::max(1, cpus.wrkCount)) +
-                            " -c" + std::to_string(kWrkConnections) + " -d" + std::to_string(kWrkSeconds) +
+                            " -c" + std::to_string(kWrkConnections) + " -d" + std::to_string(seconds) +
                             "s --timeout 5s -s " + lua + " " + url + " > " + out + " 2>&1";
     const double cpu0 = tree ? TreeCpuSeconds(serverPid) : ProcessCpuSeconds(serverPid);
+    const double wrk0 = ChildrenCpuSeconds();
     const int rc = std::system(cmd.c_str());
     f.serverCpu = (tree ? TreeCpuSeconds(serverPid) : ProcessCpuSeconds(serverPid)) - cpu0;
+    f.wrkCpu = ChildrenCpuSeconds() - wrk0;
     std::ifstream in(out);
     std::string line;
     while (std::getline(in, line)) {
@@ -810,9 +824,9 @@ double ListRate(const WrkFigures& f) {
 void ReportWrk(const char* what, const WrkFigures& f) {
     const double rate = f.seconds > 0 ? f.requests / f.seconds : 0;
     std::printf("wrk     %-34s %9.0f req/s (lists %9.0f/s) over %.1f s  p50 %6.3f ms  p99 %6.3f ms  errors %ld  "
-                "server CPU %.2f s (%.0f req per CPU s)\n",
+                "server CPU %.2f s (%.0f req per CPU s), wrk CPU %.2f s\n",
                 what, rate, ListRate(f), f.seconds, f.p50, f.p99, f.errors, f.serverCpu,
-                f.serverCpu > 0 ? f.requests / f.serverCpu : 0.0);
+                f.serverCpu > 0 ? f.requests / f.serverCpu : 0.0, f.wrkCpu);
 }
 
 // nginx in the foreground on `cpus`, `workers` worker processes, serving `root` on `port`.
@@ -853,106 +867,103 @@ void WrkTest(const std::string& dir) {
         std::printf("wrk     not installed: `make bench` installs wrk and nginx (tools/install-deps.sh bench)\n");
         return;
     }
+    if (!Have("nginx")) {
+        std::printf("wrk     nginx is not installed: no static baseline to hold the lists against\n");
+        return;
+    }
     const CpuSplit cpus = SplitCpus();
     if (cpus.server.empty() || cpus.wrk.empty()) {
         std::printf("wrk     needs two cores at least\n");
         return;
     }
-    std::vector<std::string> args = {"--db", dir + "/wrk.db", "--words", dir + "/words.txt"};
-    Child c;
-    {
-        // The server binary itself on its cores: taskset runs it, its pid is ours.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        c.pid = fork();
-        if (c.pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            std::vector<std::string> all = {"taskset", "-c", cpus.server, SQUADLINE_RANK_BINARY, "--port", "0",
-                                            "--rate-limit", "0", "--address-rate-limit", "0", "--verifiers", "0"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp("taskset", argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string line;
-        char ch;
-        while (read(fds[0], &ch, 1) == 1 && ch != '\n')
-            line += ch;
-        close(fds[0]);
-        size_t at = line.find("127.0.0.1:");
-        if (at != std::string::npos) c.port = std::atoi(line.c_str() + at + 10);
+    // The store in memory (tmpfs) where there is one: an upload's sync is the disk's
+    // figure, which other programs on the machine move, not the server's.
+    std::string store = dir;
+    if (std::filesystem::is_directory("/dev/shm")) {
+        store = "/dev/shm/squadline-wrk-" + std::to_string(getpid());
+        std::filesystem::create_directories(store);
     }
+    std::vector<std::string> args = {"--db", store + "/wrk.db", "--words", dir + "/words.txt"};
+    Child c = StartBinary(args, cpus.server);
     if (c.port == 0) {
         std::printf("wrk     the server did not start\n");
         return;
     }
-    std::printf("wrk     server on CPUs %s, wrk on CPUs %s (%d threads), %d connections over %d devices, %d s a "
-                "figure\n",
-                cpus.server.c_str(), cpus.wrk.c_str(), cpus.wrkCount, kWrkConnections, kWrkDevices, kWrkSeconds);
-    // Every device on the ladder first.
+    std::printf("wrk     server and nginx on CPUs %s, wrk on CPUs %s (%d threads), %d connections over %d devices, "
+                "the store in %s; %d s a figure in rounds taken in turn\n",
+                cpus.server.c_str(), cpus.wrk.c_str(), cpus.wrkCount, kWrkConnections, kWrkDevices,
+                store == dir ? "the scratch folder" : "memory (/dev/shm)", kWrkSeconds);
+    // Every device on the ladder first, then one list answer for nginx to serve.
+    std::string answer;
     {
         httplib::Client cli("127.0.0.1", c.port);
         cli.set_keep_alive(true);
         cli.set_url_encode(false);
         for (int d = 0; d < kWrkDevices; ++d)
             cli.Get(UploadQuery(d, (d * 7919) % 1000000));
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(c.port);
-    WrkFigures lists = RunWrk(cpus, url, WrkScript(false), c.pid, false);
-    WrkFigures mixed = RunWrk(cpus, url, WrkScript(true), c.pid, false);
-    // A list answer, as nginx will serve it.
-    std::string answer;
-    {
-        httplib::Client cli("127.0.0.1", c.port);
-        cli.set_url_encode(false);
         if (auto res = cli.Get("/varkoth?type=1&mac=dev1"); res && res->status == 200) answer = res->body;
-    }
-    kill(c.pid, SIGTERM);
-    waitpid(c.pid, nullptr, 0);
-    if (lists.ok) ReportWrk("lists", lists);
-    char what[64];
-    std::snprintf(what, sizeof what, "lists, 1 in %d an upload", kUploadEvery);
-    if (mixed.ok) ReportWrk(what, mixed);
-    if (!Have("nginx")) {
-        std::printf("nginx   not installed: no static baseline\n");
-        return;
     }
     const std::string ng = ranktest::ScratchDir("nginx");
     std::filesystem::create_directories(ng + "/www");
     std::ofstream(ng + "/www/list.json") << answer;
     std::filesystem::permissions(ng, std::filesystem::perms::all, std::filesystem::perm_options::add);
-    const int port = ranktest::FreeLoopbackPort();
-    const pid_t nginx = StartNginx(ng, ng + "/www", port, cpus.server, std::max(1, cpus.serverCount));
-    if (nginx < 0) {
-        std::printf("nginx   did not start\n");
-        std::filesystem::remove_all(ng);
-        return;
-    }
+    const int nginxPort = ranktest::FreeLoopbackPort();
+    const pid_t nginx = StartNginx(ng, ng + "/www", nginxPort, cpus.server, std::max(1, cpus.serverCount));
     std::ostringstream staticLua;
     staticLua << "function request() return wrk.format('GET', '/list.json') end\n"
               << "function done(summary, latency, requests)\n"
               << "  io.write(string.format('latency p50 %.3f p99 %.3f\\n', latency:percentile(50) / 1000, "
                  "latency:percentile(99) / 1000))\nend\n";
-    WrkFigures st = RunWrk(cpus, "http://127.0.0.1:" + std::to_string(port), staticLua.str(), nginx, true);
-    kill(nginx, SIGTERM);
-    waitpid(nginx, nullptr, 0);
+    // Both stand on the same cores, the idle one costing nothing: each figure is two
+    // rounds, taken in turn with the others', so a noisy moment of the machine falls
+    // on all three alike.
+    const std::string url = "http://127.0.0.1:" + std::to_string(c.port);
+    const std::string staticUrl = "http://127.0.0.1:" + std::to_string(nginxPort);
+    constexpr int kRounds = 2;
+    WrkFigures lists, mixed, st;
+    auto add = [](WrkFigures& to, const WrkFigures& f) {
+        to.ok = (to.ok || to.requests == 0) && f.ok;
+        to.requests += f.requests;
+        to.seconds += f.seconds;
+        to.sentLists += f.sentLists;
+        to.sentUploads += f.sentUploads;
+        to.p50 = std::max(to.p50, f.p50);
+        to.p99 = std::max(to.p99, f.p99);
+        to.errors += f.errors;
+        to.serverCpu += f.serverCpu;
+        to.wrkCpu += f.wrkCpu;
+    };
+    const int seconds = kWrkSeconds / kRounds;
+    for (int round = 0; round < kRounds && nginx > 0; ++round) {
+        add(lists, RunWrk(cpus, url, WrkScript(false), c.pid, false, seconds));
+        add(st, RunWrk(cpus, staticUrl, staticLua.str(), nginx, true, seconds));
+        add(mixed, RunWrk(cpus, url, WrkScript(true), c.pid, false, seconds));
+    }
+    kill(c.pid, SIGTERM);
+    waitpid(c.pid, nullptr, 0);
+    if (store != dir) std::filesystem::remove_all(store);
+    if (nginx > 0) {
+        kill(nginx, SIGTERM);
+        waitpid(nginx, nullptr, 0);
+    }
     std::filesystem::remove_all(ng);
-    if (!st.ok) return;
-    char staticWhat[80];
+    if (nginx < 0) {
+        std::printf("wrk     nginx did not start\n");
+        return;
+    }
+    char what[64], staticWhat[80];
+    std::snprintf(what, sizeof what, "lists, 1 in %d an upload", kUploadEvery);
     std::snprintf(staticWhat, sizeof staticWhat, "nginx, the answer as a file (%zu B)", answer.size());
+    if (lists.ok) ReportWrk("lists", lists);
+    if (mixed.ok) ReportWrk(what, mixed);
+    if (!st.ok) return;
     ReportWrk(staticWhat, st);
     const double base = st.requests / st.seconds;
     const double perCpu = st.serverCpu > 0 ? st.requests / st.serverCpu : 0;
     auto against = [&](const char* name, const WrkFigures& f) {
         if (!f.ok) return;
         const double ratio = ListRate(f) / base;
-        const double cpuRatio =
-            perCpu > 0 && f.serverCpu > 0 ? (f.requests / f.serverCpu) / perCpu : 0.0;
+        const double cpuRatio = perCpu > 0 && f.serverCpu > 0 ? (f.requests / f.serverCpu) / perCpu : 0.0;
         std::printf("wrk     %-34s %.2fx nginx's rate (goal >= 0.8: %s), %.2fx its requests per CPU second\n", name,
                     ratio, ratio >= 0.8 ? "met" : "NOT met", cpuRatio);
     };
