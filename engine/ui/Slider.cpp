@@ -57,12 +57,11 @@ Size Slider::thumbSize() const {
     return m_thumb ? m_thumb->getOriginalSize() : Size{};
 }
 
-bool Slider::hitTest(Vec2 worldPoint) const {
-    Vec2 p = convertToNodeSpace(worldPoint);
+Rect Slider::hitArea() const {
     Size s = getContentSize();
     Size t = thumbSize();
     float padY = std::max(0.0f, (t.height - s.height) * 0.5f);
-    return Rect(-t.width * 0.5f, -padY, s.width + t.width, s.height + 2 * padY).containsPoint(p);
+    return Rect(-t.width * 0.5f, -padY, s.width + t.width, s.height + 2 * padY);
 }
 
 void Slider::moveTo(Vec2 worldPoint) {

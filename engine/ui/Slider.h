@@ -41,7 +41,8 @@ public:
     void addEventListener(EventCallback callback) { m_listener = std::move(callback); }
 
     // The track plus the thumb's reach.
-    bool hitTest(Vec2 worldPoint) const override;
+    // The track and the thumb beyond its ends and edges.
+    Rect hitArea() const override;
     bool onTouchBegan(Vec2 worldPoint) override;
     void onTouchMoved(Vec2 worldPoint) override;
 

@@ -78,9 +78,12 @@ void Widget::setHighlighted(bool highlighted) {
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
-    Vec2 local = convertToNodeSpace(worldPoint);
+    return hitArea().containsPoint(convertToNodeSpace(worldPoint));
+}
+
+Rect Widget::hitArea() const {
     Size s = getContentSize();
-    return Rect(0, 0, s.width, s.height).containsPoint(local);
+    return Rect(0, 0, s.width, s.height);
 }
 
 bool Widget::isClippedOut(Vec2 worldPoint) const {

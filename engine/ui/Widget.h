@@ -48,8 +48,11 @@ public:
     virtual void setClippingEnabled(bool enabled) { m_clipping = enabled; }
     bool isClippingEnabled() const { return m_clipping; }
 
-    // The point, in world space, lies inside the content rectangle.
-    virtual bool hitTest(Vec2 worldPoint) const;
+    // The point, in world space, lies inside the hit area.
+    bool hitTest(Vec2 worldPoint) const;
+    // The rectangle, in this widget's space, that takes touches: the content rectangle,
+    // or more where the widget reaches past it (a slider's thumb).
+    virtual Rect hitArea() const;
     // Some clipping ancestor hides the point.
     bool isClippedOut(Vec2 worldPoint) const;
     // Visible, enabled and touch-enabled, with every ancestor visible and every

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -205,6 +206,61 @@ void CGameUi::UpdataItem(float) {
     FadeOverField();
 }
 
+void CGameUi::ProbeGrid::Fill(const std::vector<eng::Vec2>& probes) {
+    constexpr int kCells = kColumns * kRows;
+    start.assign(kCells + 1, 0);
+    far.clear();
+    auto cell = [](eng::Vec2 p) {
+        // On the screen by these sums (false for NaN too), else -1.
+        if (!(p.x >= 0.0f && p.x < kColumns * kCellWidth && p.y >= 0.0f && p.y < kRows * kCellHeight)) return -1;
+        return std::min(static_cast<int>(p.y / kCellHeight), kRows - 1) * kColumns +
+               std::min(static_cast<int>(p.x / kCellWidth), kColumns - 1);
+    };
+    for (const eng::Vec2& p : probes)
+        if (int c = cell(p); c >= 0) ++start[c + 1];
+    for (int c = 0; c < kCells; ++c)
+        start[c + 1] += start[c];
+    index.resize(start[kCells]);
+    std::vector<uint32_t>& fill = m_fill;
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        if (int c = cell(probes[i]); c >= 0)
+            index[fill[c]++] = static_cast<uint32_t>(i);
+        else
+            far.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+template <class Hit>
+bool CGameUi::ProbeGrid::Any(const std::vector<eng::Vec2>& probes, eng::Rect box, Hit hits) const {
+    // A probe that maps into the hit area lies in the area's box on the screen, but for
+    // rounding far below this margin.
+    const float x0 = box.getMinX(), x1 = box.getMaxX(), y0 = box.getMinY(), y1 = box.getMaxY();
+    const float margin = 1.0f + 1e-3f * std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+    if (!std::isfinite(margin)) {
+        for (const eng::Vec2& p : probes)
+            if (hits(p)) return true;
+        return false;
+    }
+    const float lx = x0 - margin, hx = x1 + margin, ly = y0 - margin, hy = y1 + margin;
+    for (uint32_t i : far)
+        if (hits(probes[i])) return true;
+    if (hx < 0.0f || lx >= kColumns * kCellWidth || hy < 0.0f || ly >= kRows * kCellHeight) return false;
+    const int c0 = std::clamp(static_cast<int>(std::max(lx, 0.0f) / kCellWidth), 0, kColumns - 1);
+    const int c1 = std::clamp(static_cast<int>(std::max(hx, 0.0f) / kCellWidth), 0, kColumns - 1);
+    const int r0 = std::clamp(static_cast<int>(std::max(ly, 0.0f) / kCellHeight), 0, kRows - 1);
+    const int r1 = std::clamp(static_cast<int>(std::max(hy, 0.0f) / kCellHeight), 0, kRows - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const int cell = r * kColumns + c;
+            for (uint32_t k = start[cell]; k < start[cell + 1]; ++k) {
+                const eng::Vec2 p = probes[index[k]];
+                if (p.x >= lx && p.x <= hx && p.y >= ly && p.y <= hy && hits(p)) return true;
+            }
+        }
+    return false;
+}
+
 void CGameUi::FadeOverField() {
     if (!m_pRoot) return;
     constexpr float kReach = 22.0f; // the hero's body as the battle shows him
@@ -219,17 +275,24 @@ void CGameUi::FadeOverField() {
             m_fieldProbes.push_back(hero + d);
     auto hostiles = [this](const eng::Node* layer) {
         if (!layer || !layer->isVisible()) return;
+        const eng::Affine world = layer->nodeToWorldTransform(); // as convertToWorldSpace takes it
         for (const auto& n : layer->getChildren())
-            if (n->isVisible()) m_fieldProbes.push_back(layer->convertToWorldSpace(n->getPosition()));
+            if (n->isVisible()) m_fieldProbes.push_back(world.apply(n->getPosition()));
     };
     if (CGameAll* all = PeekGameAll()) hostiles(all->GetEnemyBulletLayer());
     if (CEnemyControl* spawner = PeekEnemyControl()) hostiles(spawner->GetEnemyLayer());
+    // Ten thousand bullets under a dozen pieces: each piece looks only at the probes in
+    // the cells its hit area's box covers, then tests them as hitTest does.
+    m_probeGrid.Fill(m_fieldProbes);
     for (const auto& child : m_pRoot->getChildren()) {
         auto* piece = dynamic_cast<eng::ui::Widget*>(child.get());
         if (!piece) continue;
-        bool over = false;
-        for (size_t i = 0; i < m_fieldProbes.size() && !over; ++i)
-            over = piece->hitTest(m_fieldProbes[i]);
+        const eng::Rect area = piece->hitArea();
+        const eng::Affine toWorld = piece->nodeToWorldTransform();
+        const eng::Affine toNode = toWorld.inverted(); // as convertToNodeSpace takes it
+        const bool over = m_probeGrid.Any(m_fieldProbes, toWorld.applyRect(area), [&](eng::Vec2 p) {
+            return area.containsPoint(toNode.apply(p));
+        });
         const int want = over ? kOverHeroOpacity : 255;
         const int now = piece->getOpacity();
         if (now == want) continue;

@@ -7,6 +7,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -91,6 +92,21 @@ private:
 
     eng::ui::Widget* m_pRoot = nullptr;
     std::vector<eng::Vec2> m_fieldProbes; // scratch of FadeOverField
+    // The probes by screen cell, and those off the screen, for FadeOverField.
+    struct ProbeGrid {
+        static constexpr int kColumns = 8, kRows = 10;
+        static constexpr float kCellWidth = 60.0f, kCellHeight = 80.0f;
+        std::vector<uint32_t> start, index, far;
+        void Fill(const std::vector<eng::Vec2>& probes);
+        // Whether `hits` holds for a probe that may lie in `box` (world space, widened
+        // here by far more than rounding), in no particular order.
+        template <class Hit>
+        bool Any(const std::vector<eng::Vec2>& probes, eng::Rect box, Hit hits) const;
+
+    private:
+        std::vector<uint32_t> m_fill; // Fill's scratch
+    };
+    ProbeGrid m_probeGrid;
     eng::ui::Widget* m_pPause = nullptr;
     eng::ui::Widget* m_pButton[3] = {}; // by button
     eng::ui::LoadingBar* m_pHp = nullptr;

@@ -9,6 +9,7 @@
 #include "battle_ui/GaUiZanTing.h"
 #include "engine/anim/Armature.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random31.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "shell/BattleLayers.h"
 #include "squad/PlayerItemBomb.h"
@@ -326,6 +327,52 @@ TEST_F(HudFadeTest, AnEnemyBulletUnderTheScoreFadesItUntilItLeaves) {
     bullet->removeFromParent();
     HoldHeroAt({240, 300}, 30);
     EXPECT_EQ(Find(hud, "fenshu")->getOpacity(), 255);
+}
+
+// Under a rain of bullets the pieces look only at the bullets near them: exactly the
+// pieces some bullet is under fade, bullets on a piece's very edge or off the screen too.
+TEST_F(HudFadeTest, UnderARainExactlyThePiecesABulletIsUnderFade) {
+    Record()->cTeachOther = 1;
+    Record()->SaveData();
+    Battle(3);
+    CGameUi* hud = Hud();
+    eng::SpriteBatchNode* layer = PeekGameAll()->GetEnemyBulletLayer();
+    MonBullet part{};
+    part.Pic = 1;
+    part.MoveSpeed = 1;
+    std::vector<eng::Vec2> spots;
+    eng::Random31 place(9);
+    const eng::Vec2 hero(240, 400); // none of them where they would hit him
+    while (spots.size() < 2000) {
+        const eng::Vec2 at(static_cast<float>(place.modulo(5600)) / 10.0f - 40.0f,
+                           static_cast<float>(place.modulo(9200)) / 10.0f - 60.0f);
+        if (at.distance(hero) > 80.0f) spots.push_back(at);
+    }
+    // Half the pieces with a bullet just inside their left edge, the rest just outside it.
+    const char* names[] = {"Button_wudi", "Button_zhadan", "Button_jiaxue", "Button_zanting", "fenshu", "xuetiao"};
+    for (size_t n = 0; n < std::size(names); ++n) {
+        eng::ui::Widget* w = Find(hud, names[n]);
+        const eng::Vec2 left = w->convertToWorldSpace({0, w->getContentSize().height * 0.5f});
+        spots.push_back(left + eng::Vec2(n % 2 ? -0.25f : 0.25f, 0));
+    }
+    std::vector<CEnemyBulletSprite*> bullets;
+    for (const eng::Vec2& at : spots)
+        bullets.push_back(CEnemyBulletSprite::EnemyBulletSprite(part, 0, layer->convertToNodeSpace(at), 0));
+    for (int i = 0; i < 30; ++i) {
+        for (size_t k = 0; k < bullets.size(); ++k)
+            bullets[k]->setPosition(layer->convertToNodeSpace(spots[k]));
+        HoldHeroAt(hero, 1);
+    }
+    int faded = 0;
+    for (const char* name : names) {
+        eng::ui::Widget* w = Find(hud, name);
+        bool under = false;
+        for (const CEnemyBulletSprite* b : bullets)
+            under = under || w->hitTest(layer->convertToWorldSpace(b->getPosition()));
+        EXPECT_EQ(w->getOpacity(), under ? CGameUi::kOverHeroOpacity : 255) << name;
+        faded += under;
+    }
+    EXPECT_GE(faded, 3);
 }
 
 TEST(BossBarClear, ShiftsOnlyPastButtonsOnItsRowAndStaysOnScreen) {
