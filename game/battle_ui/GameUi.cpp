@@ -28,6 +28,7 @@
 #include "squad/PlayerNode.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -206,56 +207,68 @@ void CGameUi::UpdataItem(float) {
     FadeOverField();
 }
 
-void CGameUi::ProbeGrid::Fill(const std::vector<eng::Vec2>& probes) {
-    constexpr int kCells = kColumns * kRows;
-    start.assign(kCells + 1, 0);
-    far.clear();
-    auto cell = [](eng::Vec2 p) {
-        // On the screen by these sums (false for NaN too), else -1.
-        if (!(p.x >= 0.0f && p.x < kColumns * kCellWidth && p.y >= 0.0f && p.y < kRows * kCellHeight)) return -1;
-        return std::min(static_cast<int>(p.y / kCellHeight), kRows - 1) * kColumns +
-               std::min(static_cast<int>(p.x / kCellWidth), kColumns - 1);
-    };
-    for (const eng::Vec2& p : probes)
-        if (int c = cell(p); c >= 0) ++start[c + 1];
-    for (int c = 0; c < kCells; ++c)
-        start[c + 1] += start[c];
-    index.resize(start[kCells]);
-    std::vector<uint32_t>& fill = m_fill;
-    fill.assign(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < probes.size(); ++i) {
-        if (int c = cell(probes[i]); c >= 0)
-            index[fill[c]++] = static_cast<uint32_t>(i);
-        else
-            far.push_back(static_cast<uint32_t>(i));
-    }
+int CGameUi::ProbeGrid::Cell(eng::Vec2 p) {
+    // On the screen by these sums (false for NaN too), else -1. Any takes its cells by the
+    // same products, so a probe inside a box is in one of the box's cells.
+    if (!(p.x >= 0.0f && p.x < kColumns * kCellWidth && p.y >= 0.0f && p.y < kRows * kCellHeight)) return -1;
+    return std::min(static_cast<int>(p.y * kPerRow), kRows - 1) * kColumns +
+           std::min(static_cast<int>(p.x * kPerColumn), kColumns - 1);
 }
 
-template <class Hit>
-bool CGameUi::ProbeGrid::Any(const std::vector<eng::Vec2>& probes, eng::Rect box, Hit hits) const {
+void CGameUi::ProbeGrid::Fill(const std::vector<eng::Vec2>& probes) {
+    constexpr int kCells = kColumns * kRows;
+    start.assign(kCells + 2, 0); // slot 0 counts the probes off the screen
+    m_cell.resize(probes.size());
+    for (size_t i = 0; i < probes.size(); ++i) {
+        const int c = Cell(probes[i]) + 1;
+        m_cell[i] = static_cast<uint8_t>(c);
+        ++start[c + 1];
+    }
+    for (int c = 0; c <= kCells; ++c)
+        start[c + 1] += start[c];
+    index.resize(probes.size());
+    m_fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < probes.size(); ++i)
+        index[m_fill[m_cell[i]]++] = static_cast<uint32_t>(i);
+}
+
+CGameUi::ProbeGrid::Reach CGameUi::ProbeGrid::ReachOf(eng::Rect box) {
     // A probe that maps into the hit area lies in the area's box on the screen, but for
     // rounding far below this margin.
+    Reach r;
     const float x0 = box.getMinX(), x1 = box.getMaxX(), y0 = box.getMinY(), y1 = box.getMaxY();
     const float margin = 1.0f + 1e-3f * std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
     if (!std::isfinite(margin)) {
+        r.everything = true;
+        return r;
+    }
+    r.lx = x0 - margin;
+    r.hx = x1 + margin;
+    r.ly = y0 - margin;
+    r.hy = y1 + margin;
+    if (r.hx < 0.0f || r.lx >= kColumns * kCellWidth || r.hy < 0.0f || r.ly >= kRows * kCellHeight) return r;
+    r.c0 = std::clamp(static_cast<int>(std::max(r.lx, 0.0f) * kPerColumn), 0, kColumns - 1);
+    r.c1 = std::clamp(static_cast<int>(std::max(r.hx, 0.0f) * kPerColumn), 0, kColumns - 1);
+    r.r0 = std::clamp(static_cast<int>(std::max(r.ly, 0.0f) * kPerRow), 0, kRows - 1);
+    r.r1 = std::clamp(static_cast<int>(std::max(r.hy, 0.0f) * kPerRow), 0, kRows - 1);
+    return r;
+}
+
+template <class Hit>
+bool CGameUi::ProbeGrid::Any(const std::vector<eng::Vec2>& probes, const Reach& reach, Hit hits) const {
+    if (reach.everything) {
         for (const eng::Vec2& p : probes)
             if (hits(p)) return true;
         return false;
     }
-    const float lx = x0 - margin, hx = x1 + margin, ly = y0 - margin, hy = y1 + margin;
-    for (uint32_t i : far)
-        if (hits(probes[i])) return true;
-    if (hx < 0.0f || lx >= kColumns * kCellWidth || hy < 0.0f || ly >= kRows * kCellHeight) return false;
-    const int c0 = std::clamp(static_cast<int>(std::max(lx, 0.0f) / kCellWidth), 0, kColumns - 1);
-    const int c1 = std::clamp(static_cast<int>(std::max(hx, 0.0f) / kCellWidth), 0, kColumns - 1);
-    const int r0 = std::clamp(static_cast<int>(std::max(ly, 0.0f) / kCellHeight), 0, kRows - 1);
-    const int r1 = std::clamp(static_cast<int>(std::max(hy, 0.0f) / kCellHeight), 0, kRows - 1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const int cell = r * kColumns + c;
+    for (uint32_t k = start[0]; k < start[1]; ++k) // off the screen
+        if (hits(probes[index[k]])) return true;
+    for (int r = reach.r0; r <= reach.r1; ++r)
+        for (int c = reach.c0; c <= reach.c1; ++c) {
+            const int cell = r * kColumns + c + 1;
             for (uint32_t k = start[cell]; k < start[cell + 1]; ++k) {
                 const eng::Vec2 p = probes[index[k]];
-                if (p.x >= lx && p.x <= hx && p.y >= ly && p.y <= hy && hits(p)) return true;
+                if (p.x >= reach.lx && p.x <= reach.hx && p.y >= reach.ly && p.y <= reach.hy && hits(p)) return true;
             }
         }
     return false;
@@ -268,36 +281,53 @@ void CGameUi::FadeOverField() {
     // What must stay in sight under a piece: the hero's body, and every enemy and
     // enemy bullet (the score panel sits where the enemies come in at the top).
     m_fieldProbes.clear();
+    // The pieces first: a probe on the screen outside every cell their boxes reach can
+    // be under none of them, and is not kept.
+    m_pieces.clear();
+    bool keepAll = false;
+    std::array<bool, ProbeGrid::kColumns * ProbeGrid::kRows> reached{};
+    for (const auto& child : m_pRoot->getChildren()) {
+        auto* piece = dynamic_cast<eng::ui::Widget*>(child.get());
+        if (!piece) continue;
+        const eng::Rect area = piece->hitArea();
+        const eng::Affine toWorld = piece->nodeToWorldTransform();
+        // As convertToNodeSpace takes it.
+        m_pieces.push_back({piece, area, toWorld.inverted(), ProbeGrid::ReachOf(toWorld.applyRect(area))});
+        const ProbeGrid::Reach& r = m_pieces.back().reach;
+        keepAll = keepAll || r.everything;
+        for (int row = r.r0; row <= r.r1; ++row)
+            for (int col = r.c0; col <= r.c1; ++col)
+                reached[row * ProbeGrid::kColumns + col] = true;
+    }
+    auto keep = [&](eng::Vec2 p) {
+        const int cell = ProbeGrid::Cell(p);
+        if (keepAll || cell < 0 || reached[cell]) m_fieldProbes.push_back(p);
+    };
     eng::Vec2 hero;
     if (CGameAll::GetHeroPosition(hero))
         for (const eng::Vec2& d : {eng::Vec2{0, 0}, eng::Vec2{kReach, 0}, eng::Vec2{-kReach, 0},
                                    eng::Vec2{0, kReach}, eng::Vec2{0, -kReach}})
-            m_fieldProbes.push_back(hero + d);
-    auto hostiles = [this](const eng::Node* layer) {
+            keep(hero + d);
+    auto hostiles = [&](const eng::Node* layer) {
         if (!layer || !layer->isVisible()) return;
         const eng::Affine world = layer->nodeToWorldTransform(); // as convertToWorldSpace takes it
         for (const auto& n : layer->getChildren())
-            if (n->isVisible()) m_fieldProbes.push_back(world.apply(n->getPosition()));
+            if (n->isVisible()) keep(world.apply(n->getPosition()));
     };
     if (CGameAll* all = PeekGameAll()) hostiles(all->GetEnemyBulletLayer());
     if (CEnemyControl* spawner = PeekEnemyControl()) hostiles(spawner->GetEnemyLayer());
     // Ten thousand bullets under a dozen pieces: each piece looks only at the probes in
     // the cells its hit area's box covers, then tests them as hitTest does.
     m_probeGrid.Fill(m_fieldProbes);
-    for (const auto& child : m_pRoot->getChildren()) {
-        auto* piece = dynamic_cast<eng::ui::Widget*>(child.get());
-        if (!piece) continue;
-        const eng::Rect area = piece->hitArea();
-        const eng::Affine toWorld = piece->nodeToWorldTransform();
-        const eng::Affine toNode = toWorld.inverted(); // as convertToNodeSpace takes it
-        const bool over = m_probeGrid.Any(m_fieldProbes, toWorld.applyRect(area), [&](eng::Vec2 p) {
-            return area.containsPoint(toNode.apply(p));
+    for (const Piece& pc : m_pieces) {
+        const bool over = m_probeGrid.Any(m_fieldProbes, pc.reach, [&](eng::Vec2 p) {
+            return pc.area.containsPoint(pc.toNode.apply(p));
         });
         const int want = over ? kOverHeroOpacity : 255;
-        const int now = piece->getOpacity();
+        const int now = pc.widget->getOpacity();
         if (now == want) continue;
         const int next = now < want ? std::min(want, now + kStep) : std::max(want, now - kStep);
-        piece->setOpacity(static_cast<uint8_t>(next));
+        pc.widget->setOpacity(static_cast<uint8_t>(next));
     }
 }
 

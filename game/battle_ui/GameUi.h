@@ -96,17 +96,36 @@ private:
     struct ProbeGrid {
         static constexpr int kColumns = 8, kRows = 10;
         static constexpr float kCellWidth = 60.0f, kCellHeight = 80.0f;
-        std::vector<uint32_t> start, index, far;
+        static constexpr float kPerColumn = 1.0f / kCellWidth, kPerRow = 1.0f / kCellHeight;
+        // Probe indices by cell, the ones off the screen first (start[0] .. start[1]).
+        std::vector<uint32_t> start, index;
         void Fill(const std::vector<eng::Vec2>& probes);
-        // Whether `hits` holds for a probe that may lie in `box` (world space, widened
-        // here by far more than rounding), in no particular order.
+        // The screen cell of a point, -1 off the screen.
+        static int Cell(eng::Vec2 p);
+        // Where a probe under a hit area with this world box may lie: the box widened by
+        // far more than rounding, and the cells it covers (none when it is off the screen).
+        struct Reach {
+            bool everything = false; // not finite: every probe may
+            float lx = 0, hx = -1, ly = 0, hy = -1;
+            int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+        };
+        static Reach ReachOf(eng::Rect box);
+        // Whether `hits` holds for a probe that may lie within `reach`, in no particular order.
         template <class Hit>
-        bool Any(const std::vector<eng::Vec2>& probes, eng::Rect box, Hit hits) const;
+        bool Any(const std::vector<eng::Vec2>& probes, const Reach& reach, Hit hits) const;
 
     private:
         std::vector<uint32_t> m_fill; // Fill's scratch
+        std::vector<uint8_t> m_cell;
     };
     ProbeGrid m_probeGrid;
+    struct Piece {
+        eng::ui::Widget* widget;
+        eng::Rect area;
+        eng::Affine toNode;
+        ProbeGrid::Reach reach;
+    };
+    std::vector<Piece> m_pieces; // scratch of FadeOverField
     eng::ui::Widget* m_pPause = nullptr;
     eng::ui::Widget* m_pButton[3] = {}; // by button
     eng::ui::LoadingBar* m_pHp = nullptr;
