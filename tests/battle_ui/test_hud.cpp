@@ -264,7 +264,24 @@ void HoldHeroAt(eng::Vec2 p, int frames) {
     }
 }
 
-class HudFadeTest : public BattleUiFixture {};
+class HudFadeTest : public BattleUiFixture {
+protected:
+    // A battle past its tutorial, its HUD.
+    CGameUi* StartHud() {
+        Record()->cTeachOther = 1;
+        Record()->SaveData();
+        Battle(3);
+        return Hud();
+    }
+    // A bullet that barely moves, for a test to hold where it wants it.
+    static MonBullet HeldBullet(int size = 0) {
+        MonBullet part{};
+        part.Pic = 1;
+        part.MoveSpeed = 1;
+        part.Wide = part.High = size;
+        return part;
+    }
+};
 
 TEST_F(HudFadeTest, AHudPieceOverTheHeroFadesAndStillWorks) {
     Record()->nItem[2] = 1;
@@ -305,16 +322,10 @@ TEST_F(HudFadeTest, AHudPieceOverTheHeroFadesAndStillWorks) {
 }
 
 TEST_F(HudFadeTest, AnEnemyBulletUnderTheScoreFadesItUntilItLeaves) {
-    Record()->cTeachOther = 1;
-    Record()->SaveData();
-    Battle(3);
-    CGameUi* hud = Hud();
+    CGameUi* hud = StartHud();
     // A bullet held under the score panel, where the enemies come in at the top.
     eng::SpriteBatchNode* layer = PeekGameAll()->GetEnemyBulletLayer();
-    MonBullet part{};
-    part.Pic = 1;
-    part.MoveSpeed = 1;
-    part.Wide = part.High = 10;
+    const MonBullet part = HeldBullet(10);
     const eng::Vec2 under = layer->convertToNodeSpace(CentreOf(Find(hud, "fenshu")));
     CEnemyBulletSprite* bullet = CEnemyBulletSprite::EnemyBulletSprite(part, 0, under, 0);
     ASSERT_NE(bullet, nullptr);
@@ -332,14 +343,9 @@ TEST_F(HudFadeTest, AnEnemyBulletUnderTheScoreFadesItUntilItLeaves) {
 // Under a rain of bullets the pieces look only at the bullets near them: exactly the
 // pieces some bullet is under fade, bullets on a piece's very edge or off the screen too.
 TEST_F(HudFadeTest, UnderARainExactlyThePiecesABulletIsUnderFade) {
-    Record()->cTeachOther = 1;
-    Record()->SaveData();
-    Battle(3);
-    CGameUi* hud = Hud();
+    CGameUi* hud = StartHud();
     eng::SpriteBatchNode* layer = PeekGameAll()->GetEnemyBulletLayer();
-    MonBullet part{};
-    part.Pic = 1;
-    part.MoveSpeed = 1;
+    const MonBullet part = HeldBullet();
     std::vector<eng::Vec2> spots;
     eng::Random31 place(9);
     const eng::Vec2 hero(240, 400); // none of them where they would hit him
