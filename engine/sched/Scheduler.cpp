@@ -445,6 +445,12 @@ void Scheduler::update(float dt) {
             if (entry->paused) break;
             Timer* t = entry->timers[j].get();
             if (t->dead || t->firstFrame > m_frame) continue;
+            // Most timers only count this frame (runTimer's first steps, here without the call).
+            const double elapsed = t->elapsed + scaled;
+            if (elapsed + kTimeEpsilon < (t->inDelay ? t->delay : t->interval)) {
+                t->elapsed = elapsed;
+                continue;
+            }
             runTimer(entry, t, scaled);
         }
     }

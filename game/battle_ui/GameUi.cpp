@@ -207,14 +207,6 @@ void CGameUi::UpdataItem(float) {
     FadeOverField();
 }
 
-int CGameUi::ProbeGrid::Cell(eng::Vec2 p) {
-    // On the screen by these sums (false for NaN too), else -1. Any takes its cells by the
-    // same products, so a probe inside a box is in one of the box's cells.
-    if (!(p.x >= 0.0f && p.x < kColumns * kCellWidth && p.y >= 0.0f && p.y < kRows * kCellHeight)) return -1;
-    return std::min(static_cast<int>(p.y * kPerRow), kRows - 1) * kColumns +
-           std::min(static_cast<int>(p.x * kPerColumn), kColumns - 1);
-}
-
 void CGameUi::ProbeGrid::Fill(const std::vector<eng::Vec2>& probes) {
     constexpr int kCells = kColumns * kRows;
     start.assign(kCells + 2, 0); // slot 0 counts the probes off the screen

@@ -100,8 +100,13 @@ private:
         // Probe indices by cell, the ones off the screen first (start[0] .. start[1]).
         std::vector<uint32_t> start, index;
         void Fill(const std::vector<eng::Vec2>& probes);
-        // The screen cell of a point, -1 off the screen.
-        static int Cell(eng::Vec2 p);
+        // The screen cell of a point, -1 off the screen (false for NaN too). Any takes its
+        // cells by the same products, so a probe inside a box is in one of the box's cells.
+        static int Cell(eng::Vec2 p) {
+            if (!(p.x >= 0.0f && p.x < kColumns * kCellWidth && p.y >= 0.0f && p.y < kRows * kCellHeight)) return -1;
+            const int row = static_cast<int>(p.y * kPerRow), column = static_cast<int>(p.x * kPerColumn);
+            return (row < kRows ? row : kRows - 1) * kColumns + (column < kColumns ? column : kColumns - 1);
+        }
         // Where a probe under a hit area with this world box may lie: the box widened by
         // far more than rounding, and the cells it covers (none when it is off the screen).
         struct Reach {
