@@ -8,12 +8,14 @@
 #include "battle/GameAll.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/WebStore.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Scene.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/web/WebTextInput.h"
 #include "record/RecordHooks.h"
+#include "record/SaveData.h"
 #include "replay/Replay.h"
 
 #include <SDL.h>
@@ -32,6 +34,7 @@ host::DesktopHost* s_host = nullptr;
 constexpr int kFirstFinger = 10;
 std::array<SDL_FingerID, 10> s_fingers{};
 std::array<bool, 10> s_fingerUsed{};
+int s_fingersBegun = 0; // for the page's tests: touches that came as fingers
 
 int FingerSlot(SDL_FingerID id, bool claim) {
     for (size_t i = 0; i < s_fingers.size(); ++i)
@@ -57,6 +60,7 @@ bool HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_FINGERDOWN: {
         const int slot = FingerSlot(e.tfinger.fingerId, true);
+        if (slot >= 0) ++s_fingersBegun;
         if (slot >= 0)
             host::DesktopHost::Send(eReplayKind::TouchBegan, kFirstFinger + slot,
                                     FingerToDesign(e.tfinger.x, e.tfinger.y));
@@ -138,12 +142,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadline_state() {
     static std::string json;
     eng::Director* d = eng::Director::getInstance();
     CGameAll* battle = PeekGameAll();
+    int down = 0;
+    for (bool used : s_fingerUsed)
+        down += used;
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "{\"frames\":%llu,\"battle\":%s,\"paused\":%s,\"background\":%s,\"battleFrame\":%u}",
+                  "{\"frames\":%llu,\"battle\":%s,\"paused\":%s,\"background\":%s,\"gold\":%d,"
+                  "\"saving\":%s,\"fingersBegun\":%d,\"fingersDown\":%d}",
                   static_cast<unsigned long long>(d->getTotalFrames()), battle ? "true" : "false",
                   battle && battle->IsPause() ? "true" : "false",
-                  s_host && s_host->inBackground() ? "true" : "false", GetReplay()->GetBattleFrame());
+                  s_host && s_host->inBackground() ? "true" : "false", GetSaveData()->nMoney,
+                  eng::KeyValueStore::instance().saveRefusal().empty() ? "true" : "false", s_fingersBegun,
+                  down);
     json = buf;
     return json.c_str();
 }
@@ -151,5 +161,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadline_state() {
 // The full regular font is in the file system now (page.js loads it late): text
 // drawn from here on uses it; what is on screen keeps the game's own cut.
 extern "C" EMSCRIPTEN_KEEPALIVE void squadline_font_arrived(const char* path) {
-    if (path && *path) eng::FontCache::instance().setDefaultFont(path);
+    if (path && *path) eng::FontCache::instance().replaceDefaultFont(path);
 }
