@@ -58,6 +58,7 @@ bench: deps deps-bench configure
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bash bench/peer_window.sh $(BUILD)
+	@bash bench/web.sh $(BUILD) $(WEB)
 
 # Replays recorded by the gcc build verify under a clang build and the browser
 # build's wasm, and back.

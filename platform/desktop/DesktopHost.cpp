@@ -15,6 +15,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 #endif
 
 #include <algorithm>
@@ -443,6 +445,12 @@ int DesktopHost::finish() {
         std::fflush(stdout);
     }
     if (m_campaign) m_campaign->Stop();
+#ifdef __EMSCRIPTEN__
+    // The wasm heap never shrinks: its size at the end is the run's peak (bench/web.sh).
+    if (m_opt.headless)
+        eng::Log("wasm heap: %zu bytes, %zu in use", emscripten_get_heap_size(),
+                 static_cast<size_t>(mallinfo().uordblks));
+#endif
     int replayCode = GetReplay()->Finish();
     return m_shotFailed ? 1 : replayCode;
 }

@@ -17,6 +17,8 @@
     result: null,   // the built-in player's results line (JSON), as the desktop prints it
     exitCode: null, // set when the run ends
     started: false, // the first interactive frame has been shown
+    frameMs: [],    // the last frames' time in the game's loop (steps and drawing), ms
+    frameGapMs: [], // and the time from one frame's start to the next
     lateFont: false,
     state: function () {
       return JSON.parse(Module.UTF8ToString(Module._squadline_state()));
@@ -174,6 +176,11 @@
     });
   }
 
+  var frameStart = 0;
+  function keep(list, ms) {
+    list.push(ms);
+    if (list.length > 1200) list.shift();
+  }
   function start(list) {
     window.Module = {
       canvas: canvas,
@@ -193,10 +200,17 @@
         setStatus("");
         requestAnimationFrame(function () {
           squadline.started = true;
-          loadLateFont(list);
+          // A second on, so the first taps do not share the line with 2 MB of glyphs.
+          setTimeout(function () { loadLateFont(list); }, 1000);
         });
       },
       onExit: function (code) { squadline.exitCode = code; },
+      preMainLoop: function () {
+        var now = performance.now();
+        if (frameStart) keep(squadline.frameGapMs, now - frameStart);
+        frameStart = now;
+      },
+      postMainLoop: function () { keep(squadline.frameMs, performance.now() - frameStart); },
       onAbort: function (what) { setStatus("The game stopped: " + what); },
     };
     var s = document.createElement("script");
@@ -209,7 +223,7 @@
   function update() {
     if (!("serviceWorker" in navigator)) return Promise.resolve(false);
     return navigator.serviceWorker.register("sw.js").then(function (reg) {
-      if (!navigator.serviceWorker.controller) return false; // first visit: this is the newest
+      if (!navigator.serviceWorker.controller) return firstVisit(reg);
       // Only the question is timed: a build found is waited for, whole.
       var asked = new Promise(function (resolve) {
         reg.update().then(resolve, resolve);
@@ -235,6 +249,22 @@
     }, function (err) {
       console.warn("no service worker: " + err);
       return false;
+    });
+  }
+
+  // A first visit lets the worker fill its cache and take the page over before the
+  // game's files are fetched, so they come over the network once, not twice.
+  function firstVisit(reg) {
+    return new Promise(function (resolve) {
+      navigator.serviceWorker.addEventListener("controllerchange", function () { resolve(false); });
+      var next = reg.installing || reg.waiting;
+      if (!next) {
+        if (!reg.active) resolve(false);
+        return; // active: its claim is on the way
+      }
+      next.addEventListener("statechange", function () {
+        if (next.state === "redundant") resolve(false); // it failed: the network serves the game
+      });
     });
   }
 

@@ -1,8 +1,10 @@
 // The service worker: the game plays offline after the first visit. Each build has
 // its own cache, named after the build's version (tools/web/stage.py writes it in
-// below), filled whole from the build's one list (files.json) before this worker
-// takes over; the page tells a waiting worker to take over before the game starts,
-// and the old caches go. A page never sees files of two builds.
+// below), filled from the build's one list (files.json) before this worker takes
+// over; the page tells a waiting worker to take over before the game starts, and the
+// old caches go. A page never sees files of two builds. The one file the page loads
+// after the first frame (the full font) joins the cache when the page asks for it,
+// so a first visit does not wait for its megabytes.
 "use strict";
 var VERSION = "@VERSION@";
 var CACHE = "squadline-" + VERSION;
@@ -18,7 +20,8 @@ self.addEventListener("install", function (event) {
         if (list.version !== VERSION) throw new Error("files.json is of another build");
         return caches.open(CACHE).then(function (cache) {
           // cache: "no-cache" so the HTTP cache never hands back a file of the last build.
-          return cache.addAll(list.cache.map(function (f) { return new Request(f, { cache: "no-cache" }); }));
+          var now = list.cache.filter(function (f) { return f !== list.lateFont; });
+          return cache.addAll(now.map(function (f) { return new Request(f, { cache: "no-cache" }); }));
         });
       })
   );
@@ -46,11 +49,19 @@ self.addEventListener("fetch", function (event) {
   event.respondWith(
     caches.open(CACHE).then(function (cache) {
       return cache.match(req, { ignoreSearch: isPage(req) }).then(function (hit) {
-        return hit || fetch(req);
+        if (hit) return hit;
+        return fetch(req).then(function (res) {
+          if (res.ok && isLate(req)) cache.put(req, res.clone());
+          return res;
+        });
       });
     })
   );
 });
+
+function isLate(req) {
+  return new URL(req.url).pathname.indexOf("/fonts-full/") >= 0;
+}
 
 function isPage(req) {
   var path = new URL(req.url).pathname;
