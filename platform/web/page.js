@@ -66,7 +66,9 @@
   function unlockAudio() {
     var sdl = window.Module && Module["SDL2"];
     var ctx = sdl && sdl.audioContext;
-    if (ctx && ctx.state !== "running") ctx.resume();
+    // The game closes and opens its sound device between scenes: a resume may meet a
+    // context closed under it, which is fine.
+    if (ctx && ctx.state === "suspended") ctx.resume().catch(function () {});
   }
   // Full screen where the browser allows it, on the first touch (phones only: a
   // desktop browser's window stays as it is); an installed app opens without bars.

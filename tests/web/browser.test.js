@@ -54,8 +54,7 @@ async function startServer(scratch) {
 // Chromium with a profile of its own (its IndexedDB, its service workers).
 async function startBrowser(scratch) {
   const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
-    "--autoplay-policy=no-user-gesture-required"];
+    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox"); // chromium refuses root without it
   return puppeteer.launch({ executablePath: CHROMIUM, headless: "new", args,
     userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")) });
@@ -152,7 +151,15 @@ withEverything("the page loads and draws the start screen", async ({ server, bro
 withEverything("touches take a new player from the start screen into level 1", async ({ server, browser, errors }) => {
   const page = await openPage(browser, server.url, errors);
   await sleep(1000);
-  for (const [x, y] of NEW_PLAYER_TAPS) await tap(page, x, y, 2500);
+  // Sound locked (as a phone keeps it) starts with the next touch, whichever it is:
+  // SDL's own unlock listens only once.
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  for (const [i, [x, y]] of NEW_PLAYER_TAPS.entries()) {
+    await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.suspend());
+    assert.notStrictEqual(await audio(), "running");
+    await tap(page, x, y, 2500);
+    assert.strictEqual(await audio(), "running", `no sound after touch ${i + 1}`);
+  }
   const s = await until(page, "level 1 started", (s) => s.battle, 20000);
   assert.strictEqual(s.paused, false);
   // Every tap came as a finger of its own, none as a mouse the browser made up.
