@@ -30,8 +30,8 @@ function findOnPath(names) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A squadline-rank of our own on a free loopback port, serving the page folder.
-async function startServer(scratch) {
-  const child = spawn(RANK, ["--port", "0", "--db", path.join(scratch, "rank.db"), "--web", WEB],
+async function startServer(scratch, web = WEB) {
+  const child = spawn(RANK, ["--port", "0", "--db", path.join(scratch, "rank.db"), "--web", web],
                       { stdio: ["ignore", "pipe", "pipe"] });
   let out = "";
   const url = await new Promise((resolve, reject) => {
@@ -258,4 +258,36 @@ withEverything("chromium finds it installable, and it plays with the server stop
   await page.waitForFunction(() => window.squadline && window.squadline.started, { timeout: 60000 });
   await until(page, "frames drawn offline", (s) => s.frames > 30, 20000);
   assert.ok((await drawnShare(page)) > 0.5);
+});
+
+withEverything("a new build replaces the cached one whole, before the game starts", async ({ browser, errors, scratch }) => {
+  // A copy of the build to change under the page.
+  const site = path.join(scratch, "site");
+  fs.cpSync(WEB, site, { recursive: true });
+  const server = await startServer(scratch, site);
+  try {
+    const page = await openPage(browser, server.url, errors);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    const list = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
+    const old = list.version, next = "0123456789abcdef";
+    // The next build: another page script, another version in its list and worker.
+    const rewrite = (name, change) => {
+      fs.writeFileSync(path.join(site, name), change(fs.readFileSync(path.join(site, name), "utf8")));
+      fs.rmSync(path.join(site, name + ".gz"), { force: true });
+    };
+    rewrite("page.js", (t) => t + "\nwindow.squadlineBuild = \"next\";\n");
+    rewrite("files.json", (t) => t.replace(old, next));
+    rewrite("sw.js", (t) => t.replace(old, next));
+    await page.reload();
+    await page.waitForFunction(() => window.squadline && window.squadline.started, { timeout: 60000 });
+    const seen = await page.evaluate(async () => ({
+      build: window.squadlineBuild || null,
+      list: (await (await fetch("files.json")).json()).version,
+      caches: await caches.keys(),
+    }));
+    assert.deepStrictEqual(seen, { build: "next", list: next, caches: ["squadline-" + next] });
+    await until(page, "frames drawn", (s) => s.frames > 30, 20000);
+  } finally {
+    await server.stop();
+  }
 });
