@@ -8,7 +8,8 @@
 #            (with a deb-src entry for the archive in use, when there is none), and
 #            Python's fontTools and PIL (fonts cut to the game's glyphs, the icons)
 #     test   run + web + GoogleTest, clang with its sanitizer runtimes (fuzzing), and
-#            for the browser tests Debian's chromium and puppeteer-core from npm
+#            for the browser tests Debian's chromium, puppeteer-core from npm and
+#            openssl (a certificate for the HTTPS test)
 #     bench  run + Google Benchmark, and for the window side by side with a peer
 #            program: Xvfb, Mesa's software OpenGL, GNU time and the peer
 #     curve  run + matplotlib (the difficulty curve's chart)
@@ -25,7 +26,7 @@ WEB_PACKAGES=(emscripten node-acorn dpkg-dev xz-utils python3-fonttools python3-
 case "$GOAL" in
   run) ;;
   web) PACKAGES+=("${WEB_PACKAGES[@]}") ;;
-  test) PACKAGES+=(libgtest-dev libgmock-dev clang "${WEB_PACKAGES[@]}" chromium) ;;
+  test) PACKAGES+=(libgtest-dev libgmock-dev clang "${WEB_PACKAGES[@]}" chromium openssl) ;;
   bench) PACKAGES+=(libbenchmark-dev xvfb libgl1-mesa-dri time chromium-bsu) ;;
   curve) PACKAGES+=(python3-matplotlib) ;;
   *) echo "install-deps: unknown goal '$GOAL' (run, test, bench, curve or web)" >&2; exit 2 ;;

@@ -29,9 +29,22 @@ function findOnPath(names) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// A squadline-rank of our own on a free loopback port, serving the page folder.
-async function startServer(scratch, web = WEB) {
-  const child = spawn(RANK, ["--port", "0", "--db", path.join(scratch, "rank.db"), "--web", web],
+// A certificate of our own for 127.0.0.1, and the hash chromium is told to trust it by.
+function makeCertificate(scratch) {
+  const cert = path.join(scratch, "cert.pem"), key = path.join(scratch, "key.pem");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"], { stdio: "ignore" });
+  const der = execFileSync("openssl", ["x509", "-pubkey", "-noout", "-in", cert]);
+  const spki = execFileSync("openssl", ["pkey", "-pubin", "-outform", "der"], { input: der });
+  const hash = require("node:crypto").createHash("sha256").update(spki).digest("base64");
+  return { cert, key, hash };
+}
+
+// A squadline-rank of our own on a free loopback port, serving the page folder
+// (over HTTPS with `tls`).
+async function startServer(scratch, web = WEB, tls = null) {
+  const tlsArgs = tls ? ["--tls-cert", tls.cert, "--tls-key", tls.key] : [];
+  const child = spawn(RANK, ["--port", "0", "--db", path.join(scratch, "rank.db"), "--web", web, ...tlsArgs],
                       { stdio: ["ignore", "pipe", "pipe"] });
   let out = "";
   const url = await new Promise((resolve, reject) => {
@@ -41,7 +54,7 @@ async function startServer(scratch, web = WEB) {
       const m = /listening on ([0-9.]+):(\d+)/.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve(`http://${m[1]}:${m[2]}/`);
+        resolve(`${tls ? "https" : "http"}://${m[1]}:${m[2]}/`);
       }
     });
     child.stderr.on("data", (d) => (out += d));
@@ -52,10 +65,11 @@ async function startServer(scratch, web = WEB) {
 }
 
 // Chromium with a profile of its own (its IndexedDB, its service workers).
-async function startBrowser(scratch) {
+async function startBrowser(scratch, tls = null) {
   const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox"); // chromium refuses root without it
+  if (tls) args.push("--ignore-certificate-errors-spki-list=" + tls.hash); // our certificate, as a phone trusts its own
   return puppeteer.launch({ executablePath: CHROMIUM, headless: "new", args,
     userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")) });
 }
@@ -109,12 +123,13 @@ async function tap(page, x, y, settleMs = 1500) {
   await sleep(settleMs);
 }
 
-function withEverything(name, body, timeout = 240000) {
+function withEverything(name, body, timeout = 240000, https = false) {
   test(name, { timeout }, async () => {
     assert.ok(WEB && RANK && CHROMIUM, "SQUADLINE_WEB, SQUADLINE_RANK and a chromium are needed");
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "squadline-web-"));
-    const server = await startServer(scratch);
-    const browser = await startBrowser(scratch);
+    const tls = https ? makeCertificate(scratch) : null;
+    const server = await startServer(scratch, WEB, tls);
+    const browser = await startBrowser(scratch, tls);
     const errors = [];
     // puppeteer's own handles do not keep node running: with the server stopped, a
     // wait for the page would end the run.
@@ -244,7 +259,8 @@ withEverything("another tab in front pauses the battle", async ({ server, browse
   assert.strictEqual(s.background, false);
 });
 
-withEverything("chromium finds it installable, and it plays with the server stopped", async ({ server, browser, errors }) => {
+withEverything("chromium finds it installable over HTTPS, and it plays with the server stopped", async ({ server, browser, errors }) => {
+  assert.match(server.url, /^https:/);
   const page = await openPage(browser, server.url, errors);
   // The worker is active once every file of the build is in its cache.
   await page.waitForFunction(() => navigator.serviceWorker.ready.then((r) => r.active !== null), { timeout: 60000 });
@@ -258,7 +274,7 @@ withEverything("chromium finds it installable, and it plays with the server stop
   await page.waitForFunction(() => window.squadline && window.squadline.started, { timeout: 60000 });
   await until(page, "frames drawn offline", (s) => s.frames > 30, 20000);
   assert.ok((await drawnShare(page)) > 0.5);
-});
+}, 240000, true);
 
 withEverything("a new build replaces the cached one whole, before the game starts", async ({ browser, errors, scratch }) => {
   // A copy of the build to change under the page.
