@@ -56,35 +56,28 @@ eng::Vec2 FingerToDesign(float x, float y) {
     return {x * design.width, (1.0f - y) * design.height};
 }
 
+// A finger's event as its own touch; false for every other event.
 bool HandleEvent(const SDL_Event& e) {
+    eReplayKind kind;
     switch (e.type) {
-    case SDL_FINGERDOWN: {
-        const int slot = FingerSlot(e.tfinger.fingerId, true);
-        if (slot >= 0) ++s_fingersBegun;
-        if (slot >= 0)
-            host::DesktopHost::Send(eReplayKind::TouchBegan, kFirstFinger + slot,
-                                    FingerToDesign(e.tfinger.x, e.tfinger.y));
-        return true;
-    }
-    case SDL_FINGERMOTION: {
-        const int slot = FingerSlot(e.tfinger.fingerId, false);
-        if (slot >= 0)
-            host::DesktopHost::Send(eReplayKind::TouchMoved, kFirstFinger + slot,
-                                    FingerToDesign(e.tfinger.x, e.tfinger.y));
-        return true;
-    }
-    case SDL_FINGERUP: {
-        const int slot = FingerSlot(e.tfinger.fingerId, false);
-        if (slot >= 0) {
-            s_fingerUsed[slot] = false;
-            host::DesktopHost::Send(eReplayKind::TouchEnded, kFirstFinger + slot,
-                                    FingerToDesign(e.tfinger.x, e.tfinger.y));
-        }
-        return true;
-    }
+    case SDL_FINGERDOWN:
+        kind = eReplayKind::TouchBegan;
+        break;
+    case SDL_FINGERMOTION:
+        kind = eReplayKind::TouchMoved;
+        break;
+    case SDL_FINGERUP:
+        kind = eReplayKind::TouchEnded;
+        break;
     default:
         return false;
     }
+    const int slot = FingerSlot(e.tfinger.fingerId, kind == eReplayKind::TouchBegan);
+    if (slot < 0) return true; // an eleventh finger, or one whose start never came
+    if (kind == eReplayKind::TouchBegan) ++s_fingersBegun;
+    if (kind == eReplayKind::TouchEnded) s_fingerUsed[slot] = false;
+    host::DesktopHost::Send(kind, kFirstFinger + slot, FingerToDesign(e.tfinger.x, e.tfinger.y));
+    return true;
 }
 
 // The page hidden (another tab, the phone locked) is the game going to the
