@@ -22,6 +22,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -128,6 +129,24 @@ struct Install {
     }
 } s_install;
 
+// A JSON string of `text` (UTF-8 passes through).
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 } // namespace
 
 // For the page's script and its tests: where the game is, as one JSON object.
@@ -135,19 +154,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadline_state() {
     static std::string json;
     eng::Director* d = eng::Director::getInstance();
     CGameAll* battle = PeekGameAll();
+    CSaveData* record = GetSaveData();
     int down = 0;
     for (bool used : s_fingerUsed)
         down += used;
     char buf[256];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%llu,\"battle\":%s,\"paused\":%s,\"background\":%s,\"gold\":%d,"
-                  "\"saving\":%s,\"fingersBegun\":%d,\"fingersDown\":%d}",
+                  "\"saving\":%s,\"fingersBegun\":%d,\"fingersDown\":%d,\"name\":",
                   static_cast<unsigned long long>(d->getTotalFrames()), battle ? "true" : "false",
                   battle && battle->IsPause() ? "true" : "false",
-                  s_host && s_host->inBackground() ? "true" : "false", GetSaveData()->nMoney,
+                  s_host && s_host->inBackground() ? "true" : "false", record->nMoney,
                   eng::KeyValueStore::instance().saveRefusal().empty() ? "true" : "false", s_fingersBegun,
                   down);
     json = buf;
+    json += JsonString(std::string(record->szName, strnlen(record->szName, sizeof record->szName))) + "}";
     return json.c_str();
 }
 

@@ -99,11 +99,14 @@
   }
   function placeTextBox() {
     if (!box.open) return;
+    // Centred on the field, and never smaller than a thumb can use: an empty field
+    // is only as wide as its caret.
     var c = canvas.getBoundingClientRect(), r = box.rect;
-    textBox.style.left = c.left + r[0] * c.width + "px";
-    textBox.style.top = c.top + r[1] * c.height + "px";
-    textBox.style.width = Math.max(r[2] * c.width, 120) + "px";
-    textBox.style.height = Math.max(r[3] * c.height, 36) + "px";
+    var w = Math.max(r[2] * c.width, c.width * 0.5), h = Math.max(r[3] * c.height, c.height * 0.055);
+    textBox.style.left = c.left + (r[0] + r[2] / 2) * c.width - w / 2 + "px";
+    textBox.style.top = c.top + (r[1] + r[3] / 2) * c.height - h / 2 + "px";
+    textBox.style.width = w + "px";
+    textBox.style.height = h + "px";
   }
   // Called by the game (WebTextInput.cpp): the field's rect in fractions of the
   // picture (x, y from the top, w, h), its text and its byte limit (0: none).

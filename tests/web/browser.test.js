@@ -307,3 +307,55 @@ withEverything("a new build replaces the cached one whole, before the game start
     await server.stop();
   }
 });
+
+// A record past the tutorial, made by the native program's built-in player, put into
+// the page's IndexedDB folder before the game first starts there.
+async function seedRecord(page, url, scratch) {
+  const dir = fs.mkdtempSync(path.join(scratch, "record-"));
+  execFileSync(path.join(NATIVE, "squadline"), ["--headless", "--assets", path.join(NATIVE, "assets"),
+    "--data-dir", dir, "--campaign=strong", "--seed", "1", "--frames", "60000"], { stdio: "ignore" });
+  const bytes = [...fs.readFileSync(path.join(dir, "squadline.kvs"))];
+  await page.goto(url + "files.json"); // the origin, without the game
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    // IDBFS's own layout: one entry per path, folders and files with their modes.
+    const req = indexedDB.open("/libsdl", 21);
+    req.onupgradeneeded = () =>
+      req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+    req.onsuccess = () => {
+      const t = req.result.transaction(["FILE_DATA"], "readwrite"), files = t.objectStore("FILE_DATA");
+      const now = new Date();
+      files.put({ timestamp: now, mode: 0o40755 }, "/libsdl/squadline");
+      files.put({ timestamp: now, mode: 0o100644, contents: new Uint8Array(bytes) }, "/libsdl/squadline/squadline.kvs");
+      t.oncomplete = () => { req.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+    req.onerror = () => reject(req.error);
+  }), bytes);
+}
+
+withEverything("the naming field takes a name typed in the page's text box", async ({ server, browser, errors, scratch }) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 480, height: 800, hasTouch: true, isMobile: true });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await seedRecord(page, server.url, scratch);
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.squadline && window.squadline.started, { timeout: 60000 });
+  await sleep(1500);
+  assert.strictEqual((await state(page)).name, "");
+  await tap(page, 443, 47); // the notice
+  await tap(page, 240, 498); // start
+  await tap(page, 72, 185); // the leaderboard: no name yet, so the naming panel
+  await tap(page, 178, 375); // the field
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById("text")).display);
+  assert.strictEqual(await shown(), "block");
+  const name = "突击手Ω7";
+  await page.type("#text", name + "xy");
+  await page.keyboard.press("Backspace"); // the box's own edits reach the field
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Enter"); // the field takes it and closes
+  await sleep(500);
+  assert.strictEqual(await shown(), "none");
+  await tap(page, 240, 470); // OK
+  const s = await until(page, "the name kept", (s) => s.name === name, 10000);
+  assert.strictEqual(s.saving, true);
+});
