@@ -101,11 +101,13 @@ int WatchVisibility(void*, SDL_Event* e) {
 
 // A write-out that failed is told once, until one holds again.
 bool s_saveFailTold = false;
+int s_saveFailsTold = 0; // for the page's tests
 void OnDataFolderWritten(bool ok, const std::string&) {
     if (ok) {
         s_saveFailTold = false;
     } else if (!s_saveFailTold) {
         s_saveFailTold = true;
+        ++s_saveFailsTold;
         GetRecordHooks()->SaveFailed();
     }
 }
@@ -161,16 +163,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* squadline_state() {
     char buf[256];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%llu,\"battle\":%s,\"paused\":%s,\"background\":%s,\"gold\":%d,"
-                  "\"saving\":%s,\"fingersBegun\":%d,\"fingersDown\":%d,\"name\":",
+                  "\"saving\":%s,\"saveFailsTold\":%d,\"fingersBegun\":%d,\"fingersDown\":%d,\"name\":",
                   static_cast<unsigned long long>(d->getTotalFrames()), battle ? "true" : "false",
                   battle && battle->IsPause() ? "true" : "false",
                   s_host && s_host->inBackground() ? "true" : "false", record->nMoney,
-                  eng::KeyValueStore::instance().saveRefusal().empty() ? "true" : "false", s_fingersBegun,
-                  down);
+                  eng::KeyValueStore::instance().saveRefusal().empty() ? "true" : "false", s_saveFailsTold,
+                  s_fingersBegun, down);
     json = buf;
     json += JsonString(std::string(record->szName, strnlen(record->szName, sizeof record->szName))) + "}";
     return json.c_str();
 }
+
+// For the page's tests: the record saved now, as the game saves it after a change.
+extern "C" EMSCRIPTEN_KEEPALIVE void squadline_save_record() { GetSaveData()->SaveData(); }
 
 // The full regular font is in the file system now (page.js loads it late): text
 // drawn from here on uses it; what is on screen keeps the game's own cut.

@@ -223,6 +223,30 @@ withEverything("reloading keeps the record", async ({ server, browser, errors })
   assert.strictEqual(after.saving, true);
 });
 
+withEverything("a save IndexedDB refuses is told once, until one holds again", async ({ server, browser, errors }) => {
+  const page = await openPage(browser, server.url, errors);
+  await sleep(1000);
+  // The browser's disk fails under the game (a full quota, say): each write-out errs.
+  await page.evaluate(() => {
+    window.realSyncfs = FS.syncfs;
+    FS.syncfs = (populate, done) => (populate ? window.realSyncfs(populate, done) : done(new Error("QuotaExceededError")));
+  });
+  const save = () => page.evaluate(() => Module.ccall("squadline_save_record", null, [], []));
+  await save();
+  await save();
+  await sleep(300);
+  assert.strictEqual((await state(page)).saveFailsTold, 1);
+  await page.evaluate(() => { FS.syncfs = window.realSyncfs; });
+  await save();
+  await sleep(300);
+  await page.evaluate(() => {
+    FS.syncfs = (populate, done) => (populate ? window.realSyncfs(populate, done) : done(new Error("QuotaExceededError")));
+  });
+  await save();
+  await sleep(300);
+  assert.strictEqual((await state(page)).saveFailsTold, 2);
+});
+
 withEverything("a second tab says so and does not save", async ({ server, browser, errors }) => {
   const first = await openPage(browser, server.url, errors);
   await sleep(1000);

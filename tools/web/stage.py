@@ -51,7 +51,10 @@ def game_characters(assets):
 
 
 def cut_fonts(src, out, chars):
+    import logging
     from fontTools import subset
+    # It says which tables it drops (the font's own build stamp, FFTM): not ours to keep.
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
     from fontTools.ttLib import TTCollection, TTFont
     for name, face, faces in FONTS:
         font = TTFont(os.path.join(src, name), fontNumber=face)
