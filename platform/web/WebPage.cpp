@@ -20,10 +20,11 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <array>
 #include <cstring>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -131,47 +132,41 @@ struct Install {
     }
 } s_install;
 
-// A JSON string of `text` (UTF-8 passes through).
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 // For the page's script and its tests: where the game is, as one JSON object.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* squadline_state() {
-    static std::string json;
-    eng::Director* d = eng::Director::getInstance();
+    static rapidjson::StringBuffer json;
+    json.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> w(json);
     CGameAll* battle = PeekGameAll();
     CSaveData* record = GetSaveData();
     int down = 0;
     for (bool used : s_fingerUsed)
         down += used;
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "{\"frames\":%llu,\"battle\":%s,\"paused\":%s,\"background\":%s,\"gold\":%d,"
-                  "\"saving\":%s,\"saveFailsTold\":%d,\"fingersBegun\":%d,\"fingersDown\":%d,\"name\":",
-                  static_cast<unsigned long long>(d->getTotalFrames()), battle ? "true" : "false",
-                  battle && battle->IsPause() ? "true" : "false",
-                  s_host && s_host->inBackground() ? "true" : "false", record->nMoney,
-                  eng::KeyValueStore::instance().saveRefusal().empty() ? "true" : "false", s_saveFailsTold,
-                  s_fingersBegun, down);
-    json = buf;
-    json += JsonString(std::string(record->szName, strnlen(record->szName, sizeof record->szName))) + "}";
-    return json.c_str();
+    w.StartObject();
+    w.Key("frames");
+    w.Uint64(eng::Director::getInstance()->getTotalFrames());
+    w.Key("battle");
+    w.Bool(battle != nullptr);
+    w.Key("paused");
+    w.Bool(battle && battle->IsPause());
+    w.Key("background");
+    w.Bool(s_host && s_host->inBackground());
+    w.Key("gold");
+    w.Int(record->nMoney);
+    w.Key("name");
+    w.String(record->szName, static_cast<rapidjson::SizeType>(strnlen(record->szName, sizeof record->szName)));
+    w.Key("saving");
+    w.Bool(eng::KeyValueStore::instance().saveRefusal().empty());
+    w.Key("saveFailsTold");
+    w.Int(s_saveFailsTold);
+    w.Key("fingersBegun");
+    w.Int(s_fingersBegun);
+    w.Key("fingersDown");
+    w.Int(down);
+    w.EndObject();
+    return json.GetString();
 }
 
 // For the page's tests: the record saved now, as the game saves it after a change.
