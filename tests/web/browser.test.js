@@ -383,3 +383,49 @@ withEverything("the naming field takes a name typed in the page's text box", asy
   const s = await until(page, "the name kept", (s) => s.name === name, 10000);
   assert.strictEqual(s.saving, true);
 });
+
+withEverything("the keyboard and a gamepad play as on the desktop", async ({ server, browser, errors }) => {
+  // Presses a key (or a pad's button) once a second until the battle pauses: the
+  // pause button takes taps only once the battle is under way.
+  async function pausedBy(page, what, press) {
+    await until(page, "the battle on", (s) => s.battle && !s.paused, 30000);
+    for (let i = 0; i < 30; ++i) {
+      await press();
+      await sleep(1000);
+      if ((await state(page)).paused) return;
+    }
+    assert.fail(`${what} never paused the battle`);
+  }
+  // The keyboard: P is the pause button.
+  const keys = await openPage(browser, server.url + "?level=2", errors);
+  await pausedBy(keys, "P", () => keys.keyboard.press("KeyP"));
+  await keys.close();
+
+  // A standard-mapping pad the Gamepad API reports (headless chromium has none): its
+  // Start is the pause button.
+  const pads = await browser.newPage();
+  await pads.setViewport({ width: 480, height: 800, hasTouch: true, isMobile: true });
+  pads.on("pageerror", (e) => errors.push(String(e)));
+  await pads.evaluateOnNewDocument(() => {
+    const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard", timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.testPad = pad;
+    window.testPadButton = (button, down) => {
+      pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp += 1;
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  await pads.goto(server.url + "?level=2");
+  await pads.waitForFunction(() => window.squadline && window.squadline.started, { timeout: 60000 });
+  await pads.evaluate(() => {
+    const e = new Event("gamepadconnected");
+    e.gamepad = window.testPad;
+    window.dispatchEvent(e);
+  });
+  await pausedBy(pads, "the pad's Start", async () => {
+    await pads.evaluate(() => window.testPadButton(9, true));
+    await sleep(200);
+    await pads.evaluate(() => window.testPadButton(9, false));
+  });
+});
