@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ namespace host {
 
 // The entries a built asset tree has and `dir` lacks (none: it is one).
 std::vector<std::string> MissingFromAssetTree(const std::string& dir);
+
+class DesktopHost;
+
+// What a platform over this host adds (the browser page, platform/web): it
+// installs itself before main runs, and is told once the host is up.
+struct HostPlatform {
+    std::function<void(DesktopHost&)> started; // window, renderer and application are up
+    std::function<bool(const SDL_Event&)> event; // sees every event first; true: handled
+};
+void SetHostPlatform(HostPlatform platform);
 
 class DesktopHost {
 public:
@@ -35,14 +46,23 @@ public:
     int run();
 
     eng::Renderer* renderer() const { return m_renderer.get(); }
+    const HostOptions& options() const { return m_opt; }
+    bool inBackground() const { return m_background; }
+    InputSources* inputs() const { return m_inputs.get(); }
+    // Live input goes through the replay session, which records it.
+    static void Send(eReplayKind kind, int id = 0, eng::Vec2 p = {});
+    // One pass of the paced window loop: events, then the steps that are due.
+    void windowFrame();
+    // The run's end: --frames, the window, the director, a replay or the built-in player.
+    bool done() const;
+    // After the loop: the last screenshot, the results line, the replay's verdict.
+    int finish();
 
 private:
     void handleEvent(const SDL_Event& e);
     void setBackground(bool background);
     eng::Letterbox windowLetterbox() const;
     eng::Vec2 windowToDesign(int x, int y) const;
-    // Live input goes through the replay session, which records it.
-    static void Send(eReplayKind kind, int id = 0, eng::Vec2 p = {});
     // One Director step; drawn only when `draw` is true.
     void stepOnce(bool draw);
     float defaultScale() const;
@@ -62,6 +82,9 @@ private:
     bool m_drawThisStep = true;
     int64_t m_frame = 0;
     bool m_sdlVideo = false;
+    bool m_shotFailed = false;
+    Uint64 m_lastTick = 0; // the window loop's clock
+    double m_acc = 0;      // time not yet stepped
 };
 
 } // namespace host

@@ -58,6 +58,8 @@ LAYERS = [
     # Hosts. The phone's bridge carries the game, not the tools that drive it.
     ("jni", ["platform/jni"], ["game_shell"]),
     ("desktop", ["platform/desktop"], ["game_tools"]),
+    # The browser page: the desktop host's code under a page of its own.
+    ("web", ["platform/web"], ["desktop"]),
     # Tests and benchmarks sit on top; their shared helpers are tests/support.
     ("test_support", ["tests/support"], ["desktop", "verifier", "jni", "asset_tools"]),
     ("tests", ["tests"], ["test_support"]),
