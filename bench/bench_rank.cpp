@@ -199,7 +199,10 @@ void LoadWithRuns(ranktest::StoreKind kind) {
             std::string mac = "runner" + std::to_string(t);
             while (!stop) {
                 std::string token;
-                signer.IssueForSeed(mac, static_cast<int64_t>(std::time(nullptr)), 600, 43, token);
+                // Issued as if the run had been played since: a run sooner than its
+                // frames take is refused.
+                const int64_t issued = static_cast<int64_t>(std::time(nullptr)) - 1800;
+                signer.IssueForSeed(mac, issued, 3600, 43, rank::TermsFor(rank::UtcDay(issued), 3600), token);
                 auto res = cli.Post("/run?mac=" + mac + "&name=r" + std::to_string(t) +
                                         "&face=0&score=" + std::to_string(run.score) + "&ticket=" + token,
                                     run.bytes, "application/octet-stream");

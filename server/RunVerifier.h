@@ -9,9 +9,11 @@
 namespace rank {
 
 struct RunJob {
-    std::string replay;    // the replay file's bytes
-    uint64_t seed = 0;     // what the ticket handed out
-    int claimedScore = 0;  // what the game says the results showed
+    std::string replay;      // the replay file's bytes
+    uint64_t seed = 0;       // what the ticket handed out
+    int claimedScore = 0;    // what the game says the results showed
+    std::string record;      // the ticket's record (its 224 bytes): what the run plays from
+    uint32_t frameLimit = 0; // the ticket's: the game ends the run here (0: none)
 };
 
 // Why a run is refused; each is counted in the server's log.
@@ -21,6 +23,8 @@ enum class RunRefusal {
     OtherVersion,   // another game or simulation version
     NotEndless,     // the leaderboard ranks the endless mode only
     SeedMismatch,   // not played with the ticket's seed
+    RecordMismatch, // not played from the ticket's record
+    LimitMismatch,  // not played to the ticket's frame limit
     Diverged,       // differs from its own checkpoints
     NoResults,      // the battle never reached its results
     ScoreMismatch,  // the replayed score is not the claimed one
@@ -29,6 +33,7 @@ enum class RunRefusal {
     BadTicket,      // malformed, forged or issued to another device
     ExpiredTicket,
     ReusedTicket,
+    TooSoon,        // arrived sooner after its ticket than its frames take to play
     Count
 };
 const char* DescribeRefusal(RunRefusal r);

@@ -26,10 +26,10 @@ using Clock = std::chrono::steady_clock;
 } // namespace
 
 bool RunUploader::ParseTicket(const std::string& body, std::string& token, uint64_t& seed, int& expires) {
-    char text[300] = {};
+    char text[1100] = {};
     unsigned long long s = 0;
     int e = 0, used = 0;
-    if (std::sscanf(body.c_str(), "ticket %299[0-9a-f] seed %llu expires %d%n", text, &s, &e, &used) != 3 ||
+    if (std::sscanf(body.c_str(), "ticket %1099[0-9a-f] seed %llu expires %d%n", text, &s, &e, &used) != 3 ||
         e <= 0)
         return false;
     token = text;

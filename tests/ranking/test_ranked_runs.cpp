@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,13 @@ struct BusyFirst : rank::RunVerifier {
     rank::RunOutcome Verify(const rank::RunJob& job) override { return inner->Verify(job); }
 };
 
+// The server's clock: an hour on at every reading, so a run always arrives
+// long enough after its ticket, and well within its life.
+std::atomic<int64_t> s_clock{1'800'000'000};
+int64_t HourlyClock() {
+    return s_clock += 3600;
+}
+
 class RankedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,10 +76,11 @@ protected:
             std::vector<std::string>{"--worker", "--assets", SQUADLINE_ASSETS, "--budget", "300"}, 1, 1);
         ASSERT_TRUE(m_pool->Start());
         m_runs.signer = &m_signer;
+        m_runs.now = HourlyClock;
+        m_runs.ticketSeconds = 24 * 3600;
         m_busy.inner = m_pool.get();
         m_busy.busy = 0;
         m_runs.verifier = &m_busy;
-        m_runs.verifiedOnly = true;
         m_srv = std::make_unique<ranktest::TestServer>(ranktest::StoreKind::Sqlite, 0, 8, &m_runs);
         ASSERT_TRUE(m_srv->Ok());
         eng::FileUtils::instance().setAssetRoot(SQUADLINE_ASSETS);
@@ -125,8 +134,12 @@ protected:
     }
     std::string Listed() {
         std::vector<rank::RankEntry> list;
-        EXPECT_TRUE(m_srv->Store().List("dev1", 20, list, true));
-        return rank::FormatJsonList(list);
+        // The clock has moved on a day at most since the run's ticket.
+        EXPECT_TRUE(m_srv->Store().ListDaily(rank::UtcDay(s_clock), "dev1", 20, list));
+        if (list.empty()) {
+            EXPECT_TRUE(m_srv->Store().ListDaily(rank::UtcDay(s_clock) - 1, "dev1", 20, list));
+        }
+        return rank::FormatTextList(list);
     }
 
     rank::TicketSigner m_signer;
@@ -164,9 +177,8 @@ TEST_F(RankedRunTest, ANewEndlessBestIsListedOnceTheServerHasReplayedIt) {
         }
         EXPECT_EQ(m_uploader->Sent(), 1);
         EXPECT_EQ(m_uploader->LastAnswer(), "verified " + std::to_string(score));
-        EXPECT_EQ(Listed(), R"([{"num":1,"face":)" + std::to_string(GetSaveData()->RoleChoose()) +
-                                R"(,"score":)" + std::to_string(score) +
-                                R"(,"userId":1,"userName":"Amy","verified":1}])");
+        EXPECT_EQ(Listed(), "{s[Amy]e}1," + std::to_string(score) + "," +
+                                std::to_string(GetSaveData()->RoleChoose()) + ";");
         EXPECT_EQ(m_srv->Server().Verified(), 1u);
         TearDown();
         SetUp();
@@ -194,7 +206,7 @@ TEST_F(RankedRunTest, WithoutATicketNothingIsRecordedOrSent) {
         TearDown();
         SetUp();
     }
-    EXPECT_EQ(Listed(), "[]");
+    EXPECT_EQ(Listed(), "");
 }
 
 } // namespace

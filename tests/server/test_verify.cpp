@@ -81,20 +81,21 @@ protected:
         m_srv = std::make_unique<TestServer>(StoreKind::Sqlite, 0, 8, &m_runs);
         ASSERT_TRUE(m_srv->Ok());
     }
+    // Issued long enough ago for the run to have been played since.
     std::string Ticket(uint64_t seed = kRunSeed, int64_t issued = -1) {
         std::string token;
-        int64_t now = issued >= 0 ? issued : static_cast<int64_t>(std::time(nullptr));
-        m_signer.IssueForSeed("dev1", now, 600, seed, token);
+        int64_t now = issued >= 0 ? issued : static_cast<int64_t>(std::time(nullptr)) - 500;
+        m_signer.IssueForSeed("dev1", now, 600, seed, rank::TermsFor(rank::UtcDay(now), 30000), token);
         return token;
     }
     TestServer::Reply Send(const std::string& bytes, int score, const std::string& ticket) {
         return m_srv->Post("/run?mac=dev1&name=Amy&face=2&score=" + std::to_string(score) + "&ticket=" + ticket,
                            bytes);
     }
-    std::string Listed(bool verifiedOnly) {
+    std::string Listed() {
         std::vector<rank::RankEntry> list;
-        EXPECT_TRUE(m_srv->Store().List("dev1", 20, list, verifiedOnly));
-        return rank::FormatJsonList(list);
+        EXPECT_TRUE(m_srv->Store().ListDaily(rank::UtcDay(std::time(nullptr)), "dev1", 20, list));
+        return rank::FormatTextList(list);
     }
     static RecordedRun* s_run;
     rank::TicketSigner m_signer;
@@ -109,11 +110,7 @@ TEST_F(VerifyTest, AnHonestRunVerifiesAndIsListed) {
     auto r = Send(s_run->bytes, s_run->score, Ticket());
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.body, "verified " + std::to_string(s_run->score) + "\n");
-    std::string entry = R"([{"num":1,"face":2,"score":)" + std::to_string(s_run->score) +
-                        R"(,"userId":1,"userName":"Amy","verified":1}])";
-    EXPECT_EQ(Listed(true), entry);
-    EXPECT_EQ(Listed(false), entry);
-    EXPECT_EQ(m_srv->GetPath("/varkoth?type=1&mac=dev1").body, entry);
+    EXPECT_EQ(Listed(), "{s[Amy]e}1," + std::to_string(s_run->score) + ",2;");
 }
 
 TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
@@ -150,7 +147,7 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
     });
     const std::string usedTicket = Ticket();
     ASSERT_EQ(Send(honest, s_run->score, usedTicket).status, 200);
-    const std::string before = Listed(false);
+    const std::string before = Listed();
     struct Case {
         const char* what;
         std::string bytes;
@@ -179,7 +176,7 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
         EXPECT_EQ(r.status, c.status) << r.body;
         EXPECT_EQ(r.body.rfind(std::string("refused: ") + rank::RefusalKey(c.reason), 0), 0u) << r.body;
         EXPECT_EQ(m_srv->Server().Refused(c.reason), counted + 1);
-        EXPECT_EQ(Listed(false), before);
+        EXPECT_EQ(Listed(), before);
     }
 }
 
@@ -198,7 +195,11 @@ TEST_F(VerifyTest, ARunOverItsFramesOrItsCpuTimeIsOverBudget) {
         ASSERT_TRUE(limited.Start());
         ASSERT_TRUE(limited.Reserve());
         EXPECT_FALSE(limited.Reserve()) << "one place: the second run is turned away";
-        rank::RunOutcome out = limited.Verify({s_run->bytes, kRunSeed, s_run->score});
+        rank::RunJob job;
+        job.replay = s_run->bytes;
+        job.seed = kRunSeed;
+        job.claimedScore = s_run->score;
+        rank::RunOutcome out = limited.Verify(job);
         EXPECT_FALSE(out.verified);
         EXPECT_EQ(out.refusal, rank::RunRefusal::OverBudget) << out.detail;
         EXPECT_NE(out.detail.find(c.detail), std::string::npos) << out.detail;
