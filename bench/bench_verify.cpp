@@ -47,10 +47,8 @@ void OneCore(const Sample& s) {
     const char* outcome = "";
     constexpr int kRepeats = 3;
     for (int i = 0; i < kRepeats; ++i) {
-        testsupport::TempDir scratch;
         rank::RunLimits limits;
         limits.assets = SQUADLINE_ASSETS;
-        limits.scratch = scratch.path();
         limits.cpuSeconds = 600;
         rank::RunOutcome out = rank::CheckRun(s.Job(), limits);
         rank::ResetAfterCheck();

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 namespace rank {
@@ -106,6 +105,7 @@ void ResetAfterCheck() {
     eng::Director::getInstance()->reset();
     s_app.reset();
     ReleaseGameState();
+    eng::KeyValueStore::setBacking(eng::KeyValueStore::Backing::File);
 }
 
 RunOutcome CheckRun(const RunJob& job, const RunLimits& limits) {
@@ -115,21 +115,12 @@ RunOutcome CheckRun(const RunJob& job, const RunLimits& limits) {
     size_t recordAt = RecordOffset(bytes, why);
     if (recordAt == 0) return Refused(why);
     BoundRecord(bytes, recordAt);
-    const std::string path = limits.scratch + "/run.rep";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            RunOutcome failed;
-            failed.failed = true;
-            failed.detail = "cannot write the replay to the scratch folder";
-            return failed;
-        }
-    }
     sReplayHeader header;
     std::vector<sReplayEvent> events;
     std::string error;
-    if (!CReplayFile::Read(path, header, events, error)) return Refused(RunRefusal::Damaged);
+    if (!CReplayFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "uploaded", header, events,
+                            error))
+        return Refused(RunRefusal::Damaged);
     if (header.level != 0) return Refused(RunRefusal::NotEndless, "level " + std::to_string(header.level));
     if (header.seed != job.seed) return Refused(RunRefusal::SeedMismatch);
     auto end = std::find_if(events.begin(), events.end(),
@@ -140,10 +131,11 @@ RunOutcome CheckRun(const RunJob& job, const RunLimits& limits) {
         return Refused(RunRefusal::OverBudget,
                        std::to_string(endFrame) + " frames, at most " + std::to_string(limits.maxFrames));
 
-    if (!GetReplay()->StartPlay(path, true, error)) return Refused(RunRefusal::Damaged);
+    if (!GetReplay()->StartPlayBytes(bytes, true, error)) return Refused(RunRefusal::Damaged);
     eng::FileUtils::instance().setAssetRoot(limits.assets);
-    eng::FileUtils::instance().setWritablePath(limits.scratch);
+    // The replay and the game's store stay in memory: the check writes no file.
     eng::KeyValueStore::setApplicationName("squadline");
+    eng::KeyValueStore::setBacking(eng::KeyValueStore::Backing::Memory);
     eng::KeyValueStore::resetInstance();
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
     eng::Texture2D::setDecodePixels(false);

@@ -14,7 +14,6 @@ namespace rank {
 
 struct RunLimits {
     std::string assets;      // the built runtime asset tree
-    std::string scratch;     // an empty folder for the run's files and store
     double cpuSeconds = 10;  // the simulation's time budget
     uint32_t maxFrames = 60u * 60 * 60;
 };

@@ -122,6 +122,8 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             if (!intValue(0, 1024, out.verifiers, "0 to 1024")) return false;
         } else if (a == "--verifier") {
             if (!value(out.verifier)) return false;
+        } else if (a == "--verifier-user") {
+            if (!value(out.verifierUser)) return false;
         } else if (a == "--assets") {
             if (!value(out.assets)) return false;
         } else if (a == "--verify-budget") {
@@ -248,7 +250,12 @@ std::string ServerUsage() {
            "  --verifiers N     verifier processes (default: the cores less one;\n"
            "                    0: runs are not taken)\n"
            "  --verifier PATH   the verifier program (default: squadline-verify\n"
-           "                    beside this program)\n"
+           "                    beside this program). They hold no secret: started\n"
+           "                    with an empty environment and their pipes alone, each\n"
+           "                    run replayed in a sandbox that may read the asset tree\n"
+           "                    and nothing more (no writes, sockets, processes)\n"
+           "  --verifier-user NAME  started as root, runs are replayed as this user\n"
+           "                    (default nobody)\n"
            "  --assets DIR      the game's built asset tree, for the verifiers\n"
            "  --verify-budget S CPU seconds one run may take (default 10)\n"
            "  --max-run-minutes M  simulated minutes a ranked run lasts at most: the\n"

@@ -34,6 +34,7 @@ struct ServerOptions {
     size_t maxReplayBytes = 4u << 20;
     int verifiers = -1;       // worker processes; -1: the cores less one; 0: runs are not checked
     std::string verifier;     // the worker program; "" = squadline-verify beside this one
+    std::string verifierUser; // who runs are replayed as when started as root; "" = nobody
     std::string assets;       // the game's asset tree for the verifiers; "" = theirs
     double verifyBudget = 10; // CPU seconds one run may take
     int maxRunMinutes = 60;   // simulated minutes a ranked run lasts at most: the game ends it there

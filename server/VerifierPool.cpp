@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,9 +12,20 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace rank {
+
+namespace {
+
+// The worker's whole environment: nothing of the server's (its ticket secret
+// least of all) but what a sanitizer build reads at start.
+std::vector<std::string> WorkerEnvironment() {
+    std::vector<std::string> env;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    return env;
+}
+
+} // namespace
 
 VerifierPool::VerifierPool(std::string program, std::vector<std::string> args, int workers, int waiting)
     : m_program(std::move(program)), m_args(std::move(args)), m_nPlaces(workers + waiting),
@@ -41,13 +53,20 @@ bool VerifierPool::Spawn(Worker& w) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, down[0], 0);
     posix_spawn_file_actions_adddup2(&fa, up[1], 1);
+    // Its pipes and stderr alone: no socket, database or file of the server.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     std::vector<char*> argv;
     argv.push_back(m_program.data());
     for (std::string& a : m_args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = WorkerEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, m_program.c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, m_program.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     close(down[0]);
     close(up[1]);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 #ifndef SQUADLINE_VERSION
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "squadline-rank: %s\n", error.c_str());
         return 1;
     }
+    // This process holds the secret (in memory, and in /proc/PID/environ when
+    // it came from there): no process of the same user may read or trace it,
+    // nor is a core file written.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     rank::RunSettings runs;
     runs.signer = &signer;
     runs.ticketSeconds = opt.ticketSeconds;
@@ -93,6 +98,10 @@ int main(int argc, char** argv) {
         if (!opt.assets.empty()) {
             args.push_back("--assets");
             args.push_back(opt.assets);
+        }
+        if (!opt.verifierUser.empty()) {
+            args.push_back("--user");
+            args.push_back(opt.verifierUser);
         }
         // Runs wait on threads of their own: one for each place, and a spare few
         // that turn the rest away at once.

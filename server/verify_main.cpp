@@ -2,9 +2,14 @@
 // stdin and answers each one's outcome on stdout (server/VerifyWire.h); every
 // run is checked in a child of its own, so the game's process-wide state starts
 // fresh, a crash costs only that run, and a run over its budget is stopped.
-// With --check FILE it checks one replay file and prints the outcome.
+// The worker holds no secret (the server starts it with a bare environment and
+// no descriptor but its pipes); each child replays its upload in the sandbox
+// (server/Sandbox.h). With --check FILE it checks one replay file and prints
+// the outcome; --sandbox-probe, for the tests, tries from inside the sandbox
+// what an upload must never do.
 
 #include "RunCheck.h"
+#include "Sandbox.h"
 #include "VerifyWire.h"
 
 #include "engine/base/Log.h"
@@ -18,10 +23,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef SQUADLINE_DEFAULT_ASSETS
@@ -32,25 +42,36 @@ namespace {
 
 struct Options {
     bool worker = false;
+    bool probe = false;
     bool verbose = false;
     std::string check; // a replay file
     uint64_t seed = 0;
     bool hasSeed = false;
     int score = 0;
     rank::RunLimits limits;
+    rank::SandboxSettings sandbox;
+    rank::SandboxUser user; // resolved before the first fork
 };
 
 const char* kUsage =
     "Usage: squadline-verify --worker [options]\n"
     "       squadline-verify --check FILE --score N [--seed N] [options]\n"
+    "       squadline-verify --sandbox-probe [options]\n"
     "The ranking server's verifier: plays an uploaded run again with the game's own\n"
-    "simulation (headless, no pixels decoded) and compares its score.\n"
+    "simulation (headless, no pixels decoded) and compares its score. Each run is\n"
+    "played in a child that may read the asset tree and write its answer, and no\n"
+    "more: no file opened for writing, no socket, no new process, no exec.\n"
     "  --worker          read runs on stdin, answer on stdout (the server starts these)\n"
     "  --check FILE      check one replay; --seed defaults to the replay's own\n"
+    "  --sandbox-probe   a test's tool: enter a run's sandbox, try to write a file,\n"
+    "                    open a socket, fork and exec, print what was refused; exits 0\n"
+    "                    when all four were\n"
     "  --assets DIR      the built asset tree\n"
     "  --budget S        CPU seconds one run may take, fractions allowed (default 10)\n"
     "  --max-frames N    simulated frames one run may last (default 216000)\n"
-    "  --verbose         keep the game's log (stderr)\n";
+    "  --max-memory MIB  address space one run may take (default 512)\n"
+    "  --user NAME       started as root, runs are checked as this user (default nobody)\n"
+    "  --verbose         keep the game's log (stderr; lost when stderr is a file)\n";
 
 bool ParseNumber(const char* text, uint64_t& out) {
     const char* end = text + std::strlen(text);
@@ -79,6 +100,12 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         uint64_t n = 0;
         if (a == "--worker") {
             o.worker = true;
+        } else if (a == "--sandbox-probe") {
+            o.probe = true;
+        } else if (a == "--user" && (v = value()) && *v) {
+            o.sandbox.user = v;
+        } else if (a == "--max-memory" && (v = value()) && ParseNumber(v, n) && n >= 64 && n <= (1u << 20)) {
+            o.sandbox.memoryBytes = n << 20;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--check" && (v = value())) {
@@ -97,8 +124,21 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (o.worker == o.check.empty()) return true;
-    error = "give --worker or --check FILE";
+    o.sandbox.assets = o.limits.assets;
+    o.sandbox.cpuSeconds = o.limits.cpuSeconds;
+    if (int(o.worker) + int(o.probe) + int(!o.check.empty()) == 1) return true;
+    error = "give one of --worker, --check FILE and --sandbox-probe";
+    return false;
+}
+
+// In a freshly forked child: the sandbox, or a failed outcome sent up `answer`.
+bool EnterRunSandbox(const Options& o, int answer) {
+    std::string error;
+    if (rank::EnterSandbox(o.sandbox, o.user, answer, error)) return true;
+    rank::RunOutcome failed;
+    failed.failed = true;
+    failed.detail = "the sandbox: " + error;
+    rank::WriteFrame(answer, rank::EncodeOutcome(failed));
     return false;
 }
 
@@ -106,15 +146,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
 // through a pipe; one that dies or overruns is an outcome too.
 rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     rank::RunOutcome out;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "squadline-verify-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        out.failed = true;
-        out.detail = "no scratch folder";
-        return out;
-    }
     int fds[2];
     if (pipe(fds) != 0) {
-        std::filesystem::remove_all(tmpl);
         out.failed = true;
         out.detail = "no pipe";
         return out;
@@ -123,14 +156,12 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        // A hard stop a little past the budget, in case the check's own clock
-        // is never looked at (a single step that never ends).
-        rlim_t secs = static_cast<rlim_t>(std::ceil(o.limits.cpuSeconds)) + 2;
-        rlimit cpu{secs, secs + 1};
-        setrlimit(RLIMIT_CPU, &cpu);
+        // The sandbox's CPU limit is a hard stop a little past the budget, in
+        // case the check's own clock is never looked at (a step that never ends).
+        if (!EnterRunSandbox(o, fds[1])) _exit(0);
         if (!o.verbose) eng::SetLogSink([](eng::LogLevel, const std::string&) {});
         rank::RunLimits limits = o.limits;
-        limits.scratch = tmpl;
+        limits.assets = "."; // the sandbox's working folder
         rank::RunOutcome result = rank::CheckRun(job, limits);
         rank::WriteFrame(fds[1], rank::EncodeOutcome(result));
         _exit(0);
@@ -138,7 +169,6 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        std::filesystem::remove_all(tmpl);
         out.failed = true;
         out.detail = "cannot fork";
         return out;
@@ -153,8 +183,6 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
     if (!answered) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
     if (answered) return out;
     out = rank::RunOutcome{};
     if (!ready || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
@@ -169,6 +197,8 @@ rank::RunOutcome CheckInChild(const rank::RunJob& job, const Options& o) {
 }
 
 int Worker(const Options& o) {
+    // Nothing but the pipes and stderr, whoever started this worker.
+    syscall(SYS_close_range, 3u, ~0u, 0u);
     // The protocol owns stdout; anything the game prints goes to stderr.
     int channel = dup(1);
     dup2(2, 1);
@@ -217,6 +247,107 @@ int CheckFile(const Options& o) {
     return out.verified ? 0 : 1;
 }
 
+// One attempt from inside the sandbox: "what: refused (reason)" or "what: allowed".
+std::string Attempt(const char* what, bool allowed, int err) {
+    return std::string(what) + (allowed ? ": allowed\n" : std::string(": refused (") + std::strerror(err) + ")\n");
+}
+
+// Any regular file of the asset tree, by its name below the working folder.
+std::string SomeAsset() {
+    std::string found;
+    if (DIR* top = opendir(".")) {
+        while (dirent* d = readdir(top)) {
+            if (d->d_name[0] == '.' || d->d_type != DT_DIR) continue;
+            if (DIR* sub = opendir(d->d_name)) {
+                while (dirent* f = readdir(sub))
+                    if (f->d_type == DT_REG) {
+                        found = std::string(d->d_name) + "/" + f->d_name;
+                        break;
+                    }
+                closedir(sub);
+            }
+            if (!found.empty()) break;
+        }
+        closedir(top);
+    }
+    return found;
+}
+
+// The probe's child: the tries a hostile upload would make, each reported.
+// The tries that must pass (reading an asset, a thread) show the box is not
+// simply broken. Returns the report; `expected` is whether all came out right.
+std::string ProbeInside(const std::string& scratchFile, bool& expected) {
+    std::string report = "user: uid " + std::to_string(getuid()) + "\n";
+    expected = getuid() != 0;
+    int fd = open(scratchFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = errno;
+    report += Attempt("open for writing", fd >= 0, err);
+    expected = expected && fd < 0;
+    if (fd >= 0) close(fd);
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    err = errno;
+    report += Attempt("socket", sock >= 0, err);
+    expected = expected && sock < 0;
+    if (sock >= 0) close(sock);
+    pid_t pid = fork();
+    err = errno;
+    if (pid == 0) _exit(0);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    report += Attempt("fork", pid >= 0, err);
+    expected = expected && pid < 0;
+    std::string asset = SomeAsset();
+    int in = asset.empty() ? -1 : open(asset.c_str(), O_RDONLY | O_CLOEXEC);
+    err = asset.empty() ? ENOENT : errno;
+    report += Attempt("read an asset", in >= 0, err);
+    expected = expected && in >= 0;
+    if (in >= 0) close(in);
+    bool threaded = false;
+    std::thread([&] { threaded = true; }).join();
+    report += Attempt("a thread", threaded, 0);
+    expected = expected && threaded;
+    return report;
+}
+
+int SandboxProbe(const Options& o) {
+    std::string scratch = (std::filesystem::temp_directory_path() /
+                           ("squadline-probe-" + std::to_string(getpid()))).string();
+    int fds[2];
+    if (pipe(fds) != 0) return 2;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string error;
+        if (!rank::EnterSandbox(o.sandbox, o.user, fds[1], error)) {
+            rank::WriteFrame(fds[1], "sandbox not entered: " + error + "\n");
+            _exit(2);
+        }
+        bool expected = false;
+        std::string report = ProbeInside(scratch, expected);
+        // The last try: a successful exec replaces this child before it answers.
+        char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+        execve(argv[0], argv, environ);
+        report += Attempt("execve", false, errno);
+        rank::WriteFrame(fds[1], report);
+        _exit(expected ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string report;
+    bool answered = pid > 0 && rank::ReadFrame(fds[0], report);
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    std::error_code ec;
+    bool wrote = std::filesystem::remove(scratch, ec);
+    if (!answered)
+        report = "execve: allowed (the probe was replaced, or died: status " + std::to_string(status) + ")\n";
+    std::fputs(report.c_str(), stdout);
+    if (wrote) std::printf("a file was written: %s\n", scratch.c_str());
+    bool ok = answered && !wrote && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::printf("%s\n", ok ? "sandbox holds" : "sandbox leaks");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,5 +364,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "squadline-verify: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (!rank::ResolveSandboxUser(o.sandbox.user, o.user, error)) {
+        std::fprintf(stderr, "squadline-verify: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.probe) return SandboxProbe(o);
     return o.worker ? Worker(o) : CheckFile(o);
 }

@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libcurl4-openssl-dev
   librsvg2-dev libcairo2-dev libpng-dev lame fonts-wqy-microhei fonts-noto-cjk python3
-  libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev redis-server openjdk-17-jdk-headless
+  libcpp-httplib-dev libsqlite3-dev libhiredis-dev libssl-dev libseccomp-dev redis-server openjdk-17-jdk-headless
 )
 case "$GOAL" in
   run) ;;

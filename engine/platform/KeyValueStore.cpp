@@ -22,6 +22,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::s_instance;
 namespace {
 
 std::string s_applicationName = "app";
+KeyValueStore::Backing s_backing = KeyValueStore::Backing::File;
 
 std::string header() {
     return s_applicationName + "-kvs 1";
@@ -109,9 +110,19 @@ std::string KeyValueStore::fileName() {
     return s_applicationName + ".kvs";
 }
 
+void KeyValueStore::setBacking(Backing backing) {
+    s_backing = backing;
+}
+
+KeyValueStore::Backing KeyValueStore::backing() {
+    return s_backing;
+}
+
 KeyValueStore& KeyValueStore::instance() {
-    if (!s_instance)
-        s_instance = std::make_unique<KeyValueStore>(FileUtils::instance().getWritablePath() + fileName());
+    if (!s_instance) {
+        std::string dir = s_backing == Backing::Memory ? "" : FileUtils::instance().getWritablePath();
+        s_instance = std::make_unique<KeyValueStore>(dir + fileName(), s_backing);
+    }
     return *s_instance;
 }
 
@@ -119,8 +130,8 @@ void KeyValueStore::resetInstance() {
     s_instance.reset();
 }
 
-KeyValueStore::KeyValueStore(std::string path) : m_path(std::move(path)) {
-    load();
+KeyValueStore::KeyValueStore(std::string path, Backing backing) : m_path(std::move(path)), m_backing(backing) {
+    if (m_backing == Backing::File) load();
 }
 
 uint32_t KeyValueStore::checksum(const std::string& body) {
@@ -338,6 +349,7 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 }
 
 bool KeyValueStore::flush() {
+    if (m_backing == Backing::Memory) return true;
     std::string content;
     FlushFault fault;
     {

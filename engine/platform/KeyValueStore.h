@@ -16,6 +16,10 @@
 // (another instance uses the folder) or cannot read its file for any reason but
 // its absence (permissions, too many open files, I/O) keeps working in memory and
 // refuses to save, so it never overwrites what it could not read.
+//
+// A store in memory alone (Backing::Memory) reads, writes and locks nothing: it
+// starts empty and its flush() keeps what it holds. A process replaying
+// untrusted input runs the game on one and has no file to write.
 
 #include <cstdint>
 #include <map>
@@ -33,12 +37,17 @@ public:
     static std::string applicationName();
     static std::string fileName();
 
-    // Bound to FileUtils' writable path at first use.
+    enum class Backing { File, Memory };
+    // What instance() makes from now on (File until told otherwise).
+    static void setBacking(Backing backing);
+    static Backing backing();
+
+    // Bound to FileUtils' writable path at first use (in memory under Backing::Memory).
     static KeyValueStore& instance();
     // Drops the instance so the next instance() binds to the current writable path.
     static void resetInstance();
 
-    explicit KeyValueStore(std::string path);
+    explicit KeyValueStore(std::string path, Backing backing = Backing::File);
 
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
     void setStringForKey(const std::string& key, const std::string& value);
@@ -52,6 +61,7 @@ public:
     const std::string& saveRefusal() const { return m_refusal; }
 
     const std::string& path() const { return m_path; }
+    bool inMemory() const { return m_backing == Backing::Memory; }
 
     // Test hook: make the next flush stop part-way, as a crash would.
     enum class FlushFault { None, CrashMidWrite, CrashBeforeRename };
@@ -76,6 +86,7 @@ private:
     void refuseSaving(const std::string& why);
 
     std::string m_path;
+    Backing m_backing;
     std::map<std::string, Entry> m_entries;
     mutable std::mutex m_mutex;
     FlushFault m_fault = FlushFault::None;

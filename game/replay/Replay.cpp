@@ -96,6 +96,21 @@ bool CReplay::StartRecord(const std::string& path) {
 bool CReplay::StartPlay(const std::string& path, bool verify, std::string& error) {
     Reset();
     if (!CReplayFile::Read(path, m_Header, m_vecEvents, error)) return false;
+    m_szPath = path;
+    BeginPlay(verify, path);
+    return true;
+}
+
+bool CReplay::StartPlayBytes(const std::string& bytes, bool verify, std::string& error) {
+    Reset();
+    if (!CReplayFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "uploaded", m_Header,
+                            m_vecEvents, error))
+        return false;
+    BeginPlay(verify, "uploaded");
+    return true;
+}
+
+void CReplay::BeginPlay(bool verify, const std::string& name) {
     for (const sReplayEvent& e : m_vecEvents) {
         if (e.kind == eReplayKind::Hash) m_mapHash[e.frame] = e.hash;
         if (e.kind == eReplayKind::End && !m_bHasEnd) {
@@ -105,11 +120,9 @@ bool CReplay::StartPlay(const std::string& path, bool verify, std::string& error
     }
     if (!m_bHasEnd)
         eng::LogError("replay: '%s' has no end mark (the recording was cut off); it plays to its last event",
-                      path.c_str());
-    m_szPath = path;
+                      name.c_str());
     m_bVerify = verify;
     m_eMode = eMode::Play;
-    return true;
 }
 
 void CReplay::SetRecordSeed(uint64_t seed) {
@@ -231,6 +244,11 @@ void CReplay::Checkpoint(uint32_t frame) {
     m_bMismatch = true;
     m_nMismatchFrame = frame;
     m_bStopped = true;
+    if (m_szPath.empty()) {
+        eng::LogError("replay: diverges at frame %u: recorded hash %016" PRIx64 ", replayed %016" PRIx64, frame,
+                      it->second, hash);
+        return;
+    }
     std::string base = m_szPath + ".frame-" + std::to_string(frame);
     std::string replayed = base + ".replayed.txt", recorded = base + ".recorded.txt";
     WriteText(replayed, CBattleHash::Dump(frame));

@@ -30,6 +30,9 @@ public:
     bool StartRecord(const std::string& path);
     // Reads and checks the replay; false with the reason in `error`.
     bool StartPlay(const std::string& path, bool verify, std::string& error);
+    // The same over a replay held in memory (an upload): the session touches no
+    // file, so a divergence is logged without the states files.
+    bool StartPlayBytes(const std::string& bytes, bool verify, std::string& error);
     eMode GetMode() const { return m_eMode; }
     // Playback: the header read (its level is where the host starts).
     const sReplayHeader& GetHeader() const { return m_Header; }
@@ -76,6 +79,7 @@ private:
     void Record(const sReplayEvent& event);
     void StopRecording(uint32_t endFrame, bool finalHash);
     void WriteStates(uint32_t frame);
+    void BeginPlay(bool verify, const std::string& name);
 
     eMode m_eMode = eMode::Off;
     bool m_bVerify = false;

@@ -36,10 +36,10 @@ void PutF32(std::vector<uint8_t>& out, float f) {
 // Bounded reads over the file's bytes: a short or damaged file fails, never overruns.
 class Reader {
 public:
-    explicit Reader(const std::vector<uint8_t>& bytes) : m_b(bytes) {}
+    Reader(const uint8_t* data, size_t size) : m_b(data), m_size(size) {}
     bool Bytes(void* out, size_t n) {
-        if (m_b.size() - m_pos < n) return false;
-        if (n) std::memcpy(out, m_b.data() + m_pos, n);
+        if (m_size - m_pos < n) return false;
+        if (n) std::memcpy(out, m_b + m_pos, n);
         m_pos += n;
         return true;
     }
@@ -58,11 +58,12 @@ public:
         std::memcpy(&out, &v, 4);
         return true;
     }
-    bool AtEnd() const { return m_pos == m_b.size(); }
+    bool AtEnd() const { return m_pos == m_size; }
     size_t Pos() const { return m_pos; }
 
 private:
-    const std::vector<uint8_t>& m_b;
+    const uint8_t* m_b;
+    size_t m_size;
     size_t m_pos = 0;
 };
 
@@ -162,19 +163,25 @@ bool CReplayFile::Read(const std::string& path, sReplayHeader& h, std::vector<sR
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Reader r(bytes);
+    return Parse(bytes.data(), bytes.size(), path, h, events, error);
+}
+
+bool CReplayFile::Parse(const uint8_t* data, size_t size, const std::string& name, sReplayHeader& h,
+                        std::vector<sReplayEvent>& events, std::string& error) {
+    events.clear();
+    Reader r(data, size);
     char magic[8];
     if (!r.Bytes(magic, 8) || std::memcmp(magic, kMagic, 8) != 0) {
-        error = "'" + path + "' is not a replay";
+        error = "'" + name + "' is not a replay";
         return false;
     }
     uint8_t versionLen = 0;
     if (!r.Uint(h.format)) {
-        error = "the replay '" + path + "' is cut short in its header";
+        error = "the replay '" + name + "' is cut short in its header";
         return false;
     }
     if (h.format != kFormatVersion) {
-        error = "the replay '" + path + "' has format " + std::to_string(h.format) + "; this game reads format " +
+        error = "the replay '" + name + "' has format " + std::to_string(h.format) + "; this game reads format " +
                 std::to_string(kFormatVersion);
         return false;
     }
@@ -182,19 +189,19 @@ bool CReplayFile::Read(const std::string& path, sReplayHeader& h, std::vector<sR
     uint32_t level = 0;
     if (!r.Uint(versionLen) || versionLen > kMaxVersionText || !r.Bytes(version, versionLen) ||
         !r.Uint(h.simulation) || !r.Uint(level) || !r.Bytes(h.record, sizeof h.record) || !r.Uint(h.seed)) {
-        error = "the replay '" + path + "' is cut short in its header";
+        error = "the replay '" + name + "' is cut short in its header";
         return false;
     }
     h.gameVersion.assign(version, versionLen);
     h.level = static_cast<int32_t>(level);
     if (h.gameVersion != ReplayGameVersion() || h.simulation != kSimulationVersion) {
-        error = "the replay '" + path + "' was recorded by game version " + h.gameVersion + " (simulation " +
+        error = "the replay '" + name + "' was recorded by game version " + h.gameVersion + " (simulation " +
                 std::to_string(h.simulation) + "); this is version " + ReplayGameVersion() + " (simulation " +
                 std::to_string(kSimulationVersion) + ") and cannot play it";
         return false;
     }
     if (h.level < 0 || h.level > 32) {
-        error = "the replay '" + path + "' names level " + std::to_string(h.level) + ", not 0 to 32";
+        error = "the replay '" + name + "' names level " + std::to_string(h.level) + ", not 0 to 32";
         return false;
     }
     while (!r.AtEnd()) {
@@ -218,7 +225,7 @@ bool CReplayFile::Read(const std::string& path, sReplayHeader& h, std::vector<sR
             }
         }
         if (!ok) {
-            error = "the replay '" + path + "' is damaged at byte " + std::to_string(at);
+            error = "the replay '" + name + "' is damaged at byte " + std::to_string(at);
             return false;
         }
         events.push_back(std::move(e));

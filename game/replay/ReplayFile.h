@@ -66,6 +66,10 @@ public:
     // Events come back in frame order (stable: same-frame input keeps its order).
     static bool Read(const std::string& path, sReplayHeader& header, std::vector<sReplayEvent>& events,
                      std::string& error);
+    // The same over bytes already in memory (an upload); `name` says in messages
+    // which replay it is.
+    static bool Parse(const uint8_t* data, size_t size, const std::string& name, sReplayHeader& header,
+                      std::vector<sReplayEvent>& events, std::string& error);
     // The value parts alone, for tests and tools.
     static std::vector<uint8_t> EncodeHeader(const sReplayHeader& header);
     static std::vector<uint8_t> EncodeEvent(const sReplayEvent& event);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,53 @@ TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
     EXPECT_EQ(ReadFile(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
     KeyValueStore::resetInstance();
     EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
+    KeyValueStore::resetInstance();
+    KeyValueStore::setApplicationName(savedName);
+    FileUtils::instance().setWritablePath(saved);
+}
+
+// Under Backing::Memory the store neither reads the file in the data folder nor
+// writes, locks or cleans anything there; a flush keeps what it holds.
+TEST(KeyValueStore, InMemoryTouchesNoFile) {
+    TempDir dir;
+    std::string saved = FileUtils::instance().getWritablePath();
+    std::string savedName = KeyValueStore::applicationName();
+    FileUtils::instance().setWritablePath(dir.path());
+    KeyValueStore::setApplicationName("testapp");
+    {
+        KeyValueStore s(dir.file("testapp.kvs"));
+        s.setStringForKey("gold", "3000");
+        ASSERT_TRUE(s.flush());
+    }
+    WriteFile(dir.file("testapp.kvs.tmp.99999.0"), "leftover");
+    const std::string before = ReadFile(dir.file("testapp.kvs"));
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = listing();
+
+    KeyValueStore::setBacking(KeyValueStore::Backing::Memory);
+    KeyValueStore::resetInstance();
+    KeyValueStore& s = KeyValueStore::instance();
+    EXPECT_TRUE(s.inMemory());
+    EXPECT_FALSE(s.hasKey("gold")) << "nothing read from the folder";
+    s.setStringForKey("gold", "999999");
+    s.setBoolForKey("isHaveSaveFileXml", true);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.saveRefusal(), "");
+    EXPECT_EQ(s.getStringForKey("gold"), "999999");
+    EXPECT_EQ(listing(), files);
+    EXPECT_EQ(ReadFile(dir.file("testapp.kvs")), before);
+    KeyValueStore::resetInstance();
+    EXPECT_FALSE(KeyValueStore::instance().hasKey("gold")) << "a new instance starts empty again";
+
+    KeyValueStore::setBacking(KeyValueStore::Backing::File);
+    KeyValueStore::resetInstance();
+    EXPECT_EQ(KeyValueStore::instance().getStringForKey("gold"), "3000");
     KeyValueStore::resetInstance();
     KeyValueStore::setApplicationName(savedName);
     FileUtils::instance().setWritablePath(saved);

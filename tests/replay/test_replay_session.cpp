@@ -7,6 +7,7 @@
 #include "battle/GameAll.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -49,6 +52,8 @@ protected:
         });
         ASSERT_TRUE(m_app->applicationDidFinishLaunching());
     }
+    float RecordDragAndBackground(const std::string& file);
+    void PlayToTheEnd();
     void Clean() {
         testsupport::ReleaseGame(m_app);
         m_data.reset();
@@ -65,9 +70,9 @@ protected:
     std::unique_ptr<AppDelegate> m_app;
 };
 
-TEST_F(ReplaySessionTest, ADragAndATripToTheBackgroundPlayBackTheSame) {
-    std::string file = m_files.file("bg.rep");
-    ASSERT_TRUE(GetReplay()->StartRecord(file));
+// Records level 2: a drag, then a trip to the background; the hero's x at the end.
+float ReplaySessionTest::RecordDragAndBackground(const std::string& file) {
+    EXPECT_TRUE(GetReplay()->StartRecord(file));
     Launch(2);
     testsupport::StepFrames(70);
     Send(eReplayKind::TouchBegan, 240, 400);
@@ -82,13 +87,30 @@ TEST_F(ReplaySessionTest, ADragAndATripToTheBackgroundPlayBackTheSame) {
     testsupport::StepFrames(20);
     Send(eReplayKind::Foreground);
     testsupport::StepFrames(50);
-    ASSERT_NE(PeekPlayerNode(), nullptr);
+    if (!PeekPlayerNode() || !PeekGameAll()) {
+        ADD_FAILURE() << "no battle";
+        return 0;
+    }
     float heroX = PeekPlayerNode()->getPosition().x;
     EXPECT_GT(heroX, 240.0f) << "the drag moved the hero";
-    ASSERT_NE(PeekGameAll(), nullptr);
     EXPECT_TRUE(PeekGameAll()->IsPause()) << "the background paused the battle";
     EXPECT_EQ(GetReplay()->GetBattleFrame(), 201u);
     EXPECT_EQ(GetReplay()->Finish(), 0);
+    return heroX;
+}
+
+// Plays the session started (from a file or bytes) to its end.
+void ReplaySessionTest::PlayToTheEnd() {
+    Launch(GetReplay()->GetHeader().level);
+    int steps = 0;
+    while (!GetReplay()->IsPlaybackDone() && steps++ < 400)
+        testsupport::StepFrames(1);
+}
+
+TEST_F(ReplaySessionTest, ADragAndATripToTheBackgroundPlayBackTheSame) {
+    std::string file = m_files.file("bg.rep");
+    float heroX = RecordDragAndBackground(file);
+    ASSERT_FALSE(HasFailure());
 
     std::string error;
     ASSERT_TRUE(GetReplay()->StartPlay(file, true, error)) << error;
@@ -105,6 +127,58 @@ TEST_F(ReplaySessionTest, ADragAndATripToTheBackgroundPlayBackTheSame) {
     EXPECT_TRUE(PeekGameAll()->IsPause());
     EXPECT_EQ(GetReplay()->Finish(), 0);
     EXPECT_FALSE(GetReplay()->HasMismatch());
+}
+
+// An upload is played from memory: the same battle as from its file, and a
+// changed one diverges with nothing written beside it (the verifier may write
+// no file at all).
+TEST_F(ReplaySessionTest, AReplayInMemoryPlaysTheSameAndDivergesWithoutWriting) {
+    std::string file = m_files.file("bg.rep");
+    float heroX = RecordDragAndBackground(file);
+    ASSERT_FALSE(HasFailure());
+    const std::string bytes = testsupport::ReadFile(file);
+    auto filesIn = [](const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> recorded = filesIn(m_files.path());
+    // A name-less session would write relative to here.
+    testsupport::TempDir here;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(here.path());
+
+    std::string error;
+    ASSERT_TRUE(GetReplay()->StartPlayBytes(bytes, true, error)) << error;
+    PlayToTheEnd();
+    EXPECT_EQ(GetReplay()->GetBattleFrame(), 201u);
+    ASSERT_NE(PeekPlayerNode(), nullptr);
+    EXPECT_EQ(PeekPlayerNode()->getPosition().x, heroX);
+    EXPECT_EQ(GetReplay()->Finish(), 0);
+
+    // The drag moved further: the checkpoint after it differs.
+    sReplayHeader h;
+    std::vector<sReplayEvent> events;
+    ASSERT_TRUE(CReplayFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "bg", h, events,
+                                   error))
+        << error;
+    std::vector<uint8_t> changed = CReplayFile::EncodeHeader(h);
+    for (sReplayEvent& e : events) {
+        if (e.kind == eReplayKind::TouchMoved) e.x += 40;
+        std::vector<uint8_t> b = CReplayFile::EncodeEvent(e);
+        changed.insert(changed.end(), b.begin(), b.end());
+    }
+    eng::ScopedLogCapture log;
+    ASSERT_TRUE(GetReplay()->StartPlayBytes(std::string(changed.begin(), changed.end()), true, error)) << error;
+    PlayToTheEnd();
+    EXPECT_EQ(GetReplay()->Finish(), 3);
+    EXPECT_EQ(GetReplay()->GetMismatchFrame(), 120u);
+    EXPECT_TRUE(log.contains("diverges at frame 120"));
+    std::filesystem::current_path(was);
+    EXPECT_EQ(filesIn(m_files.path()), recorded);
+    EXPECT_TRUE(filesIn(here.path()).empty());
 }
 
 } // namespace
