@@ -273,6 +273,14 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
             r = Refuse(RunRefusal::OtherVersion, req.mac,
                        "the ticket's day is played on simulation " + std::to_string(ticket.terms.simulation) +
                            ", this server's is " + std::to_string(kSimulationVersion));
+        } else if (req.frames >= 0 && (now - ticket.issued) * 60 < req.frames) {
+            // Early by the game's own count: the ticket stays good for when the
+            // run could have been played.
+            const int64_t wait = std::max<int64_t>(1, (req.frames + 59) / 60 - (now - ticket.issued));
+            r.status = 425;
+            r.body = "too soon: the run takes " + std::to_string(req.frames / 60) + " s to play; send it again in " +
+                     std::to_string(wait) + " s\n";
+            r.retryAfter = wait;
         } else if (NameStatus name = m_store.MayUseName(req.mac, req.name); name != NameStatus::Usable) {
             // Before the ticket is spent: the game may send the run again under another name.
             r.status = name == NameStatus::Taken ? 409 : 503;
@@ -411,7 +419,8 @@ HttpResponse RankServer::Serve(const HttpRequest& req) {
         res.status = r.status;
         res.body = std::move(r.body);
         res.contentType = std::move(r.contentType);
-        if (r.status == 429 || r.retryAfter > 1) res.headers.emplace_back("Retry-After", std::to_string(r.retryAfter));
+        if (r.status == 429 || r.status == 425 || r.retryAfter > 1)
+            res.headers.emplace_back("Retry-After", std::to_string(r.retryAfter));
         return res;
     }
     if (m_static) return m_static->Serve(req);

@@ -3,6 +3,7 @@
 // simulation, its score compared with the one claimed. The server holds one,
 // bounded: a run that finds no room is turned away (429), never queued without end.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -12,8 +13,12 @@ struct RunJob {
     std::string replay;      // the replay file's bytes
     uint64_t seed = 0;       // what the ticket handed out
     int claimedScore = 0;    // what the game says the results showed
-    std::string record;      // the ticket's record (its 224 bytes): what the run plays from
-    uint32_t frameLimit = 0; // the ticket's: the game ends the run here (0: none)
+    // The ticket's record (its 224 bytes), what the run plays from; empty: the
+    // replay's own (a check by hand).
+    std::string record;
+    // The ticket's frame limit, where the game ends the run (0: none).
+    static constexpr uint32_t kReplaysOwnLimit = UINT32_MAX; // a check by hand: the replay's own
+    uint32_t frameLimit = kReplaysOwnLimit;
 };
 
 // Why a run is refused; each is counted in the server's log.

@@ -9,10 +9,12 @@
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/InputSources.h"
 #include "platform/desktop/SdlTextInput.h"
+#include "replay/ReplayCheck.h"
 #include "review/BusyFrame.h"
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,15 @@ public:
     int run();
 
     eng::Renderer* renderer() const { return m_renderer.get(); }
+    // --input FILE --verify: the check plays along, step by step, and its
+    // verdict is the exit code (0, or 3 when the replay diverged).
+    void SetReplayCheck(CReplayCheck* check) { m_check = check; }
+    // Runs in init() once the services are up, just before the game launches
+    // (what must be in place before its first battle); false stops the host.
+    void SetBeforeLaunch(std::function<bool()> before) { m_fnBeforeLaunch = std::move(before); }
+    // While this says so, a run that would end now (the built-in player done,
+    // --frames reached) goes on stepping: a ranked run's answer is on its way.
+    void SetHold(std::function<bool()> hold) { m_fnHold = std::move(hold); }
 
 private:
     void handleEvent(const SDL_Event& e);
@@ -55,6 +66,9 @@ private:
     std::unique_ptr<CAutoPlayer> m_autoplayer; // --autoplay
     std::unique_ptr<CAutoCampaign> m_campaign; // --campaign
     review::BusyFrame m_busy;                  // --busiest
+    CReplayCheck* m_check = nullptr;           // --input --verify
+    std::function<bool()> m_fnBeforeLaunch;
+    std::function<bool()> m_fnHold;
     bool m_quit = false;
     bool m_background = false;
     bool m_mouseDown = false;
