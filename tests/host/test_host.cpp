@@ -35,6 +35,11 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
         {{"--screenshot", "a.png", "--screenshot", "b.png@5"}, "--screenshot may be given once"},
         {{"--autoplay=medium"}, "wants strong or weak"},
         {{"--autoplay", "--input", "run.rep"}, "plays live"},
+        {{"--give-up"}, "--give-up goes with --autoplay"},
+        {{"--background-at", "0"}, "at least 1"},
+        {{"--input", "r.rep", "--background-at", "90"}, "plays live"},
+        {{"--name", ""}, "1 to 31 bytes"},
+        {{"--name", std::string(32, 'a')}, "1 to 31 bytes"},
     };
     for (const auto& c : refused) {
         host::HostOptions opt;
@@ -49,6 +54,14 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
     EXPECT_EQ(opt.autoplay, "strong");
     EXPECT_TRUE(Parse({"--autoplay=weak"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "weak");
+    // The scriptable ranked run and the corpus recorder's knobs.
+    EXPECT_TRUE(Parse({"--level", "0", "--rank-server", "http://127.0.0.1:1", "--autoplay=weak", "--give-up",
+                       "--background-at", "900", "--name", "小明"},
+                      opt, error))
+        << error;
+    EXPECT_TRUE(opt.giveUp);
+    EXPECT_EQ(opt.backgroundAt, 900);
+    EXPECT_EQ(opt.name, "小明");
     const std::string help = host::HostUsage("squadline");
     EXPECT_NE(help.find("one per run"), std::string::npos);
     EXPECT_NE(help.find("exclude each other"), std::string::npos);
