@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,7 +238,72 @@ bool KeyValueStore::parse(const std::string& content) {
     }
     if (first) return false;
     m_entries = std::move(entries);
+    m_bytes = 0;
+    for (const auto& [key, e] : m_entries)
+        m_bytes += e.size(key);
     return true;
+}
+
+namespace {
+// A key as a log line shows it: escaped, and cut short.
+std::string shownKey(const std::string& key) {
+    std::string shown = KeyValueStore::escape(key.substr(0, 40));
+    return key.size() > 40 ? shown + "..." : shown;
+}
+} // namespace
+
+bool KeyValueStore::put(const std::string& key, Entry e) {
+    size_t size = e.size(key);
+    if (size > kMaxEntryBytes) {
+        LogError("key-value store '%s': refusing the value of '%s' (%zu bytes; a key and its value take at most "
+                 "%zu)",
+                 m_path.c_str(), shownKey(key).c_str(), size, kMaxEntryBytes);
+        return false;
+    }
+    auto it = m_entries.find(key);
+    size_t total = m_bytes - (it == m_entries.end() ? 0 : it->second.size(key)) + size;
+    if (total > kMaxStoreBytes) {
+        LogError("key-value store '%s': refusing the value of '%s' (%zu bytes): the store would hold %zu bytes, "
+                 "at most %zu",
+                 m_path.c_str(), shownKey(key).c_str(), size, total, kMaxStoreBytes);
+        return false;
+    }
+    m_bytes = total;
+    m_entries[key] = std::move(e);
+    return true;
+}
+
+// A file over the bounds was not written by this store: its over-size entries
+// go, the largest first, and the file as it was is kept beside.
+void KeyValueStore::dropOverSize(const std::string& content) {
+    std::vector<std::pair<size_t, std::string>> bySize;
+    for (const auto& [key, e] : m_entries)
+        if (e.size(key) > kMaxEntryBytes || m_bytes > kMaxStoreBytes) bySize.emplace_back(e.size(key), key);
+    if (m_bytes <= kMaxStoreBytes && bySize.empty()) return;
+    std::sort(bySize.begin(), bySize.end(), std::greater<>());
+    std::string aside;
+    for (int n = 1; n < 10000 && aside.empty(); ++n)
+        if (!fileExists(m_path + ".oversize-" + std::to_string(n))) aside = m_path + ".oversize-" + std::to_string(n);
+    // A hard link keeps the old file whole at no cost; else it is written out.
+    bool kept = !aside.empty() && ::link(m_path.c_str(), aside.c_str()) == 0;
+    if (!kept && !aside.empty()) {
+        int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        kept = fd >= 0 && writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    if (!kept) {
+        refuseSaving("the key-value store '" + m_path + "' is over its bounds and could not be kept aside (" +
+                     std::strerror(errno) + ")");
+        return;
+    }
+    for (const auto& [size, key] : bySize) {
+        if (size <= kMaxEntryBytes && m_bytes <= kMaxStoreBytes) break;
+        LogError("key-value store '%s': dropped the over-size entry '%s' (%zu bytes; a key and its value take at "
+                 "most %zu, the store %zu); the file as it was is kept as '%s'",
+                 m_path.c_str(), shownKey(key).c_str(), size, kMaxEntryBytes, kMaxStoreBytes, aside.c_str());
+        m_bytes -= size;
+        m_entries.erase(key);
+    }
 }
 
 void KeyValueStore::moveAside(const char* reason) {
@@ -283,6 +350,7 @@ void KeyValueStore::refuseSaving(const std::string& why) {
 
 void KeyValueStore::load() {
     m_entries.clear();
+    m_bytes = 0;
     // A folder that does not exist yet is locked by the first flush, which makes it.
     struct stat st;
     if (::stat(directoryOf(m_path).c_str(), &st) == 0 && takeLock()) removeStaleTemporaries(m_path);
@@ -298,7 +366,7 @@ void KeyValueStore::load() {
     std::string content;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while (content.size() <= kMaxFileBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
         content.append(buf, n);
     bool readError = std::ferror(f) != 0;
     int err = errno;
@@ -307,7 +375,16 @@ void KeyValueStore::load() {
         refuseSaving("cannot read the key-value store '" + m_path + "' (" + std::strerror(err) + ")");
         return;
     }
-    if (!parse(content)) moveAside("torn or corrupt");
+    if (content.size() > kMaxFileBytes) {
+        refuseSaving("the key-value store '" + m_path + "' is over " + std::to_string(kMaxFileBytes >> 20) +
+                     " MiB, far past its bounds; it is left as it is");
+        return;
+    }
+    if (!parse(content)) {
+        moveAside("torn or corrupt");
+        return;
+    }
+    dropOverSize(content);
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
@@ -318,11 +395,11 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return it->second.text;
 }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Entry& e = m_entries[key];
-    e.isBool = false;
-    e.text = value;
+    Entry next;
+    next.text = value;
+    return put(key, std::move(next));
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -335,12 +412,12 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) con
     return defaultValue;
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+bool KeyValueStore::setBoolForKey(const std::string& key, bool value) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Entry& e = m_entries[key];
-    e.isBool = true;
-    e.flag = value;
-    e.text.clear();
+    Entry next;
+    next.isBool = true;
+    next.flag = value;
+    return put(key, std::move(next));
 }
 
 bool KeyValueStore::hasKey(const std::string& key) const {

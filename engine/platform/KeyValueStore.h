@@ -17,6 +17,14 @@
 // its absence (permissions, too many open files, I/O) keeps working in memory and
 // refuses to save, so it never overwrites what it could not read.
 //
+// The store is bounded: a key and its value take at most kMaxEntryBytes, all
+// keys and values together kMaxStoreBytes. A set past either is refused and
+// logged, the old value kept. A file holding more (another program's key) loads
+// without the over-size entries, the largest dropped first, each named in the
+// log; the file as it was is kept beside as "<file>.oversize-<n>" before the
+// next save rewrites it. A file past kMaxFileBytes is not read at all: the store
+// runs without saving and the file stays as it is.
+//
 // A store in memory alone (Backing::Memory) reads, writes and locks nothing: it
 // starts empty and its flush() keeps what it holds. A process replaying
 // untrusted input runs the game on one and has no file to write.
@@ -31,6 +39,10 @@ namespace eng {
 
 class KeyValueStore {
 public:
+    static constexpr size_t kMaxEntryBytes = 64u << 10;
+    static constexpr size_t kMaxStoreBytes = 1u << 20;
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
     // The application's name, given by the host before the first instance(): it
     // names the file ("<name>.kvs") and heads it. The engine itself knows no name.
     static void setApplicationName(const std::string& name);
@@ -50,9 +62,10 @@ public:
     explicit KeyValueStore(std::string path, Backing backing = Backing::File);
 
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
-    void setStringForKey(const std::string& key, const std::string& value);
+    // False (logged, the old value kept) past the store's bounds.
+    bool setStringForKey(const std::string& key, const std::string& value);
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
-    void setBoolForKey(const std::string& key, bool value);
+    bool setBoolForKey(const std::string& key, bool value);
     bool hasKey(const std::string& key) const;
 
     // Writes the store to disk; false (with a logged error) when it could not.
@@ -77,8 +90,12 @@ private:
         bool isBool = false;
         std::string text;
         bool flag = false;
+        size_t size(const std::string& key) const { return key.size() + (isBool ? 1 : text.size()); }
     };
     void load();
+    // Sets the entry when it is within the bounds (caller holds m_mutex).
+    bool put(const std::string& key, Entry e);
+    void dropOverSize(const std::string& content);
     bool parse(const std::string& content);
     std::string serialise() const;
     void moveAside(const char* reason);
@@ -88,6 +105,7 @@ private:
     std::string m_path;
     Backing m_backing;
     std::map<std::string, Entry> m_entries;
+    size_t m_bytes = 0; // keys and values together
     mutable std::mutex m_mutex;
     FlushFault m_fault = FlushFault::None;
     std::string m_refusal;

@@ -4,6 +4,7 @@
 #include "battle/EnemyControl.h"
 #include "battle/EnemyTurret.h"
 #include "data/GameData.h"
+#include "data/Saturate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
@@ -96,7 +97,7 @@ void CBossNode::LoadPhase() {
 
 void CBossNode::BeAttack(int damage) {
     if (m_bDead) return;
-    m_nHp = damage >= m_nHp ? 0 : m_nHp - damage;
+    m_nHp = damage >= m_nHp ? 0 : SaturateToInt32(int64_t{m_nHp} - damage);
     if (m_nHp <= 0) {
         m_nHp = 0;
         m_bVanish = false;

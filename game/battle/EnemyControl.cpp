@@ -7,6 +7,7 @@
 #include "squad/PlaneBombNode.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
@@ -32,7 +33,7 @@ void RegisterArmature(const char* name) {
 }
 
 int Scaled(int value, float factor) {
-    return static_cast<int>(static_cast<float>(value) * factor);
+    return SaturatedFromFloat(static_cast<float>(value) * factor);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "battle/EnemyTurret.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveBy.h"
@@ -258,7 +259,7 @@ void CEnemyNode::SetActMove() {
 
 void CEnemyNode::BeAttack(int damage) {
     if (m_nHp < 1) return;
-    m_nHp = damage >= m_nHp ? 0 : m_nHp - damage;
+    m_nHp = damage >= m_nHp ? 0 : SaturateToInt32(int64_t{m_nHp} - damage);
     if (m_nHp <= 0) {
         m_nHp = 0;
         m_bVanish = false;
@@ -280,7 +281,7 @@ void CEnemyNode::EnemyDead(float) {
         } else {
             int amount = m_EnemyAtt.score;
             if (g_nMapChoose == 0)
-                amount = m_EnemyAtt.score * 2;
+                amount = SaturateToInt32(int64_t{m_EnemyAtt.score} * 2);
             else if (g_nMapChoose == 1)
                 amount = m_EnemyAtt.score / 5;
             CDropGoldNode::DropGoldNode(amount, p, m_EnemyAtt.impact, 1);

@@ -8,6 +8,7 @@
 #include "battle_ui/GameUi.h"
 #include "data/GameData.h"
 #include "data/Globals.h"
+#include "data/Saturate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -180,13 +181,13 @@ void CGaUiJieSuan::OpenOn(bool win) {
     int partners = npcs ? npcs->GetNpcCount() : 0;
     int partnerPoints = partners * kPartnerPoints;
     CGameUi* hud = PeekGameUi();
-    int base = (hud ? hud->GetScore() : 0) + partnerPoints;
+    int base = SaturateToInt32(int64_t{hud ? hud->GetScore() : 0} + partnerPoints);
     CGameData* data = GetGameData();
     float fb = static_cast<float>(base);
-    int score = static_cast<int>(fb + fb * data->GetTypePerAdd(6));
-    int gold0 = static_cast<int>(static_cast<float>(score) / kGoldDivisor);
+    int score = SaturatedFromFloat(fb + fb * data->GetTypePerAdd(6));
+    int gold0 = SaturatedFromFloat(static_cast<float>(score) / kGoldDivisor);
     float fg = static_cast<float>(gold0);
-    int gold = static_cast<int>(fg + fg * data->GetTypePerAdd(2));
+    int gold = SaturatedFromFloat(fg + fg * data->GetTypePerAdd(2));
     SetScole(partners, partnerPoints, score, gold);
 }
 

@@ -11,6 +11,7 @@
 #include "battle_ui/GaUiTeach.h"
 #include "battle_ui/GaUiZanTing.h"
 #include "data/Globals.h"
+#include "data/Saturate.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/app/Director.h"
@@ -171,7 +172,7 @@ void CGameUi::SetHpPro(float percent) {
 }
 
 void CGameUi::AddScore(int points) {
-    m_nScore += points;
+    m_nScore = SaturateToInt32(int64_t{m_nScore} + points);
     if (!m_pScore) return;
     // Once per pickup, hundreds a frame in a sprint: to_chars writes what "%i" would.
     char text[16];

@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "data/PlayerProgress.h"
+#include "data/Saturate.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -20,10 +21,6 @@ constexpr float kPiF = 3.1415927f;
 
 float DegToRad(float deg) {
     return deg / 180.0f * kPiF;
-}
-
-int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Leg time; a speed of 0 or less would give an infinite or negative time, so the
@@ -141,7 +138,7 @@ void CGameData::LoadPlayerBullet() {
         sPlayerBulletAtt& b = m_PlayerBullet[m_nPlayerBulletCount];
         b.id = r.getInt("id");
         b.Type = r.getInt("Type");
-        b.ResId = ClampToInt32(int64_t{r.getInt("ResId")} - 1);
+        b.ResId = SaturateToInt32(int64_t{r.getInt("ResId")} - 1);
         b.ResSend = r.getInt("ResSend");
         b.ResAttack = r.getInt("ResAttack");
         b.Damage = r.getInt("Damage");
@@ -154,7 +151,7 @@ void CGameData::LoadPlayerBullet() {
         b.AmountSmall = r.getInt("AmountSmall");
         b.LineAmount = r.getInt("LineAmount");
         b.LineRange = r.getFloat("LineRange");
-        b.DamageMax = ClampToInt32(int64_t{b.Damage} + int64_t{b.DamageAdd} * b.LevelAmount);
+        b.DamageMax = SaturatedLevelled(b.Damage, b.LevelAmount, b.DamageAdd);
         if (b.Impact <= 0.0f) b.Impact = 20.0f;
         ++m_nPlayerBulletCount;
     }
@@ -419,7 +416,7 @@ void CGameData::LoadMapScore() {
                 total += boss->phase[p].score;
         }
     }
-    MapScore = ClampToInt32(total);
+    MapScore = SaturateToInt32(total);
 }
 
 float CGameData::GetBornInterval(int i) const {
@@ -456,8 +453,8 @@ void CGameData::SetOneLvlRole(int index, int hpBase, int hpAdd, int price, int v
     r.cLvlMax = static_cast<uint8_t>(lvlMax);
     r.nAttBase = attBase;
     r.nAttAdd = attAdd;
-    r.nHpMax = hpBase + hpAdd * lvlMax;
-    r.nAttMax = attBase + attAdd * lvlMax;
+    r.nHpMax = SaturatedLevelled(hpBase, lvlMax, hpAdd);
+    r.nAttMax = SaturatedLevelled(attBase, lvlMax, attAdd);
 }
 
 void CGameData::SetOneLvlNpc(int index, int hpBase, int hpAdd, int value4, int lvlMax, int attBase,
@@ -469,8 +466,8 @@ void CGameData::SetOneLvlNpc(int index, int hpBase, int hpAdd, int value4, int l
     r.cLvlMax = static_cast<uint8_t>(lvlMax);
     r.nAttBase = attBase;
     r.nAttAdd = attAdd;
-    r.nHpMax = hpBase + hpAdd * lvlMax;
-    r.nAttMax = attBase + attAdd * lvlMax;
+    r.nHpMax = SaturatedLevelled(hpBase, lvlMax, hpAdd);
+    r.nAttMax = SaturatedLevelled(attBase, lvlMax, attAdd);
 }
 
 void CGameData::InitLvlData() {
@@ -557,11 +554,11 @@ int CGameData::GetNowLvlHaveStar() const {
 int CGameData::GetTypeAdd(int type) const {
     const IPlayerProgress* progress = Progress();
     if (!progress) return 0;
-    int sum = 0;
+    int64_t sum = 0;
     for (int r = 0; r < kRankCount; ++r)
         for (int s = 0; s < kSkillSlots; ++s)
             if (progress->SkillHave(r, s) && m_SkillHave[r][s].nType == type) sum += m_SkillHave[r][s].nValue;
-    return sum;
+    return SaturateToInt32(sum);
 }
 
 float CGameData::GetTypePerAdd(int type) const {

@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveTo.h"
@@ -132,10 +133,10 @@ int CMenuHuoBan::GetNeedMoney() {
     CMenuBase::SetNumber(m_pCost, m_nMoney);
     CMenuBase::SetNumber(m_pLevel, level);
     CMenuBase::SetNumber(m_pTop, m_Row.cLvlMax);
-    const int attack = level * m_Row.nAttAdd + m_Row.nAttBase;
+    const int attack = SaturatedLevelled(m_Row.nAttBase, level, m_Row.nAttAdd);
     CMenuBase::SetNumber(m_pAttack, attack);
     SetBar(m_pAttackBar, attack, m_Row.nAttMax);
-    const int hp = level * m_Row.nHpAdd + m_Row.nHpBase;
+    const int hp = SaturatedLevelled(m_Row.nHpBase, level, m_Row.nHpAdd);
     CMenuBase::SetNumber(m_pHp, hp);
     SetBar(m_pHpBar, hp, m_Row.nHpMax);
     return m_nMoney;

@@ -2,6 +2,7 @@
 
 #include "data/GameData.h"
 #include "data/GameText.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ActionManagerEx.h"
@@ -134,13 +135,14 @@ int CMenuMain::SquadAttack() {
     const sPlayerBulletAtt& gun = data->m_PlayerBullet[save->GunChoose()];
     const int lh = save->RoleLevel(save->RoleChoose());
     const int lw = save->GunLevel(save->GunChoose());
-    return role.nAttBase + lh * role.nAttAdd + lw * gun.DamageAdd + gun.Damage;
+    return SaturateToInt32(int64_t{role.nAttBase} + int64_t{lh} * role.nAttAdd + int64_t{lw} * gun.DamageAdd +
+                           gun.Damage);
 }
 
 int CMenuMain::HeroHp() {
     CSaveData* save = GetSaveData();
     const sLvlRole& role = GetGameData()->m_LvlRole[save->RoleChoose()];
-    return save->RoleLevel(save->RoleChoose()) * role.nHpAdd + role.nHpBase;
+    return SaturatedLevelled(role.nHpBase, save->RoleLevel(save->RoleChoose()), role.nHpAdd);
 }
 
 void CMenuMain::ChangePortrait() {

@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/MoveTo.h"
@@ -148,7 +149,7 @@ int CMenuWuQi::GetNeedMoney() {
     CMenuBase::SetNumber(m_pCost, m_nMoney);
     CMenuBase::SetNumber(m_pLevel, level);
     CMenuBase::SetNumber(m_pTop, top);
-    const int attack = level * row.DamageAdd + row.Damage;
+    const int attack = SaturatedLevelled(row.Damage, level, row.DamageAdd);
     CMenuBase::SetNumber(m_pAttack, attack);
     if (auto* bar = dynamic_cast<eng::ui::LoadingBar*>(m_pAttackBar))
         bar->setPercent(row.DamageMax > 0

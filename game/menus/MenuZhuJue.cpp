@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
+#include "data/Saturate.h"
 #include "data/Globals.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/scene/Sprite.h"
@@ -126,8 +127,8 @@ int CMenuZhuJue::GetNeedMoney() {
     CMenuBase::SetNumber(m_pLevel, level);
     CMenuBase::SetNumber(m_pTop, m_Row.cLvlMax);
 
-    m_nShowAttack = level * m_Row.nAttAdd + m_Row.nAttBase;
-    m_nShowHp = level * m_Row.nHpAdd + m_Row.nHpBase;
+    m_nShowAttack = SaturatedLevelled(m_Row.nAttBase, level, m_Row.nAttAdd);
+    m_nShowHp = SaturatedLevelled(m_Row.nHpBase, level, m_Row.nHpAdd);
     CMenuBase::SetNumber(m_pAttack, m_nShowAttack);
     SetBar(m_pAttackBar, m_nShowAttack, m_Row.nAttMax);
     CMenuBase::SetNumber(m_pHp, m_nShowHp);
@@ -172,7 +173,8 @@ bool CMenuZhuJue::LevelUp() {
     GetMenuTitle()->UpdataMoney();
     GetNeedMoney();
     if (g_bTeach)
-        GetNodeZelDialog()->ShowNum(1, m_nShowHp - oldHp, m_nShowAttack - oldAttack);
+        GetNodeZelDialog()->ShowNum(1, SaturateToInt32(int64_t{m_nShowHp} - oldHp),
+                                    SaturateToInt32(int64_t{m_nShowAttack} - oldAttack));
     else
         GetNodeZelDialog()->Show(1);
     return true;

@@ -4,8 +4,11 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "record/SaveData.h"
 
+#include <atomic>
+
 namespace {
 std::unique_ptr<CJavaSide> s_pSide;
+std::atomic<bool> s_bLogDeviceId{false};
 } // namespace
 
 void CJavaSide::UploadRank(const std::string& name, int score, int face) {
@@ -35,8 +38,15 @@ std::unique_ptr<CJavaSide> SetJavaSide(std::unique_ptr<CJavaSide> side) {
     return previous;
 }
 
+void SetLogDeviceId(bool show) {
+    s_bLogDeviceId = show;
+}
+
 void GetMac(const std::string& text) {
-    eng::Log("GetMac: %s", text.c_str());
+    if (s_bLogDeviceId)
+        eng::Log("GetMac: %s", text.c_str());
+    else
+        eng::Log("GetMac: a device id of %zu bytes", text.size());
     eng::MainThreadQueue::instance().post([text] { GetSaveData()->JavaGetMac(text); });
 }
 

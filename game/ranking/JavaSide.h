@@ -27,8 +27,11 @@ std::unique_ptr<CJavaSide> SetJavaSide(std::unique_ptr<CJavaSide> side);
 
 // Calls from the platform side, safe from any thread; each is queued and runs on
 // the main thread at the start of the next frame.
-// The device id (at most 31 bytes are kept), to CSaveData::JavaGetMac.
+// The device id (at most 31 bytes are kept), to CSaveData::JavaGetMac. The id
+// owns the player's name on the ranking server, so the log shows only its
+// length unless the host asks for it (the desktop's --verbose).
 void GetMac(const std::string& text);
+void SetLogDeviceId(bool show);
 // The leaderboard as JSON, to CSaveData::GetAllRank. The integers are unused.
 void OneRank(int a, int b, int c, int d, const std::string& text);
 // The platform asks the game to quit: the record's menuCloseCallback.

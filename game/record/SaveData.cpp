@@ -3,6 +3,7 @@
 #include "analytics/Umeng.h"
 #include "data/Globals.h"
 #include "data/PlayerProgress.h"
+#include "data/Saturate.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
@@ -50,10 +51,6 @@ std::string BoundedText(const char* field, size_t size) {
     std::string_view text(field, n);
     while (!text.empty() && !eng::utf8::isValid(text)) text.remove_suffix(1);
     return std::string(text);
-}
-
-int32_t SaturateToInt32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "battle/GameAll.h"
 #include "data/GameData.h"
+#include "data/Saturate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/JumpBy.h"
 #include "engine/actions/JumpTo.h"
@@ -60,14 +61,14 @@ bool CNpcNode::init(int kind) {
     const sLvlNpc& lvl = data->m_LvlNpc[m_nKind];
     const int level = GetSaveData()->NpcLevel(m_nKind);
 
-    int damage = row.Damage + lvl.nAttBase + level * lvl.nAttAdd;
+    int damage = SaturateToInt32(int64_t{row.Damage} + lvl.nAttBase + int64_t{level} * lvl.nAttAdd);
     const float p5 = data->GetTypePerAdd(5);
-    damage = static_cast<int>(static_cast<float>(damage) + static_cast<float>(damage) * p5);
+    damage = SaturatedFromFloat(static_cast<float>(damage) + static_cast<float>(damage) * p5);
     row.Damage = damage;
     row.DamageMax = damage;
     m_GunAtt = row;
 
-    m_nHpMax = lvl.nHpBase + level * lvl.nHpAdd;
+    m_nHpMax = SaturatedLevelled(lvl.nHpBase, level, lvl.nHpAdd);
     m_nHp = m_nHpMax;
     m_fRadius = 25.0f;
     m_fStep = kStep;
@@ -121,7 +122,7 @@ void CNpcNode::UpdataMove(float) {
 bool CNpcNode::BeAttack(int damage) {
     CGameAll* game = PeekGameAll();
     if ((game && game->IsPlayerGod()) || m_nHp <= 0) return false;
-    m_nHp -= damage;
+    m_nHp = SaturateToInt32(int64_t{m_nHp} - damage);
     if (m_nHp <= 0) {
         m_nHp = 0;
         scheduleOnce(&CNpcNode::UpdataDead, 0.0f);
@@ -131,7 +132,7 @@ bool CNpcNode::BeAttack(int damage) {
 }
 
 bool CNpcNode::BeAttackPer(float fraction) {
-    return BeAttack(static_cast<int>(static_cast<float>(m_nHpMax) * fraction));
+    return BeAttack(SaturatedFromFloat(static_cast<float>(m_nHpMax) * fraction));
 }
 
 void CNpcNode::AddHp(float percent) {

@@ -4,6 +4,7 @@
 #include "battle/BattleUiHooks.h"
 #include "battle/GameAll.h"
 #include "data/GameData.h"
+#include "data/Saturate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/JumpBy.h"
 #include "engine/actions/MoveTo.h"
@@ -83,10 +84,10 @@ bool CPlayerNode::init() {
     const int level = save->RoleLevel(h);
     const sLvlRole& role = data->m_LvlRole[h];
 
-    const int attack = role.nAttBase + level * role.nAttAdd;
-    const int life = role.nHpBase + level * role.nHpAdd;
+    const int attack = SaturatedLevelled(role.nAttBase, level, role.nAttAdd);
+    const int life = SaturatedLevelled(role.nHpBase, level, role.nHpAdd);
     const float p3 = data->GetTypePerAdd(3);
-    m_nHpMax = static_cast<int>(static_cast<float>(life) + static_cast<float>(life) * p3);
+    m_nHpMax = SaturatedFromFloat(static_cast<float>(life) + static_cast<float>(life) * p3);
     m_nHp = m_nHpMax;
 
     m_sizeBody = eng::Size(kBodySize, kBodySize);
@@ -115,9 +116,9 @@ bool CPlayerNode::init() {
     else
         eng::LogError("hero: no bullet row %d for the chosen weapon; it fires nothing", w);
     const int gunLevel = save->GunLevel(w);
-    int damage = row.Damage + gunLevel * row.DamageAdd + attack;
+    int damage = SaturateToInt32(int64_t{row.Damage} + int64_t{gunLevel} * row.DamageAdd + attack);
     const float p4 = data->GetTypePerAdd(4);
-    damage = static_cast<int>(static_cast<float>(damage) + static_cast<float>(damage) * p4);
+    damage = SaturatedFromFloat(static_cast<float>(damage) + static_cast<float>(damage) * p4);
     row.Damage = damage;
     row.DamageMax = damage;
     m_nGunType = row.Type;
@@ -210,7 +211,7 @@ bool CPlayerNode::BeAttack(int damage) {
     CGameAll* game = PeekGameAll();
     if (game && game->IsPlayerGod()) return false;
     if (m_nHp <= 0) return false; // already fallen: one death, one revive panel
-    m_nHp -= damage;
+    m_nHp = SaturateToInt32(int64_t{m_nHp} - damage);
     if (m_nHp < 0) m_nHp = 0;
     SetHp(m_nHp);
     if (IBattleUi* ui = GetBattleUi()) {
@@ -225,7 +226,7 @@ bool CPlayerNode::BeAttack(int damage) {
 }
 
 bool CPlayerNode::BeAttackPer(float fraction) {
-    return BeAttack(static_cast<int>(static_cast<float>(m_nHpMax) * fraction));
+    return BeAttack(SaturatedFromFloat(static_cast<float>(m_nHpMax) * fraction));
 }
 
 void CPlayerNode::AddHp(float percent) {

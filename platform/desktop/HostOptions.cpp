@@ -65,6 +65,8 @@ std::string HostUsage(const char* program) {
            "  --busiest               at the end, print the frame with the most battle objects on screen\n"
            "                          (\"busiest frame N: C objects\"; the same run with --screenshot FILE@N\n"
            "                          shoots it)\n"
+           "  --verbose               log the device id too (it owns the player's name on the ranking\n"
+           "                          server, so it is left out of the log by default)\n"
            "\n"
            "Mouse: your finger. Arrows/WASD or the left stick: drag the hero. 1/2/3 or A/X/Y: the\n"
            "items. P or Start: pause. Escape, Backspace, B or Back: the back key.\n";
@@ -150,6 +152,9 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         } else if (arg == "--busiest") {
             if (!noValue()) return false;
             out.busiest = true;
+        } else if (arg == "--verbose") {
+            if (!noValue()) return false;
+            out.verbose = true;
         } else if (arg == "--showcase") {
             if (!noValue()) return false;
             out.showcase = true;

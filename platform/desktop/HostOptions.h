@@ -35,6 +35,7 @@ struct HostOptions {
     std::string name;             // the leaderboard name to rank under; "" = the record's
     bool giveUp = false;          // the built-in player gives up instead of reviving
     int64_t backgroundAt = -1;    // a trip to the background at this frame (-1: none)
+    bool verbose = false;         // the log shows what is the player's own too (the device id)
 };
 
 // Parses argv; false with a message in `error` for unknown options or bad values.

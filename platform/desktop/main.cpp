@@ -8,6 +8,7 @@
 #include "platform/desktop/DesktopJavaSide.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/RunUploader.h"
+#include "ranking/JavaSide.h"
 #include "ranking/NetBase.h"
 #include "replay/Replay.h"
 #include "replay/ReplayCheck.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         std::printf("squadline %s\n", SQUADLINE_VERSION);
         return 0;
     }
+    SetLogDeviceId(opt.verbose);
     if (opt.headless) {
         // No display and no sound card are needed; say so to SDL before it looks.
         setenv("SDL_VIDEODRIVER", "dummy", 0);

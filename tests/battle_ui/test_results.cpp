@@ -74,6 +74,22 @@ TEST_F(ResultsTest, StarsRecordAndGoldOfALevelWin) {
     }
 }
 
+// Enemies worth 2^31 - 1 in a table: the HUD's score stays at the top of the
+// range as points keep coming, and the panel shows that, not a wrapped sum.
+TEST_F(ResultsTest, AScoreAtTheTopOfTheRangeStaysThere) {
+    Battle(4);
+    GetGameData()->MapScore = 10000;
+    Hud()->AddScore(INT32_MAX);
+    Hud()->AddScore(INT32_MAX);
+    EXPECT_EQ(Hud()->GetScore(), INT32_MAX);
+    All()->PauseGame(true);
+    GetBattleUi()->OpenJieSuan(true);
+    Seconds(0.5f);
+    CGaUiJieSuan* panel = Hud()->GetJieSuan();
+    EXPECT_EQ(Text(panel, "shuzi_3"), "2147483647");
+    EXPECT_EQ(panel->GetStars(), 3);
+}
+
 TEST_F(ResultsTest, OpeningPlaysItsStepsWhileTheBattleIsPaused) {
     Battle(4);
     GetGameData()->MapScore = 10000;

@@ -182,31 +182,171 @@ TEST(KeyValueStore, SecondInstanceOnTheFolderRunsWithoutSaving) {
     EXPECT_TRUE(s.flush());
 }
 
-TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
+// The process-wide store on a scratch writable path under the name "testapp"
+// for one test; the path, the name and the backing are put back after it.
+class ScopedStoreFolder {
+public:
+    ScopedStoreFolder() {
+        FileUtils::instance().setWritablePath(dir.path());
+        KeyValueStore::setApplicationName("testapp");
+        KeyValueStore::resetInstance();
+    }
+    ~ScopedStoreFolder() {
+        KeyValueStore::setBacking(KeyValueStore::Backing::File);
+        KeyValueStore::resetInstance();
+        KeyValueStore::setApplicationName(m_savedName);
+        FileUtils::instance().setWritablePath(m_saved);
+    }
     TempDir dir;
-    std::string saved = FileUtils::instance().getWritablePath();
-    std::string savedName = KeyValueStore::applicationName();
-    FileUtils::instance().setWritablePath(dir.path());
-    KeyValueStore::setApplicationName("testapp");
-    KeyValueStore::resetInstance();
+
+private:
+    std::string m_saved = FileUtils::instance().getWritablePath();
+    std::string m_savedName = KeyValueStore::applicationName();
+};
+
+TEST(KeyValueStore, InstanceBindsToTheWritablePathUnderTheApplicationsName) {
+    ScopedStoreFolder folder;
     KeyValueStore::instance().setBoolForKey("k", true);
     EXPECT_TRUE(KeyValueStore::instance().flush());
-    EXPECT_EQ(ReadFile(dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
+    EXPECT_EQ(ReadFile(folder.dir.file("testapp.kvs")).rfind("testapp-kvs 1\n", 0), 0u);
     KeyValueStore::resetInstance();
     EXPECT_TRUE(KeyValueStore::instance().getBoolForKey("k"));
-    KeyValueStore::resetInstance();
-    KeyValueStore::setApplicationName(savedName);
-    FileUtils::instance().setWritablePath(saved);
+}
+
+// Every set stays within the bounds: past them it is refused with a log line
+// and the value before it stays (a 16 MB value was rewritten and fsynced on
+// every save).
+TEST(KeyValueStore, ASetPastItsBoundsIsRefusedAndTheOldValueStays) {
+    TempDir dir;
+    std::string path = dir.file("store.kvs");
+    const size_t entry = KeyValueStore::kMaxEntryBytes;
+    KeyValueStore s(path);
+    ASSERT_TRUE(s.setStringForKey("gold", "3000"));
+    const struct {
+        const char* what;
+        std::string key, value;
+        bool taken;
+    } cases[] = {
+        {"a value one byte too large", "gold", std::string(entry - 3, 'x'), false},
+        {"a key too large", std::string(entry, 'k'), "1", false},
+        {"a key and value at the bound", "fill00", std::string(entry - 6, 'v'), true},
+    };
+    for (const auto& c : cases) {
+        ScopedLogCapture log;
+        EXPECT_EQ(s.setStringForKey(c.key, c.value), c.taken) << c.what;
+        EXPECT_EQ(log.contains("refusing the value of"), !c.taken) << c.what;
+    }
+    EXPECT_EQ(s.getStringForKey("gold"), "3000");
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(s.setBoolForKey(std::string(entry, 'b'), true));
+        EXPECT_TRUE(log.contains("refusing the value of 'bbbb"));
+    }
+    // Fifteen full entries and "gold" fit in the store; a sixteenth does not.
+    for (int i = 1; i < 15; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "fill%02d", i);
+        ASSERT_TRUE(s.setStringForKey(key, std::string(entry - 6, 'v'))) << key;
+    }
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(s.setStringForKey("fill15", std::string(entry - 6, 'v')));
+        EXPECT_TRUE(log.contains("the store would hold"));
+    }
+    EXPECT_TRUE(s.setStringForKey("fill14", "short")) << "a smaller value for a key there makes room";
+    EXPECT_TRUE(s.setStringForKey("fill15", std::string(entry - 6, 'v')));
+    ASSERT_TRUE(s.flush());
+    KeyValueStore t(path);
+    EXPECT_EQ(t.getStringForKey("gold"), "3000");
+    EXPECT_TRUE(t.hasKey("fill15"));
+}
+
+// A file holding more than the store takes (another program's key): the
+// record in it loads, the over-size entries are dropped (largest first) and
+// named in the log, the file as it was is kept beside, and the next save
+// writes a file of the store's own size.
+TEST(KeyValueStore, AnOverSizeFileLoadsWithoutItsOverSizeEntriesAndKeepsTheRecord) {
+    const size_t entry = KeyValueStore::kMaxEntryBytes;
+    auto fileOf = [](const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string body = KeyValueStore::applicationName() + "-kvs 1\n";
+        for (const auto& [k, v] : entries)
+            body += "s " + KeyValueStore::escape(k) + " " + KeyValueStore::escape(v) + "\n";
+        char tail[32];
+        std::snprintf(tail, sizeof tail, "end %08x\n", KeyValueStore::checksum(body));
+        return body + tail;
+    };
+    std::vector<std::pair<std::string, std::string>> many = {{"Vork1", "the record"}};
+    for (int i = 0; i < 20; ++i)
+        many.emplace_back("foreign" + std::to_string(i), std::string(entry - 100 - i, 'f'));
+    const struct {
+        const char* what;
+        std::string content;
+        int dropped;
+    } cases[] = {
+        {"one foreign key of 2 MB", fileOf({{std::string(2u << 20, 'K'), "1"}, {"Vork1", "the record"}}), 1},
+        // 1.31 MB in all: the four largest go.
+        {"many foreign values, together past the store's bound", fileOf(many), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string path = dir.file("store.kvs");
+        WriteFile(path, c.content);
+        {
+            ScopedLogCapture log;
+            KeyValueStore s(path);
+            EXPECT_EQ(s.getStringForKey("Vork1"), "the record");
+            EXPECT_EQ(s.saveRefusal(), "");
+            int lines = 0;
+            for (const auto& [level, line] : log.lines())
+                lines += line.find("dropped the over-size entry") != std::string::npos;
+            EXPECT_EQ(lines, c.dropped);
+            EXPECT_TRUE(log.contains("kept as '" + path + ".oversize-1'"));
+            EXPECT_EQ(ReadFile(path + ".oversize-1"), c.content) << "nothing is lost";
+            if (c.dropped > 1) {
+                // The largest went first.
+                EXPECT_FALSE(s.hasKey("foreign0"));
+                EXPECT_FALSE(s.hasKey("foreign3"));
+                EXPECT_TRUE(s.hasKey("foreign4"));
+            }
+            ASSERT_TRUE(s.setStringForKey("Vork1", "the record, saved again"));
+            ASSERT_TRUE(s.flush());
+        }
+        EXPECT_LE(ReadFile(path).size(), KeyValueStore::kMaxStoreBytes * 3);
+        ScopedLogCapture log;
+        KeyValueStore t(path);
+        EXPECT_EQ(t.getStringForKey("Vork1"), "the record, saved again");
+        EXPECT_EQ(log.errorCount(), 0);
+        EXPECT_FALSE(fs::exists(path + ".oversize-2"));
+    }
+}
+
+// A file far past the bounds is not even read: it stays as it is and the store
+// runs without saving over it.
+TEST(KeyValueStore, AFileFarPastItsBoundsIsLeftAloneAndNotSavedOver) {
+    TempDir dir;
+    std::string path = dir.file("store.kvs");
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string chunk(1u << 20, 'z');
+        for (size_t i = 0; i <= KeyValueStore::kMaxFileBytes >> 20; ++i)
+            out << chunk;
+    }
+    const auto size = fs::file_size(path);
+    ScopedLogCapture log;
+    KeyValueStore s(path);
+    EXPECT_TRUE(log.contains("far past its bounds"));
+    EXPECT_NE(s.saveRefusal(), "");
+    s.setStringForKey("gold", "1");
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(fs::file_size(path), size);
 }
 
 // Under Backing::Memory the store neither reads the file in the data folder nor
 // writes, locks or cleans anything there; a flush keeps what it holds.
 TEST(KeyValueStore, InMemoryTouchesNoFile) {
-    TempDir dir;
-    std::string saved = FileUtils::instance().getWritablePath();
-    std::string savedName = KeyValueStore::applicationName();
-    FileUtils::instance().setWritablePath(dir.path());
-    KeyValueStore::setApplicationName("testapp");
+    ScopedStoreFolder folder;
+    const TempDir& dir = folder.dir;
     {
         KeyValueStore s(dir.file("testapp.kvs"));
         s.setStringForKey("gold", "3000");
@@ -241,9 +381,6 @@ TEST(KeyValueStore, InMemoryTouchesNoFile) {
     KeyValueStore::setBacking(KeyValueStore::Backing::File);
     KeyValueStore::resetInstance();
     EXPECT_EQ(KeyValueStore::instance().getStringForKey("gold"), "3000");
-    KeyValueStore::resetInstance();
-    KeyValueStore::setApplicationName(savedName);
-    FileUtils::instance().setWritablePath(saved);
 }
 
 TEST(FileUtils, ReadsFromRootsInOrderAndRefusesEscapingNames) {

@@ -17,7 +17,8 @@ cmake -S tests/fuzz -B "$OUT" -G Ninja -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD
 cmake --build "$OUT" -j "${JOBS:-4}"
 export UBSAN_OPTIONS="suppressions=$PWD/tests/fuzz/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 status=0
-for target in fuzz_record fuzz_tables fuzz_schedule fuzz_store fuzz_ranktext fuzz_rankjson fuzz_runupload; do
+for target in fuzz_record fuzz_tables fuzz_schedule fuzz_store fuzz_ranktext fuzz_rankjson fuzz_runupload \
+    fuzz_replay; do
   echo "== $target"
   # A fresh copy of the seeds each time: units found by an earlier run never
   # change what this one does.

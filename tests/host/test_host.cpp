@@ -94,6 +94,31 @@ TEST(Host, AFileSizeLimitFailsTheWritesCleanlyAndTheExitCodeSaysSo) {
         EXPECT_EQ(e.path().filename().string().find("shot.png"), std::string::npos) << e.path();
 }
 
+// The device id owns the player's name on the ranking server: a launch logs
+// its length alone, --verbose the id itself.
+TEST(Host, TheDeviceIdIsLoggedOnlyWithVerbose) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> run = {"--headless", "--frames", "3", "--assets", SQUADLINE_ASSETS,
+                                          "--data-dir", dir.file("data")};
+    testsupport::ProgramRun quiet = RunHost(run);
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_NE(quiet.output.find("GetMac: a device id of 24 bytes\n"), std::string::npos) << quiet.output;
+    std::vector<std::string> verbose = run;
+    verbose.push_back("--verbose");
+    testsupport::ProgramRun shown = RunHost(verbose);
+    ASSERT_EQ(shown.code, 0) << shown.output;
+    const size_t at = shown.output.find("GetMac: ");
+    ASSERT_NE(at, std::string::npos) << shown.output;
+    const std::string id = shown.output.substr(at + 8, shown.output.find('\n', at) - at - 8);
+    EXPECT_EQ(id.size(), 24u) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(quiet.output.find(id), std::string::npos) << "the same machine's id, never in a plain run";
+    host::HostOptions opt;
+    std::string error;
+    EXPECT_FALSE(Parse({"--verbose=yes"}, opt, error));
+    EXPECT_NE(host::HostUsage("squadline").find("--verbose"), std::string::npos);
+}
+
 TEST(Host, BusiestNamesAFrameThatAnEqualRunShoots) {
     testsupport::TempDir dir;
     const std::vector<std::string> run = {"--headless", "--assets", SQUADLINE_ASSETS, "--level", "1",

@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/LoadingBar.h"
 #include "menus/MenuHuoBan.h"
 #include "menus/MenuMain.h"
@@ -285,6 +286,27 @@ TEST_F(ShopTest, AHostileRecordShowsTheWrappedChoicesAndTheTopBadge) {
     EXPECT_FALSE(GetMenuWuQi()->LevelUp());
     EXPECT_EQ(GetSaveData()->cGunLevel[2], 255);
     EXPECT_EQ(GetSaveData()->nMoney, 5);
+}
+
+// Weapon damage of 2^31 - 1 in the table (the battle tests' "huge" fixture):
+// the weapon screen's figure and bar and the hangar's squad attack saturate
+// instead of overflowing.
+TEST_F(ShopTest, TopValuedWeaponTablesShowSaturatedFigures) {
+    auto& files = eng::FileUtils::instance();
+    files.setAssetRoot(std::string(SQUADLINE_FIXTURES) + "/battle/huge");
+    files.addSearchPath(SQUADLINE_ASSETS);
+    OpenShop(1, [](CSaveData& s) {
+        s.cGunLevel[0] = 5;
+        s.cRoleLevel[0] = 3;
+    });
+    ASSERT_EQ(GetGameData()->m_PlayerBullet[0].Damage, INT32_MAX) << "the fixture table is the one loaded";
+    CMenuWuQi* gun = GetMenuWuQi();
+    EXPECT_EQ(LabelOf(On(gun, "shuzhi_gongjili")), "2147483647");
+    auto* bar = dynamic_cast<eng::ui::LoadingBar*>(On(gun, "wuqi_LoadingBar_gongji_1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPercent(), 100);
+    EXPECT_EQ(CMenuMain::SquadAttack(), INT32_MAX);
+    files.setAssetRoot(SQUADLINE_ASSETS);
 }
 
 } // namespace

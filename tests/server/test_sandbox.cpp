@@ -11,7 +11,9 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/wait.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -58,10 +60,30 @@ TEST(Sandbox, StartedAsRootWithoutAnUnprivilegedUserItRefusesToCheck) {
     }
 }
 
+// A /proc file whole; "" when it cannot be read (the process may be gone by now).
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string out;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return out;
 }
+
+// The server a test started, stopped whatever the test's outcome (a server left
+// running would hold the test runner's output open).
+struct StartedServer {
+    pid_t pid = -1;
+    ~StartedServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+};
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
@@ -100,7 +122,8 @@ TEST(Sandbox, TheServersSecretIsNotInItsVerifiers) {
     std::ofstream(dir + "/words.txt") << ranktest::kTestWords;
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    pid_t server = fork();
+    StartedServer started;
+    pid_t server = started.pid = fork();
     if (server == 0) {
         dup2(out[1], 1);
         close(out[0]);
@@ -143,9 +166,6 @@ TEST(Sandbox, TheServersSecretIsNotInItsVerifiers) {
         for (const std::string& fd : OpenDescriptors(v))
             EXPECT_TRUE(fd == "0" || fd == "1" || fd == "2" || fd == "3") << "descriptor " << fd;
     }
-    kill(server, SIGTERM);
-    int status = 0;
-    waitpid(server, &status, 0);
     close(out[0]);
     std::filesystem::remove_all(dir);
 }
