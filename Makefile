@@ -49,10 +49,12 @@ bench: deps deps-bench configure
 replay-check: deps deps-test build
 	JOBS=$(JOBS) bash tools/replay-check.sh $(BUILD)
 
-# Records the committed replay corpus (replays/) again: needed whenever
+# Records the committed replay corpus (replays/) again, and the honest ranked runs
+# (replays/ranked/, through ranking servers of their own: minutes): needed whenever
 # kSimulationVersion or the game version changes.
 replays: build
 	bash replays/record.sh $(BUILD)
+	bash replays/record-ranked.sh $(BUILD)
 
 # The autoplayer over every level and a campaign: table and chart in $(BUILD)/curve/.
 # CURVE_ARGS passes options, e.g. CURVE_ARGS="--seeds 200 --check".
