@@ -131,6 +131,12 @@ void CNetBase::SetAllRanking(const std::string& json) {
 
 void CNetBase::ChangeRanging() {
     CSaveData* rec = GetSaveData();
+    // A list that comes while the daily challenge plays its copy pays nothing
+    // into the copy; the next one pays the player.
+    if (rec->IsPlayingCopy()) {
+        ListChanged();
+        return;
+    }
     std::string name = rec->Name();
     int p = 0;
     // Without a name there is nothing to match: an empty listed name is someone else.
