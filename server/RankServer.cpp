@@ -2,6 +2,7 @@
 
 #include "StaticFiles.h"
 #include "engine/base/Log.h"
+#include "engine/json/JsonQuote.h"
 #include "game/replay/ReplayVersion.h"
 
 #include <algorithm>
@@ -14,22 +15,6 @@ namespace {
 // Bodies of the requests that take none.
 constexpr size_t kMaxPlainBody = 4096;
 
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
 } // namespace
 
 std::string FormatTextList(const std::vector<RankEntry>& entries) {
@@ -54,7 +39,7 @@ std::string FormatJsonList(const std::vector<RankEntry>& entries) {
                       "{\"num\":%d,\"face\":%d,\"score\":%d,\"userId\":%d,\"userName\":", e.num, e.face,
                       e.score, e.userId);
         out += buf;
-        AppendJsonString(out, e.userName);
+        out += eng::JsonQuote(e.userName);
         out += '}';
     }
     out += ']';
@@ -116,35 +101,28 @@ int64_t RankServer::Now() const {
         .count();
 }
 
-namespace {
-std::string Hex(const void* p, size_t n) {
-    static const char* kHex = "0123456789abcdef";
-    const auto* b = static_cast<const uint8_t*>(p);
-    std::string out;
-    for (size_t i = 0; i < n; ++i) {
-        out += kHex[b[i] >> 4];
-        out += kHex[b[i] & 15];
-    }
-    return out;
-}
-} // namespace
-
-HandlerResult RankServer::HandleTicket(std::string_view query, const std::string& address) {
-    HandlerResult r;
-    std::string mac, error;
+bool RankServer::AdmitDevice(std::string_view query, std::string& mac, HandlerResult& r) {
+    std::string error;
     if (!ParseTicketRequest(query, mac, error)) {
         r.status = 400;
         r.body = "bad request: " + error + "\n";
-        return r;
-    }
-    if (!m_runs.signer) {
-        r.status = 404;
-        r.body = "this server takes no runs\n";
-        return r;
+        return false;
     }
     if (!m_limiter.Allow(mac)) {
         r.status = 429;
         r.body = "too many requests\n";
+        return false;
+    }
+    return true;
+}
+
+HandlerResult RankServer::HandleTicket(std::string_view query, const std::string& address) {
+    HandlerResult r;
+    std::string mac;
+    if (!AdmitDevice(query, mac, r)) return r;
+    if (!m_runs.signer) {
+        r.status = 404;
+        r.body = "this server takes no runs\n";
         return r;
     }
     const int64_t now = Now();
@@ -197,23 +175,14 @@ HandlerResult RankServer::HandleTicket(std::string_view query, const std::string
              std::to_string(m_runs.ticketSeconds) + "\nday " + std::to_string(day) + "\nframes " +
              std::to_string(t.terms.frameLimit) + "\nsimulation " + std::to_string(t.terms.simulation) +
              "\nnext " + std::to_string(DayStart(day + 1)) + "\nrecord " +
-             Hex(&t.terms.record, sizeof t.terms.record) + "\n";
+             HexText(&t.terms.record, sizeof t.terms.record) + "\n";
     return r;
 }
 
 HandlerResult RankServer::HandleDaily(std::string_view query) {
     HandlerResult r;
-    std::string mac, error;
-    if (!ParseTicketRequest(query, mac, error)) {
-        r.status = 400;
-        r.body = "bad request: " + error + "\n";
-        return r;
-    }
-    if (!m_limiter.Allow(mac)) {
-        r.status = 429;
-        r.body = "too many requests\n";
-        return r;
-    }
+    std::string mac;
+    if (!AdmitDevice(query, mac, r)) return r;
     const int32_t day = UtcDay(Now());
     std::vector<RankEntry> today, yesterday;
     if (!m_store.ListDaily(day, mac, kListTop, today) || !m_store.ListDaily(day - 1, mac, kListTop, yesterday)) {

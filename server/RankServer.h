@@ -118,6 +118,8 @@ private:
     bool Bind(const std::string& host, int port, int threads);
     int64_t Now() const;
     HandlerResult Refuse(RunRefusal why, const std::string& mac, const std::string& detail);
+    // The device of GET /ticket or /daily, within its rate; false with the answer in `r`.
+    bool AdmitDevice(std::string_view query, std::string& mac, HandlerResult& r);
 
     RankStore& m_store;
     const WordList& m_words;

@@ -52,6 +52,21 @@ std::string DailyKey(int32_t day) {
     "  return tonumber(id), tonumber(face), tonumber(best), tonumber(seq), name\n"                           \
     "end\n"
 
+// Shared by the list scripts: `add` the top's entries in order with their
+// records from `hash`; true when the caller (ARGV[1]) is among them.
+#define SQUADLINE_LIST_TOP                                                                                   \
+    "local function listTop(top, hash, add)\n"                                                               \
+    "  if #top == 0 then return false end\n"                                                                 \
+    "  local macs, own = {}, false\n"                                                                        \
+    "  for i, m in ipairs(top) do\n"                                                                         \
+    "    macs[i] = string.sub(m, 17)\n"                                                                      \
+    "    if macs[i] == ARGV[1] then own = true end\n"                                                        \
+    "  end\n"                                                                                                \
+    "  local raws = redis.call('HMGET', hash, unpack(macs))\n"                                               \
+    "  for i, mac in ipairs(macs) do add(i, mac, raws[i]) end\n"                                             \
+    "  return own\n"                                                                                         \
+    "end\n"
+
 const std::string kSubmitScript = SQUADLINE_READ_DEVICE R"lua(
 local mac, name, face, score = ARGV[1], ARGV[2], tonumber(ARGV[3]), tonumber(ARGV[4])
 local owner = redis.call('HGET', KEYS[2], name)
@@ -80,10 +95,9 @@ return 1
 
 // Flat reply: for each entry position, mac and its record; Redis does no more
 // than look them up, the server reads them.
-const std::string kListScript = SQUADLINE_READ_DEVICE R"lua(
+const std::string kListScript = SQUADLINE_READ_DEVICE SQUADLINE_LIST_TOP R"lua(
 local top = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[2]) - 1)
 local out = {}
-local own = false
 local function add(pos, mac, raw)
   if not raw then return end
   if string.byte(raw, 1) == 123 then
@@ -94,16 +108,7 @@ local function add(pos, mac, raw)
   out[#out + 1] = mac
   out[#out + 1] = raw
 end
-if #top > 0 then
-  local macs = {}
-  for i, m in ipairs(top) do
-    macs[i] = string.sub(m, 17)
-    if macs[i] == ARGV[1] then own = true end
-  end
-  local raws = redis.call('HMGET', KEYS[3], unpack(macs))
-  for i, mac in ipairs(macs) do add(i, mac, raws[i]) end
-end
-if not own then
+if not listTop(top, KEYS[3], add) then
   local raw = redis.call('HGET', KEYS[3], ARGV[1])
   if raw then
     local id, face, best, seq = device(raw)
@@ -144,26 +149,16 @@ return 1
 
 // A day's list: KEYS daily:D, daily:D:runs; ARGV mac, top. Flat reply as the
 // list script's.
-const std::string kDailyListScript = R"lua(
+const std::string kDailyListScript = SQUADLINE_LIST_TOP R"lua(
 local top = redis.call('ZRANGE', KEYS[1], 0, tonumber(ARGV[2]) - 1)
 local out = {}
-local own = false
 local function add(pos, mac, raw)
   if not raw then return end
   out[#out + 1] = tostring(pos)
   out[#out + 1] = mac
   out[#out + 1] = '0,' .. raw
 end
-if #top > 0 then
-  local macs = {}
-  for i, m in ipairs(top) do
-    macs[i] = string.sub(m, 17)
-    if macs[i] == ARGV[1] then own = true end
-  end
-  local raws = redis.call('HMGET', KEYS[2], unpack(macs))
-  for i, mac in ipairs(macs) do add(i, mac, raws[i]) end
-end
-if not own then
+if not listTop(top, KEYS[2], add) then
   local raw = redis.call('HGET', KEYS[2], ARGV[1])
   if raw then
     local seq = string.match(raw, '^%d+,%d+,(%d+),')
@@ -190,6 +185,7 @@ return 1
 )lua";
 
 #undef SQUADLINE_READ_DEVICE
+#undef SQUADLINE_LIST_TOP
 
 // "id,face,best,order,name" into the entry; false when it is not that.
 bool ReadDevice(const char* p, size_t n, RankEntry& e) {

@@ -42,16 +42,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
-std::string Hex(const uint8_t* p, size_t n) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * n);
-    for (size_t i = 0; i < n; ++i) {
-        out += kHex[p[i] >> 4];
-        out += kHex[p[i] & 15];
-    }
-    return out;
-}
 void Encode(const RunTicket& t, uint8_t out[kPayload]) {
     out[0] = kTicketVersion;
     std::memcpy(out + 1, t.id, 16);
@@ -78,8 +68,20 @@ void Decode(const uint8_t in[kPayload], RunTicket& t) {
 static_assert(61 + sizeof(sSaveBlock) == kPayload);
 } // namespace
 
+std::string HexText(const void* data, size_t n) {
+    static const char* kHex = "0123456789abcdef";
+    const auto* p = static_cast<const uint8_t*>(data);
+    std::string out;
+    out.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        out += kHex[p[i] >> 4];
+        out += kHex[p[i] & 15];
+    }
+    return out;
+}
+
 std::string RunTicket::IdText() const {
-    return Hex(id, sizeof id);
+    return HexText(id, sizeof id);
 }
 
 bool TicketSigner::Init(const std::string& secretFile, const char* secretText, std::string& error) {
@@ -175,7 +177,7 @@ RunTicket TicketSigner::Make(const std::string& mac, int64_t now, int ttlSeconds
     uint8_t bytes[kPayload + 32];
     Encode(t, bytes);
     Sign(bytes, kPayload, bytes + kPayload);
-    token = Hex(bytes, sizeof bytes);
+    token = HexText(bytes, sizeof bytes);
     return t;
 }
 

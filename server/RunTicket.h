@@ -15,6 +15,9 @@
 
 namespace rank {
 
+// Bytes as lower-case hex, two digits each (tokens, ids, a ticket's record).
+std::string HexText(const void* data, size_t n);
+
 struct RunTicket {
     uint8_t id[16] = {};
     uint64_t seed = 0;

@@ -235,37 +235,28 @@ std::string SqliteStore::Describe() const {
     return "SQLite " + m_path;
 }
 
-namespace {
-// The names table: true when `mac` may use `name` (claimed for it now when free);
-// false with `taken` set when another device holds it, or unset when the file failed.
-bool ClaimName(sqlite3_stmt* owner, sqlite3_stmt* claim, const std::string& mac, const std::string& name,
-               bool& taken) {
-    taken = false;
-    StmtReset r{owner};
-    BindText(owner, 1, name);
-    int rc = sqlite3_step(owner);
+NameStatus SqliteStore::ClaimName(Upload& u) {
+    StmtReset r{m_nameOwner};
+    BindText(m_nameOwner, 1, *u.name);
+    int rc = sqlite3_step(m_nameOwner);
     if (rc == SQLITE_ROW) {
-        taken = ColumnText(owner, 0) != mac;
-        return !taken;
+        if (ColumnText(m_nameOwner, 0) == *u.mac) return NameStatus::Usable;
+        u.status = SubmitStatus::NameTaken;
+        return NameStatus::Taken;
     }
-    if (rc != SQLITE_DONE) return false;
-    StmtReset c{claim};
-    BindText(claim, 1, name);
-    BindText(claim, 2, mac);
-    return sqlite3_step(claim) == SQLITE_DONE;
+    if (rc != SQLITE_DONE) return NameStatus::Failed;
+    StmtReset c{m_claimName};
+    BindText(m_claimName, 1, *u.name);
+    BindText(m_claimName, 2, *u.mac);
+    return sqlite3_step(m_claimName) == SQLITE_DONE ? NameStatus::Usable : NameStatus::Failed;
 }
-} // namespace
 
 bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
     if (u.day != kNoDay) return SubmitDailyLocked(u, changes);
     const std::string& mac = *u.mac;
     const std::string& name = *u.name;
-    bool taken = false;
-    if (!ClaimName(m_nameOwner, m_claimName, mac, name, taken)) {
-        if (!taken) return false;
-        u.status = SubmitStatus::NameTaken;
-        return true;
-    }
+    // Another device's name settles the upload; a failed file fails the batch.
+    if (NameStatus n = ClaimName(u); n != NameStatus::Usable) return n == NameStatus::Taken;
     Change ch{mac, Player{}, kNoDay, false, false, true};
     StmtReset r{m_findPlayer};
     BindText(m_findPlayer, 1, mac);
@@ -279,14 +270,7 @@ bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
     } else {
         return false;
     }
-    ch.player.name = name;
-    ch.player.face = u.face;
-    const int64_t seq = m_nSeq + 1;
-    ch.newBest = ch.fresh || ch.player.score < u.score;
-    if (ch.newBest) {
-        ch.player.score = u.score;
-        ch.player.seq = seq;
-    }
+    Follow(u, ch);
     sqlite3_stmt* write = ch.fresh ? m_insertPlayer : m_updatePlayer;
     StmtReset w{write};
     BindText(write, 1, mac);
@@ -295,22 +279,16 @@ bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
     sqlite3_bind_int(write, 4, ch.player.score);
     sqlite3_bind_int64(write, 5, ch.player.seq);
     if (sqlite3_step(write) != SQLITE_DONE) return false;
-    if (ch.newBest) m_nSeq = seq;
     if (ch.fresh) ch.player.id = static_cast<int>(sqlite3_last_insert_rowid(m_db));
-    u.status = SubmitStatus::Stored;
-    changes.push_back(std::move(ch));
+    Keep(u, std::move(ch), changes);
     return true;
 }
 
 bool SqliteStore::SubmitDailyLocked(Upload& u, std::vector<Change>& changes) {
     const std::string& mac = *u.mac;
     const std::string& name = *u.name;
-    bool taken = false;
-    if (!ClaimName(m_nameOwner, m_claimName, mac, name, taken)) {
-        if (!taken) return false;
-        u.status = SubmitStatus::NameTaken;
-        return true;
-    }
+    // Another device's name settles the upload; a failed file fails the batch.
+    if (NameStatus n = ClaimName(u); n != NameStatus::Usable) return n == NameStatus::Taken;
     Change ch{mac, Player{}, u.day, false, false, !u.autoplayed};
     {
         StmtReset r{m_findDaily};
@@ -327,14 +305,7 @@ bool SqliteStore::SubmitDailyLocked(Upload& u, std::vector<Change>& changes) {
             return false;
         }
     }
-    ch.player.name = name;
-    ch.player.face = u.face;
-    const int64_t seq = m_nSeq + 1;
-    ch.newBest = ch.fresh || ch.player.score < u.score;
-    if (ch.newBest) {
-        ch.player.score = u.score;
-        ch.player.seq = seq;
-    }
+    Follow(u, ch);
     StmtReset w{m_writeDaily};
     sqlite3_bind_int(m_writeDaily, 1, u.day);
     BindText(m_writeDaily, 2, mac);
@@ -344,10 +315,24 @@ bool SqliteStore::SubmitDailyLocked(Upload& u, std::vector<Change>& changes) {
     sqlite3_bind_int(m_writeDaily, 6, ch.player.score);
     sqlite3_bind_int64(m_writeDaily, 7, ch.player.seq);
     if (sqlite3_step(m_writeDaily) != SQLITE_DONE) return false;
-    if (ch.newBest) m_nSeq = seq;
+    Keep(u, std::move(ch), changes);
+    return true;
+}
+
+void SqliteStore::Follow(const Upload& u, Change& ch) const {
+    ch.player.name = *u.name;
+    ch.player.face = u.face;
+    ch.newBest = ch.fresh || ch.player.score < u.score;
+    if (ch.newBest) {
+        ch.player.score = u.score;
+        ch.player.seq = m_nSeq + 1;
+    }
+}
+
+void SqliteStore::Keep(Upload& u, Change ch, std::vector<Change>& changes) {
+    if (ch.newBest) m_nSeq = ch.player.seq;
     u.status = SubmitStatus::Stored;
     changes.push_back(std::move(ch));
-    return true;
 }
 
 bool SqliteStore::Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes) {

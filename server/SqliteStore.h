@@ -108,6 +108,13 @@ private:
     bool Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes);
     bool SubmitLocked(Upload& u, std::vector<Change>& changes);
     bool SubmitDailyLocked(Upload& u, std::vector<Change>& changes);
+    // The upload's name, claimed for its device when nobody holds it; Taken (the
+    // upload settled as NameTaken) when another device does.
+    NameStatus ClaimName(Upload& u);
+    // Name and face follow the upload; a better score (or a first one) takes the next order.
+    void Follow(const Upload& u, Change& ch) const;
+    // The row is written: the upload is stored and its change waits for the mirror.
+    void Keep(Upload& u, Change ch, std::vector<Change>& changes);
     void Apply(const std::vector<Change>& changes);
     SubmitStatus Enqueue(Upload& u);
     // The day's board, read from the file when it is not mirrored (the ladder

@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/json/JsonQuote.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "platform/desktop/DesktopJavaSide.h"
@@ -121,25 +122,6 @@ void RunUploader::Post(const std::string& query, std::shared_ptr<const std::stri
     });
 }
 
-namespace {
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-} // namespace
-
 bool RunUploader::TakeTicketNow(std::string& why) {
     // The game hears the device id only once it runs; the ticket is for it.
     sSaveBlock& own = GetSaveData()->Own();
@@ -172,10 +154,10 @@ bool RunUploader::TakeTicketNow(std::string& why) {
 }
 
 std::string RunUploader::ResultJson(bool ticket, const std::string& why) const {
-    if (!ticket) return "{\"ranked\":{\"ticket\":false,\"why\":" + JsonText(why) + "}}";
+    if (!ticket) return "{\"ranked\":{\"ticket\":false,\"why\":" + eng::JsonQuote(why) + "}}";
     if (m_nSent == 0) return "{\"ranked\":{\"ticket\":true,\"sent\":false}}";
     return "{\"ranked\":{\"day\":" + std::to_string(m_nDay) + ",\"status\":" + std::to_string(m_nLastStatus) +
-           ",\"answer\":" + JsonText(m_szLastAnswer) + "}}";
+           ",\"answer\":" + eng::JsonQuote(m_szLastAnswer) + "}}";
 }
 
 } // namespace host
