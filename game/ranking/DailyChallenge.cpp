@@ -127,7 +127,10 @@ bool CDailyChallenge::HasTicket() const {
 void CDailyChallenge::RequestTicket(std::function<void()> done) {
     const std::string& server = CNetBase::GetServerUrl();
     const std::string mac = GetSaveData()->OwnMac();
-    m_eAsk = server.empty() ? eAsk::NoServer : mac.empty() ? eAsk::NoDevice : eAsk::Asking;
+    // Without a way to send the run (a host that records none) there is nothing to rank.
+    m_eAsk = server.empty() || !CNetBase::HasRunUploader() ? eAsk::NoServer
+             : mac.empty()                                  ? eAsk::NoDevice
+                                                            : eAsk::Asking;
     if (m_eAsk != eAsk::Asking) {
         if (done) done();
         return;

@@ -61,7 +61,8 @@ public:
     const sDailyLists& GetLists() const { return m_Lists; }
 
     // GET /ticket: one fresh ticket in hand; `done` runs on the main thread
-    // when the answer is in (and at once when none can be asked for).
+    // when the answer is in (and at once when none can be asked for: no server,
+    // no device id, or no run uploader to send the run).
     void RequestTicket(std::function<void()> done = nullptr);
     bool HasTicket() const;
     eAsk GetAsk() const { return m_eAsk; }

@@ -56,6 +56,10 @@ void CNetBase::SetRunUploader(RunUploader uploader) {
     s_fnRunUploader = std::move(uploader);
 }
 
+bool CNetBase::HasRunUploader() {
+    return static_cast<bool>(s_fnRunUploader);
+}
+
 void CNetBase::ClearEntries() {
     std::memset(m_pPaiHang, 0, sizeof m_pPaiHang);
 }

@@ -28,6 +28,7 @@ public:
     // again (the desktop: its recording with the run's ticket); none: nowhere.
     using RunUploader = std::function<void(const std::string& mac, const std::string& name, int face, int score)>;
     static void SetRunUploader(RunUploader uploader);
+    static bool HasRunUploader();
 
     void SetMac(const std::string& text);
     // Hands name, best score and hero to the Java side (nothing without a name).
