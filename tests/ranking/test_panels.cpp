@@ -18,6 +18,7 @@
 #include "ranking/JavaSide.h"
 #include "platform/desktop/DesktopJavaSide.h"
 #include "ranking/NetBase.h"
+#include "ranking/DailyChallenge.h"
 #include "ranking/NetWorker.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "shell/ShellRecordHooks.h"
@@ -316,6 +317,21 @@ TEST_F(PanelTest, Shots) {
     GetNetBase()->SetAllRanking(json + "]");
     frames(30);
     shot("paihang");
+    // The daily challenge's tab, with today's list from a server.
+    ranktest::TestServer server(ranktest::StoreKind::Sqlite);
+    ASSERT_TRUE(server.Ok());
+    const int32_t today = rank::UtcDay(static_cast<int64_t>(std::time(nullptr)));
+    for (int i = 0; i < 6; ++i)
+        server.Store().SubmitDaily(today, "d" + std::to_string(i), names[i], i % 5, 412000 - i * 37000, false);
+    std::strcpy(rec->szMac, "d3");
+    CNetBase::SetServerUrl(server.Url());
+    GetDailyChallenge()->RequestLists();
+    CNetWorker::instance().WaitIdle();
+    frames(1);
+    Tap(GetMenuPaiHang(), "CheckBox_jinri");
+    frames(30);
+    shot("paihang_meiri");
+    CNetBase::SetServerUrl("");
 }
 
 } // namespace
