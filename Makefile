@@ -67,10 +67,12 @@ replay-check: deps deps-test web
 	JOBS=$(JOBS) bash tools/replay-check.sh $(BUILD)
 	bash tools/web/replay-check-wasm.sh $(BUILD) $(WEB)-obj
 
-# Records the committed replay corpus (replays/) again: needed whenever
+# Records the committed replay corpus (replays/) again, and the honest ranked runs
+# (replays/ranked/, through ranking servers of their own: minutes): needed whenever
 # kSimulationVersion or the game version changes.
 replays: build
 	bash replays/record.sh $(BUILD)
+	bash replays/record-ranked.sh $(BUILD)
 
 # The autoplayer over every level and a campaign: table and chart in $(BUILD)/curve/.
 # CURVE_ARGS passes options, e.g. CURVE_ARGS="--seeds 200 --check".

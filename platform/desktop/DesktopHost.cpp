@@ -221,6 +221,7 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     if (!m_opt.autoplay.empty()) {
         sAutoSettings settings;
         sAutoSettings::FromName(m_opt.autoplay, settings);
+        settings.bRevive = !m_opt.giveUp;
         // Its touches take the live input's path, so a recording holds them.
         m_autoplayer = std::make_unique<CAutoPlayer>(settings, m_opt.seed,
                                                      [](const sReplayEvent& e) { GetReplay()->Inject(e); });
@@ -238,6 +239,7 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     }
     GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);
+    if (m_fnBeforeLaunch && !m_fnBeforeLaunch()) return false;
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
         eng::LogError("the application did not start");
         return false;
@@ -357,6 +359,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 
 void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
+    // A player looking away for a second, the way a window losing focus sends it.
+    if (m_opt.backgroundAt > 0 && (m_frame == m_opt.backgroundAt || m_frame == m_opt.backgroundAt + 60))
+        Send(m_frame == m_opt.backgroundAt ? eReplayKind::Background : eReplayKind::Foreground);
     if (m_inputs) m_inputs->Update(static_cast<float>(kStep));
     if (m_autoplayer) m_autoplayer->Update();
     if (m_campaign) m_campaign->Update();
@@ -366,6 +371,7 @@ void DesktopHost::stepOnce(bool draw) {
     m_drawThisStep = draw || shotHere;
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
+    if (m_check) m_check->AfterStep();
     m_drawThisStep = true;
     if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen(), review::CountHostilesHiddenUnderHud);
     if (shotHere) {
@@ -379,10 +385,13 @@ void DesktopHost::stepOnce(bool draw) {
 
 bool DesktopHost::done() const {
     eng::Director* d = eng::Director::getInstance();
-    return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
-           GetReplay()->IsPlaybackDone() ||
-           (m_autoplayer && m_opt.level >= 0 && (m_autoplayer->IsFinished() || m_autoplayer->IsStalled())) ||
-           (m_campaign && m_campaign->IsFinished());
+    if (m_quit || d->isEnded()) return true;
+    bool over = (m_opt.frames > 0 && m_frame >= m_opt.frames) || GetReplay()->IsPlaybackDone() ||
+                (m_check && m_check->Done()) ||
+                (m_autoplayer && m_opt.level >= 0 && (m_autoplayer->IsFinished() || m_autoplayer->IsStalled())) ||
+                (m_campaign && m_campaign->IsFinished());
+    m_holding = over && m_fnHold && m_fnHold();
+    return over && !m_holding;
 }
 
 void DesktopHost::windowFrame() {
@@ -436,6 +445,8 @@ int DesktopHost::run() {
         // As fast as it goes; only the frame a screenshot asks for is drawn, unless
         // every frame is to be (what a window would cost, for measuring).
         while (!done()) {
+            // Waiting on the network only: no need to spin.
+            if (m_holding) SDL_Delay(1);
             stepOnce(m_opt.drawAll);
             if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) m_shotFailed = true;
         }
@@ -486,7 +497,15 @@ int DesktopHost::finish() {
         eng::Log("wasm heap: %zu bytes, %zu in use", emscripten_get_heap_size(),
                  static_cast<size_t>(mallinfo().uordblks));
 #endif
-    int replayCode = GetReplay()->Finish();
+    int replayCode = 0;
+    if (m_check) {
+        const sReplayCheckResult& verdict = m_check->Finish();
+        std::printf("%s\n", CReplayCheck::Describe(verdict).c_str());
+        std::fflush(stdout);
+        replayCode = verdict.eVerdict == eReplayVerdict::Verified ? 0 : 3;
+    } else {
+        replayCode = GetReplay()->Finish();
+    }
     return m_shotFailed ? 1 : replayCode;
 }
 

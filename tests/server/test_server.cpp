@@ -327,11 +327,12 @@ TEST(ServerBinary, HelpDocumentsTheServer) {
         out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     for (const char* needle :
-         {"/varkoth", "/ticket", "/run", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version",
-          "--lists", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget",
+         {"/varkoth", "/ticket", "/run", "/daily", "--port", "--bind", "--db", "--redis", "--rate-limit",
+          "--version", "--daily-tickets", "--daily-tickets-per-address", "--max-run-minutes", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget",
           "--web", "--tls-cert", "--tls-key", "--trusted-proxy", "--max-connections", "--max-per-address",
           "--read-timeout", "--idle-timeout", "--address-rate-limit"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(out.find("--lists"), std::string::npos) << "no list shows verified scores of the player's own gear";
 }
 
 } // namespace
