@@ -14,6 +14,7 @@
 
 #include "RankTestServer.h"
 #include "RecordRun.h"
+#include "DailyChallenge.h"
 
 #include "VerifierPool.h"
 
@@ -183,7 +184,14 @@ void LoadTest(ranktest::StoreKind kind) {
 // last one is answered.
 void LoadWithRuns(ranktest::StoreKind kind) {
     const char* name = kind == ranktest::StoreKind::Sqlite ? "SQLite" : "Redis";
-    ranktest::RecordedRun run = ranktest::RecordEndlessRun(SQUADLINE_ASSETS, 43, sAutoSettings::Weak());
+    // A run of the daily challenge, three minutes long at most; its tickets are
+    // issued as if it had been played since (a run sooner than its frames take
+    // is refused).
+    constexpr uint32_t kRunFrames = 3 * 3600;
+    const int64_t issued = static_cast<int64_t>(std::time(nullptr)) - 1800;
+    const rank::DailyTerms terms = rank::TermsFor(rank::UtcDay(issued), kRunFrames);
+    ranktest::RecordedRun run = ranktest::RecordEndlessRun(SQUADLINE_ASSETS, 43, sAutoSettings::Weak(), 20000,
+                                                           false, &terms.record, kRunFrames);
     if (run.score < 0) {
         std::printf("%s runs: the recorded run never reached its results\n", name);
         return;
@@ -219,7 +227,7 @@ void LoadWithRuns(ranktest::StoreKind kind) {
             std::string mac = "runner" + std::to_string(t);
             while (!stop) {
                 std::string token;
-                signer.IssueForSeed(mac, static_cast<int64_t>(std::time(nullptr)), 600, 43, token);
+                signer.IssueForSeed(mac, issued, 3600, 43, terms, token);
                 auto res = cli.Post("/run?mac=" + mac + "&name=r" + std::to_string(t) +
                                         "&face=0&score=" + std::to_string(run.score) + "&ticket=" + token,
                                     run.bytes, "application/octet-stream");

@@ -32,6 +32,13 @@ struct Sample {
     const char* what;
     ranktest::RecordedRun run;
     uint64_t seed;
+    rank::RunJob Job() const {
+        rank::RunJob job;
+        job.replay = run.bytes;
+        job.seed = seed;
+        job.claimedScore = run.score;
+        return job;
+    }
 };
 
 void OneCore(const Sample& s) {
@@ -43,8 +50,7 @@ void OneCore(const Sample& s) {
         rank::RunLimits limits;
         limits.assets = SQUADLINE_ASSETS;
         limits.cpuSeconds = 600;
-        rank::RunJob job{s.run.bytes, s.seed, s.run.score};
-        rank::RunOutcome out = rank::CheckRun(job, limits);
+        rank::RunOutcome out = rank::CheckRun(s.Job(), limits);
         rank::ResetAfterCheck();
         best = std::min(best, out.cpuSeconds);
         sum += out.cpuSeconds;
@@ -77,7 +83,7 @@ void AllBusy(const Sample& s) {
                 while (!pool.Reserve())
                     std::this_thread::yield();
                 auto a = Clock::now();
-                rank::RunOutcome out = pool.Verify({s.run.bytes, s.seed, s.run.score});
+                rank::RunOutcome out = pool.Verify(s.Job());
                 latency[static_cast<size_t>(j)] = std::chrono::duration<double>(Clock::now() - a).count();
                 (out.verified ? verified : refused)++;
             }

@@ -1,36 +1,18 @@
 #include "ListCache.h"
 
+#include "engine/json/JsonQuote.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace rank {
-
-namespace {
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-} // namespace
 
 void AppendJsonEntry(std::string& out, const RankEntry& e) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "{\"num\":%d,\"face\":%d,\"score\":%d,\"userId\":%d,\"userName\":", e.num, e.face,
                   e.score, e.userId);
     out += buf;
-    AppendJsonString(out, e.userName);
-    if (e.verified) out += ",\"verified\":1";
+    out += eng::JsonQuote(e.userName);
     out += '}';
 }
 
@@ -38,7 +20,7 @@ namespace {
 // Everything the JSON shows of an entry.
 bool SameShown(const RankEntry& a, const RankEntry& b) {
     return a.num == b.num && a.face == b.face && a.score == b.score && a.userId == b.userId &&
-           a.verified == b.verified && a.userName == b.userName;
+           a.userName == b.userName;
 }
 } // namespace
 

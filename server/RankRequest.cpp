@@ -199,9 +199,9 @@ bool ParseTicketRequest(std::string_view query, std::string& mac, std::string& e
 
 bool ParseRunRequest(std::string_view query, const WordList& words, RunRequest& out, std::string& error) {
     out = RunRequest();
-    static constexpr const char* kKeys[] = {"mac", "name", "face", "score", "ticket"};
-    std::string values[5];
-    bool seen[5] = {};
+    static constexpr const char* kKeys[] = {"mac", "name", "face", "score", "ticket", "auto", "frames"};
+    std::string values[7];
+    bool seen[7] = {};
     if (!SplitQuery(query, kKeys, values, seen, error)) return false;
     if (!seen[0] || !ValidMac(values[0])) {
         error = kMacError;
@@ -228,6 +228,16 @@ bool ParseRunRequest(std::string_view query, const WordList& words, RunRequest& 
         return false;
     }
     out.ticket = values[4];
+    int autoplayed = 0;
+    if (seen[5] && !ParseBounded(values[5], 0, 1, autoplayed)) {
+        error = "auto must be 0 or 1";
+        return false;
+    }
+    out.autoplayed = autoplayed == 1;
+    if (seen[6] && !ParseBounded(values[6], 0, INT_MAX, out.frames)) {
+        error = "frames must be 0 to 2147483647";
+        return false;
+    }
     return true;
 }
 

@@ -40,17 +40,19 @@ std::string CheckName(std::string_view name, const WordList& words);
 bool ParseRankRequest(std::string_view query, const WordList& words, RankRequest& out, std::string& error);
 
 // A run upload, POST /run with the replay as its body:
-//   mac=&name=&face=&score=&ticket=
+//   mac=&name=&face=&score=&ticket=[&auto=0|1][&frames=N]
 struct RunRequest {
     std::string mac;
     std::string name;
     int face = 0;
     int score = 0;      // what the game's results showed
     std::string ticket; // as the ticket request handed it out
+    bool autoplayed = false; // the game says its built-in player played the run
+    int frames = -1;         // the run's length as the game says (-1: not said)
 };
-constexpr size_t kMaxTicketText = 256;
+constexpr size_t kMaxTicketText = 1024;
 
-// GET /ticket?mac=ID
+// GET /ticket?mac=ID and GET /daily?mac=ID
 bool ParseTicketRequest(std::string_view query, std::string& mac, std::string& error);
 bool ParseRunRequest(std::string_view query, const WordList& words, RunRequest& out, std::string& error);
 

@@ -3,6 +3,8 @@
 #include "ListCache.h"
 #include "StaticFiles.h"
 #include "engine/base/Log.h"
+#include "engine/json/JsonQuote.h"
+#include "game/replay/ReplayVersion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +55,12 @@ std::string FormatJsonList(const std::vector<RankEntry>& entries) {
     return out;
 }
 
+std::string FormatDailyLists(int32_t day, const std::vector<RankEntry>& today,
+                             const std::vector<RankEntry>& yesterday) {
+    return "day " + std::to_string(day) + "\nnext " + std::to_string(DayStart(day + 1)) + "\ntoday " +
+           FormatTextList(today) + "\nyesterday " + FormatTextList(yesterday) + "\n";
+}
+
 RankServer::RankServer(RankStore& store, const WordList& words, int ratePerMinute)
     : m_store(store), m_words(words), m_limiter(ratePerMinute),
       m_addressLimiter(std::make_unique<RateLimiter>(0)) {}
@@ -79,7 +87,7 @@ HandlerResult RankServer::Handle(std::string_view query) {
         if (st == SubmitStatus::NameTaken) {
             r.status = 409;
             r.body = "name taken\n";
-        } else if (st == SubmitStatus::Failed || !m_store.List(req.mac, kListTop, list, m_runs.verifiedOnly)) {
+        } else if (st == SubmitStatus::Failed || !m_store.List(req.mac, kListTop, list)) {
             r.status = 503;
             r.body = "store unavailable\n";
         } else if (req.type == 2) {
@@ -104,33 +112,96 @@ int64_t RankServer::Now() const {
         .count();
 }
 
-HandlerResult RankServer::HandleTicket(std::string_view query) {
-    HandlerResult r;
-    std::string mac, error;
+bool RankServer::AdmitDevice(std::string_view query, std::string& mac, HandlerResult& r) {
+    std::string error;
     if (!ParseTicketRequest(query, mac, error)) {
         r.status = 400;
         r.body = "bad request: " + error + "\n";
-        return r;
+        return false;
     }
+    if (!m_limiter.Allow(mac)) {
+        r.status = 429;
+        r.body = "too many requests\n";
+        return false;
+    }
+    return true;
+}
+
+HandlerResult RankServer::HandleTicket(std::string_view query, const std::string& address) {
+    HandlerResult r;
+    std::string mac;
+    if (!AdmitDevice(query, mac, r)) return r;
     if (!m_runs.signer) {
         r.status = 404;
         r.body = "this server takes no runs\n";
         return r;
     }
-    if (!m_limiter.Allow(mac)) {
+    const int64_t now = Now();
+    const int32_t day = UtcDay(now);
+    const int64_t untilNext = DayStart(day + 1) - now;
+    // One day is played on one simulation: a server of another version waits
+    // for the next day rather than list two simulations side by side.
+    uint32_t dayVersion = 0;
+    if (!m_store.DaySimulation(day, kSimulationVersion, dayVersion)) {
+        r.status = 503;
+        r.body = "store unavailable\n";
+        return r;
+    }
+    if (dayVersion != kSimulationVersion) {
+        if (m_nOtherVersionDay.exchange(day) != day)
+            eng::Log("squadline-rank: day %d is played on simulation %u, this server's is %u: no tickets until "
+                     "the next day starts",
+                     day, dayVersion, kSimulationVersion);
+        r.status = 503;
+        r.body = "today's challenge is played on simulation " + std::to_string(dayVersion) + ", this server's is " +
+                 std::to_string(kSimulationVersion) + ": tickets again in " + std::to_string(untilNext) + " s\n";
+        r.retryAfter = untilNext;
+        return r;
+    }
+    QuotaStatus quota =
+        m_store.TakeTicketQuota(day, mac, address, m_runs.ticketsPerDevice, m_runs.ticketsPerAddress);
+    if (quota == QuotaStatus::Failed) {
+        r.status = 503;
+        r.body = "store unavailable\n";
+        return r;
+    }
+    if (quota != QuotaStatus::Taken) {
+        const bool device = quota == QuotaStatus::DeviceFull;
         r.status = 429;
-        r.body = "too many requests\n";
+        r.body = "no more tickets today (" +
+                 std::to_string(device ? m_runs.ticketsPerDevice : m_runs.ticketsPerAddress) + " a day per " +
+                 (device ? "device" : "address") + "): the next day starts in " + std::to_string(untilNext) +
+                 " s\n";
+        r.retryAfter = untilNext;
         return r;
     }
     std::string token;
-    RunTicket t = m_runs.signer->Issue(mac, Now(), m_runs.ticketSeconds, token);
+    RunTicket t = m_runs.signer->Issue(mac, now, m_runs.ticketSeconds, TermsFor(day, m_runs.frameLimit), token);
     if (token.empty()) {
         r.status = 503;
         r.body = "no ticket now\n";
         return r;
     }
     r.body = "ticket " + token + "\nseed " + std::to_string(t.seed) + "\nexpires " +
-             std::to_string(m_runs.ticketSeconds) + "\n";
+             std::to_string(m_runs.ticketSeconds) + "\nday " + std::to_string(day) + "\nframes " +
+             std::to_string(t.terms.frameLimit) + "\nsimulation " + std::to_string(t.terms.simulation) +
+             "\nnext " + std::to_string(DayStart(day + 1)) + "\nrecord " +
+             HexText(&t.terms.record, sizeof t.terms.record) + "\n";
+    return r;
+}
+
+HandlerResult RankServer::HandleDaily(std::string_view query) {
+    HandlerResult r;
+    std::string mac;
+    if (!AdmitDevice(query, mac, r)) return r;
+    const int32_t day = UtcDay(Now());
+    std::vector<RankEntry> today, yesterday;
+    if (!m_store.ListDaily(day, mac, kListTop, today) || !m_store.ListDaily(day - 1, mac, kListTop, yesterday)) {
+        r.status = 503;
+        r.body = "store unavailable\n";
+        return r;
+    }
+    r.body = FormatDailyLists(day, today, yesterday);
     return r;
 }
 
@@ -170,12 +241,26 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
                    std::to_string(replay.size()) + " bytes, the limit is " + std::to_string(m_runs.maxReplayBytes));
     } else {
         RunTicket ticket;
-        int64_t now = Now();
+        const int64_t now = Now();
         TicketSigner::Check check = m_runs.signer->Open(req.ticket, req.mac, now, ticket);
         if (check == TicketSigner::Check::Expired) {
             r = Refuse(RunRefusal::ExpiredTicket, req.mac, "");
         } else if (check != TicketSigner::Check::Ok) {
             r = Refuse(RunRefusal::BadTicket, req.mac, TicketSigner::Describe(check));
+        } else if (ticket.terms.simulation != kSimulationVersion) {
+            // A ticket from before a deploy that changed the simulation: its day's
+            // runs can no longer be played here.
+            r = Refuse(RunRefusal::OtherVersion, req.mac,
+                       "the ticket's day is played on simulation " + std::to_string(ticket.terms.simulation) +
+                           ", this server's is " + std::to_string(kSimulationVersion));
+        } else if (req.frames >= 0 && (now - ticket.issued) * 60 < req.frames) {
+            // Early by the game's own count: the ticket stays good for when the
+            // run could have been played.
+            const int64_t wait = std::max<int64_t>(1, (req.frames + 59) / 60 - (now - ticket.issued));
+            r.status = 425;
+            r.body = "too soon: the run takes " + std::to_string(req.frames / 60) + " s to play; send it again in " +
+                     std::to_string(wait) + " s\n";
+            r.retryAfter = wait;
         } else if (NameStatus name = m_store.MayUseName(req.mac, req.name); name != NameStatus::Usable) {
             // Before the ticket is spent: the game may send the run again under another name.
             r.status = name == NameStatus::Taken ? 409 : 503;
@@ -198,8 +283,21 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
                     r.body = "store unavailable\n";
                 }
             } else {
-                RunJob job{replay, ticket.seed, req.score};
+                RunJob job;
+                job.replay = replay;
+                job.seed = ticket.seed;
+                job.claimedScore = req.score;
+                job.record.assign(reinterpret_cast<const char*>(&ticket.terms.record), sizeof ticket.terms.record);
+                job.frameLimit = ticket.terms.frameLimit;
                 RunOutcome out = m_runs.verifier->Verify(job);
+                // Played at most at the speed of the game: a run cannot arrive
+                // sooner after its ticket than its frames take at 60 a second.
+                if (out.verified && (now - ticket.issued) * 60 < static_cast<int64_t>(out.frames)) {
+                    out.verified = false;
+                    out.refusal = RunRefusal::TooSoon;
+                    out.detail = std::to_string(out.frames) + " frames (" + std::to_string(out.frames / 60) +
+                                 " s) arrived " + std::to_string(now - ticket.issued) + " s after the ticket";
+                }
                 if (out.failed) {
                     eng::LogError("squadline-rank: the verifier failed on a run of %s: %s", req.mac.c_str(),
                                   out.detail.c_str());
@@ -208,7 +306,8 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
                 } else if (!out.verified) {
                     r = Refuse(out.refusal, req.mac, out.detail);
                 } else {
-                    SubmitStatus st = m_store.Submit(req.mac, req.name, req.face, out.score, true);
+                    SubmitStatus st = m_store.SubmitDaily(ticket.terms.day, req.mac, req.name, req.face, out.score,
+                                                          req.autoplayed);
                     if (st == SubmitStatus::NameTaken) {
                         r.status = 409;
                         r.body = "name taken\n";
@@ -217,11 +316,12 @@ HandlerResult RankServer::HandleRun(std::string_view query, const std::string& r
                         r.body = "store unavailable\n";
                     } else {
                         uint64_t n = ++m_nVerified;
-                        eng::Log("squadline-rank: run of %s verified: score %d over %u frames in %.2f s (%llu so "
-                                 "far)",
-                                 req.mac.c_str(), out.score, out.frames, out.cpuSeconds,
-                                 static_cast<unsigned long long>(n));
-                        r.body = "verified " + std::to_string(out.score) + "\n";
+                        eng::Log("squadline-rank: run of %s verified for day %d: score %d over %u frames in %.2f s%s "
+                                 "(%llu so far)",
+                                 req.mac.c_str(), ticket.terms.day, out.score, out.frames, out.cpuSeconds,
+                                 req.autoplayed ? ", the built-in player's" : "", static_cast<unsigned long long>(n));
+                        r.body = "verified " + std::to_string(out.score) +
+                                 (req.autoplayed ? " (the built-in player's: kept, not listed)\n" : "\n");
                     }
                 }
             }
@@ -277,7 +377,7 @@ HttpResponse RankServer::Serve(const HttpRequest& req) {
     std::string_view path = req.Path();
     HttpResponse res;
     const bool isRun = path == "/run";
-    if (isRun || path == "/varkoth" || path == "/ticket") {
+    if (isRun || path == "/varkoth" || path == "/ticket" || path == "/daily") {
         const bool get = req.method == "GET" || req.method == "HEAD";
         if (isRun ? req.method != "POST" : !get) {
             res.status = 405;
@@ -292,14 +392,17 @@ HttpResponse RankServer::Serve(const HttpRequest& req) {
         } else if (isRun) {
             r = HandleRun(req.Query(), req.body);
         } else if (path == "/ticket") {
-            r = HandleTicket(req.Query());
+            r = HandleTicket(req.Query(), req.client);
+        } else if (path == "/daily") {
+            r = HandleDaily(req.Query());
         } else {
             r = Handle(req.Query());
         }
         res.status = r.status;
         res.body = std::move(r.body);
         res.contentType = std::move(r.contentType);
-        if (r.status == 429) res.headers.emplace_back("Retry-After", "1");
+        if (r.status == 429 || r.status == 425 || r.retryAfter > 1)
+            res.headers.emplace_back("Retry-After", std::to_string(r.retryAfter));
         return res;
     }
     if (m_static) return m_static->Serve(req);

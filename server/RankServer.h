@@ -9,6 +9,7 @@
 #include "RunVerifier.h"
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,17 +22,22 @@ constexpr int kListTop = 20;
 // The text list the game's client parses: per entry "{s[" name "]e}" num ","
 // score "," face ";".
 std::string FormatTextList(const std::vector<RankEntry>& entries);
-// The JSON list: [{"num":..,"face":..,"score":..,"userId":..,"userName":".."}, ...];
-// an entry whose score the server replayed itself also has "verified":1.
+// The JSON list: [{"num":..,"face":..,"score":..,"userId":..,"userName":".."}, ...].
 std::string FormatJsonList(const std::vector<RankEntry>& entries);
+// GET /daily's answer: "day D\nnext SECONDS\ntoday LIST\nyesterday LIST\n", the
+// lists in the text form, `next` when the next UTC day starts (since the epoch).
+std::string FormatDailyLists(int32_t day, const std::vector<RankEntry>& today,
+                             const std::vector<RankEntry>& yesterday);
 
-// Tickets and verified runs.
+// Tickets and verified runs: the daily challenge.
 struct RunSettings {
     const TicketSigner* signer = nullptr; // none: no tickets, no runs
     RunVerifier* verifier = nullptr;      // none: runs answer 503
     int ticketSeconds = 7200;             // a ticket's lifetime
     size_t maxReplayBytes = 4u << 20;
-    bool verifiedOnly = false; // the lists hold verified scores alone
+    uint32_t frameLimit = 60u * 3600; // a ranked run's frames: the game ends it there
+    int ticketsPerDevice = 30;        // tickets a device gets a day (0: no bound)
+    int ticketsPerAddress = 300;      // tickets an address gets a day (0: no bound)
     // The clock tickets are read against (seconds since the epoch); tests move it.
     int64_t (*now)() = nullptr;
     // Threads that carry runs to the verifier (each waits for its run); the lists
@@ -53,6 +59,7 @@ struct HandlerResult {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
+    int64_t retryAfter = 1; // seconds, with a 429
 };
 
 class StaticFiles;
@@ -71,8 +78,13 @@ public:
 
     // Everything but the transport: the answer to one raw query string.
     HandlerResult Handle(std::string_view query);
-    // GET /ticket: "ticket HEX\nseed N\nexpires SECONDS\n".
-    HandlerResult HandleTicket(std::string_view query);
+    // GET /ticket: "ticket HEX\nseed N\nexpires SECONDS\nday D\nframes N\nsimulation N\n
+    // next SECONDS\nrecord HEX\n" (expires: the lifetime; next: when the next UTC
+    // day starts, since the epoch; record: the day's 224 bytes). Bounded per device
+    // and per `address` a day.
+    HandlerResult HandleTicket(std::string_view query, const std::string& address);
+    // GET /daily: today's and yesterday's lists of the daily challenge.
+    HandlerResult HandleDaily(std::string_view query);
     // POST /run: the replay is checked; only a verified run is stored.
     HandlerResult HandleRun(std::string_view query, const std::string& replay);
     // A run refused before its body was read (its declared size).
@@ -106,6 +118,8 @@ private:
     bool Bind(const std::string& host, int port, int threads);
     int64_t Now() const;
     HandlerResult Refuse(RunRefusal why, const std::string& mac, const std::string& detail);
+    // The device of GET /ticket or /daily, within its rate; false with the answer in `r`.
+    bool AdmitDevice(std::string_view query, std::string& mac, HandlerResult& r);
 
     RankStore& m_store;
     const WordList& m_words;
@@ -119,6 +133,8 @@ private:
     std::atomic<uint64_t> m_nHandleNanos{0};
     std::atomic<uint64_t> m_nRequests{0};
     RunSettings m_runs;
+    // The last day a ticket was refused for another simulation version (logged once a day).
+    std::atomic<int32_t> m_nOtherVersionDay{INT32_MIN};
     std::atomic<uint64_t> m_nRefused[static_cast<int>(RunRefusal::Count)] = {};
     std::atomic<uint64_t> m_nVerified{0};
 };

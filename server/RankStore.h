@@ -1,6 +1,8 @@
 #pragma once
 // Where the ranking server keeps its players: the best score per device, the
-// name and face of its latest upload, and which device holds which name.
+// name and face of its latest upload, and which device holds which name; then
+// the daily challenge's lists (each day's best verified run per device) and
+// what its tickets are bounded by.
 
 #include <cstdint>
 #include <string>
@@ -12,11 +14,9 @@ struct RankEntry {
     int num = 0;    // position, 1 = first
     int face = 0;   // hero index 0..4
     int score = 0;  // best score
-    int userId = 0; // server-side user number
+    int userId = 0; // server-side user number (0 in the daily lists)
     std::string userName;
     std::string mac; // the device (never sent to other players)
-    // The score shown was reached by a run the server replayed itself.
-    bool verified = false;
 };
 
 enum class ClaimStatus {
@@ -37,22 +37,24 @@ enum class NameStatus {
     Failed, // the store could not be reached
 };
 
+enum class QuotaStatus {
+    Taken,       // counted: the ticket may be issued
+    DeviceFull,  // the device had its tickets for the day
+    AddressFull, // the address had its tickets for the day
+    Failed,
+};
+
 class RankStore {
 public:
     virtual ~RankStore() = default;
     // Keeps `score` when it beats the device's best; name and face always follow
-    // the latest upload. The first device to use a name keeps it. A `verified`
-    // score (the server replayed its run) also counts for the device's best
-    // verified score, the one the verified list ranks.
-    virtual SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
-                                bool verified = false) = 0;
+    // the latest upload. The first device to use a name keeps it. These are the
+    // scores the game sends itself, on the player's own gear: never verified.
+    virtual SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) = 0;
     // The first `top` entries in ranking order, then the device's own entry when
     // it has one and is not among them. Order: higher score first, equal scores
-    // by who reached them first. `verifiedOnly`: the best verified scores alone,
-    // devices without one left out. An entry is marked verified when its score
-    // is the device's best verified one. False when the store failed.
-    virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out,
-                      bool verifiedOnly = false) = 0;
+    // by who reached them first. False when the store failed.
+    virtual bool List(const std::string& mac, int top, std::vector<RankEntry>& out) = 0;
     // True when List answers from memory, waiting on nothing but a brief lock, so a
     // list may be answered on the transport's event loop.
     virtual bool ListsFromMemory() const { return false; }
@@ -62,6 +64,22 @@ public:
     // Marks a run ticket used; it is remembered until `expires` (seconds since
     // the epoch) and may be forgotten after.
     virtual ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) = 0;
+
+    // A verified run of day `day`'s challenge: kept when it beats the device's
+    // best of that day. A run the built-in player played (`autoplayed`) is kept
+    // apart and never listed. Names as for Submit.
+    virtual SubmitStatus SubmitDaily(int32_t day, const std::string& mac, const std::string& name, int face,
+                                     int score, bool autoplayed) = 0;
+    // Day `day`'s list like List: its top `top`, then the device's own place.
+    virtual bool ListDaily(int32_t day, const std::string& mac, int top, std::vector<RankEntry>& out) = 0;
+    // Counts one ticket of day `day` for the device and the address, unless
+    // either has had `perDevice` or `perAddress` (0: no bound) already.
+    virtual QuotaStatus TakeTicketQuota(int32_t day, const std::string& mac, const std::string& address,
+                                        int perDevice, int perAddress) = 0;
+    // The simulation version day `day` is played on: the first one asked for
+    // it; later askers get that one back. False when the store failed.
+    virtual bool DaySimulation(int32_t day, uint32_t version, uint32_t& dayVersion) = 0;
+
     // What and where it stores, for the start-up line.
     virtual std::string Describe() const = 0;
 };

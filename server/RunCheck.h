@@ -6,6 +6,7 @@
 // worker forks a child for each).
 
 #include "RunVerifier.h"
+#include "replay/ReplayCheck.h"
 
 #include <cstdint>
 #include <string>
@@ -18,11 +19,14 @@ struct RunLimits {
     uint32_t maxFrames = 60u * 60 * 60;
 };
 
-// The whole check: the replay's header (version, endless mode, the ticket's
-// seed, an end mark, its length), its record bounded like any outside input,
-// every checkpoint, the results reached at the recorded end, and the score
-// they show against the claimed one.
+// The whole check, the game's one verification path (replay/ReplayCheck.h) on
+// the job's terms: the replay's header (version, endless mode, the ticket's
+// seed, record and frame limit, an end mark, its length), played from those
+// terms, every checkpoint to the recorded end, the results reached by then,
+// and the score they settled with against the claimed one.
 RunOutcome CheckRun(const RunJob& job, const RunLimits& limits);
+// What the job holds the replay to.
+sReplayTerms TermsOf(const RunJob& job, const RunLimits& limits);
 
 // Brings the game's process-wide state back to nothing after a check (runs
 // checked one after another in one process: benchmarks, tests).

@@ -13,9 +13,20 @@
 namespace rank {
 
 namespace {
-constexpr uint8_t kTicketVersion = 1;
-constexpr size_t kPayload = 1 + 16 + 8 + 8 + 8 + 8;
+// 2: the day's terms joined the seed.
+constexpr uint8_t kTicketVersion = 2;
+constexpr size_t kPayload = TicketSigner::kPayloadBytes;
 
+void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t GetU32(const uint8_t* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+}
 void PutU64(uint8_t* p, uint64_t v) {
     for (int i = 0; i < 8; ++i)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -31,8 +42,35 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
-std::string Hex(const uint8_t* p, size_t n) {
+void Encode(const RunTicket& t, uint8_t out[kPayload]) {
+    out[0] = kTicketVersion;
+    std::memcpy(out + 1, t.id, 16);
+    PutU64(out + 17, t.seed);
+    PutU64(out + 25, static_cast<uint64_t>(t.issued));
+    PutU64(out + 33, static_cast<uint64_t>(t.expires));
+    PutU64(out + 41, t.device);
+    PutU32(out + 49, static_cast<uint32_t>(t.terms.day));
+    PutU32(out + 53, t.terms.frameLimit);
+    PutU32(out + 57, t.terms.simulation);
+    std::memcpy(out + 61, &t.terms.record, sizeof t.terms.record);
+}
+void Decode(const uint8_t in[kPayload], RunTicket& t) {
+    std::memcpy(t.id, in + 1, 16);
+    t.seed = GetU64(in + 17);
+    t.issued = static_cast<int64_t>(GetU64(in + 25));
+    t.expires = static_cast<int64_t>(GetU64(in + 33));
+    t.device = GetU64(in + 41);
+    t.terms.day = static_cast<int32_t>(GetU32(in + 49));
+    t.terms.frameLimit = GetU32(in + 53);
+    t.terms.simulation = GetU32(in + 57);
+    std::memcpy(&t.terms.record, in + 61, sizeof t.terms.record);
+}
+static_assert(61 + sizeof(sSaveBlock) == kPayload);
+} // namespace
+
+std::string HexText(const void* data, size_t n) {
     static const char* kHex = "0123456789abcdef";
+    const auto* p = static_cast<const uint8_t*>(data);
     std::string out;
     out.reserve(2 * n);
     for (size_t i = 0; i < n; ++i) {
@@ -41,18 +79,9 @@ std::string Hex(const uint8_t* p, size_t n) {
     }
     return out;
 }
-void Encode(const RunTicket& t, uint8_t out[kPayload]) {
-    out[0] = kTicketVersion;
-    std::memcpy(out + 1, t.id, 16);
-    PutU64(out + 17, t.seed);
-    PutU64(out + 25, static_cast<uint64_t>(t.issued));
-    PutU64(out + 33, static_cast<uint64_t>(t.expires));
-    PutU64(out + 41, t.device);
-}
-} // namespace
 
 std::string RunTicket::IdText() const {
-    return Hex(id, sizeof id);
+    return HexText(id, sizeof id);
 }
 
 bool TicketSigner::Init(const std::string& secretFile, const char* secretText, std::string& error) {
@@ -107,31 +136,48 @@ uint64_t TicketSigner::DeviceHash(const std::string& mac) {
     return GetU64(digest);
 }
 
-RunTicket TicketSigner::Issue(const std::string& mac, int64_t now, int ttlSeconds, std::string& token) const {
-    RunTicket t;
-    uint8_t seed[8];
-    if (RAND_bytes(t.id, sizeof t.id) != 1 || RAND_bytes(seed, sizeof seed) != 1) {
+uint64_t TicketSigner::DaySeed(int32_t day, const uint8_t id[16]) const {
+    uint8_t in[4 + 4 + 16] = {'s', 'e', 'e', 'd'};
+    PutU32(in + 4, static_cast<uint32_t>(day));
+    std::memcpy(in + 8, id, 16);
+    uint8_t digest[32];
+    Sign(in, sizeof in, digest);
+    return GetU64(digest);
+}
+
+RunTicket TicketSigner::Issue(const std::string& mac, int64_t now, int ttlSeconds, const DailyTerms& terms,
+                              std::string& token) const {
+    uint8_t id[16];
+    if (RAND_bytes(id, sizeof id) != 1) {
         token.clear();
-        return t;
+        return RunTicket{};
     }
-    return IssueForSeed(mac, now, ttlSeconds, GetU64(seed), token);
+    return Make(mac, now, ttlSeconds, id, DaySeed(terms.day, id), terms, token);
 }
 
 RunTicket TicketSigner::IssueForSeed(const std::string& mac, int64_t now, int ttlSeconds, uint64_t seed,
-                                     std::string& token) const {
-    RunTicket t;
-    if (RAND_bytes(t.id, sizeof t.id) != 1) {
+                                     const DailyTerms& terms, std::string& token) const {
+    uint8_t id[16];
+    if (RAND_bytes(id, sizeof id) != 1) {
         token.clear();
-        return t;
+        return RunTicket{};
     }
+    return Make(mac, now, ttlSeconds, id, seed, terms, token);
+}
+
+RunTicket TicketSigner::Make(const std::string& mac, int64_t now, int ttlSeconds, const uint8_t id[16],
+                             uint64_t seed, const DailyTerms& terms, std::string& token) const {
+    RunTicket t;
+    std::memcpy(t.id, id, sizeof t.id);
     t.seed = seed;
     t.issued = now;
     t.expires = now + ttlSeconds;
     t.device = DeviceHash(mac);
+    t.terms = terms;
     uint8_t bytes[kPayload + 32];
     Encode(t, bytes);
     Sign(bytes, kPayload, bytes + kPayload);
-    token = Hex(bytes, sizeof bytes);
+    token = HexText(bytes, sizeof bytes);
     return t;
 }
 
@@ -149,11 +195,7 @@ TicketSigner::Check TicketSigner::Open(std::string_view token, const std::string
     Sign(bytes, kPayload, expect);
     if (CRYPTO_memcmp(expect, bytes + kPayload, 32) != 0) return Check::BadSignature;
     RunTicket t;
-    std::memcpy(t.id, bytes + 1, 16);
-    t.seed = GetU64(bytes + 17);
-    t.issued = static_cast<int64_t>(GetU64(bytes + 25));
-    t.expires = static_cast<int64_t>(GetU64(bytes + 33));
-    t.device = GetU64(bytes + 41);
+    Decode(bytes, t);
     if (t.device != DeviceHash(mac)) return Check::OtherDevice;
     if (now >= t.expires) return Check::Expired;
     out = t;

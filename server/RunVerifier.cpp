@@ -15,6 +15,8 @@ constexpr RefusalText kRefusals[] = {
     {"other-version", "recorded by another game or simulation version"},
     {"not-endless", "not a run of the endless mode"},
     {"seed-mismatch", "not played with the ticket's seed"},
+    {"record-mismatch", "not played from the ticket's record"},
+    {"limit-mismatch", "not played to the ticket's frame limit"},
     {"diverged", "the replay differs from its own checkpoints"},
     {"no-results", "the battle never reached its results"},
     {"score-mismatch", "the replayed score is not the claimed one"},
@@ -23,6 +25,7 @@ constexpr RefusalText kRefusals[] = {
     {"bad-ticket", "not a ticket of this server for this device"},
     {"expired-ticket", "the ticket has expired"},
     {"reused-ticket", "the ticket was used before"},
+    {"too-soon", "arrived sooner after its ticket than the run takes to play"},
 };
 static_assert(std::size(kRefusals) == static_cast<size_t>(RunRefusal::Count));
 } // namespace

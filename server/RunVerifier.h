@@ -3,15 +3,22 @@
 // simulation, its score compared with the one claimed. The server holds one,
 // bounded: a run that finds no room is turned away (429), never queued without end.
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
 namespace rank {
 
 struct RunJob {
-    std::string replay;    // the replay file's bytes
-    uint64_t seed = 0;     // what the ticket handed out
-    int claimedScore = 0;  // what the game says the results showed
+    std::string replay;      // the replay file's bytes
+    uint64_t seed = 0;       // what the ticket handed out
+    int claimedScore = 0;    // what the game says the results showed
+    // The ticket's record (its 224 bytes), what the run plays from; empty: the
+    // replay's own (a check by hand).
+    std::string record;
+    // The ticket's frame limit, where the game ends the run (0: none).
+    static constexpr uint32_t kReplaysOwnLimit = UINT32_MAX; // a check by hand: the replay's own
+    uint32_t frameLimit = kReplaysOwnLimit;
 };
 
 // Why a run is refused; each is counted in the server's log.
@@ -21,6 +28,8 @@ enum class RunRefusal {
     OtherVersion,   // another game or simulation version
     NotEndless,     // the leaderboard ranks the endless mode only
     SeedMismatch,   // not played with the ticket's seed
+    RecordMismatch, // not played from the ticket's record
+    LimitMismatch,  // not played to the ticket's frame limit
     Diverged,       // differs from its own checkpoints
     NoResults,      // the battle never reached its results
     ScoreMismatch,  // the replayed score is not the claimed one
@@ -29,6 +38,7 @@ enum class RunRefusal {
     BadTicket,      // malformed, forged or issued to another device
     ExpiredTicket,
     ReusedTicket,
+    TooSoon,        // arrived sooner after its ticket than its frames take to play
     Count
 };
 const char* DescribeRefusal(RunRefusal r);

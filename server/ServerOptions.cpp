@@ -136,12 +136,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
             out.verifyBudget = secs;
         } else if (a == "--max-run-minutes") {
             if (!intValue(1, 24 * 60, out.maxRunMinutes, "1 to 1440")) return false;
-        } else if (a == "--lists") {
-            if (!value(out.lists)) return false;
-            if (out.lists != "verified" && out.lists != "all") {
-                error = "--lists wants verified or all, not " + out.lists;
-                return false;
-            }
+        } else if (a == "--daily-tickets") {
+            if (!intValue(0, 1000000, out.ticketsPerDevice, "a count a day (0 = no bound)")) return false;
+        } else if (a == "--daily-tickets-per-address") {
+            if (!intValue(0, 100000000, out.ticketsPerAddress, "a count a day (0 = no bound)")) return false;
         } else {
             error = "unknown option " + a + " (see --help)";
             return false;
@@ -158,15 +156,10 @@ bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, s
     return true;
 }
 
-bool ListsVerifiedOnly(const ServerOptions& opt) {
-    if (!opt.lists.empty()) return opt.lists == "verified";
-    return !(opt.bind == "127.0.0.1" || opt.bind == "::1" || opt.bind == "localhost");
-}
-
 std::string ServerUsage() {
     return "Usage: squadline-rank [options]\n"
            "The Squadline leaderboard: keeps every device's best endless score and\n"
-           "answers the game's ranking client.\n"
+           "the daily challenge's verified runs, and answers the game's ranking client.\n"
            "\n"
            "  GET /varkoth?type=2&mac=ID&name=NAME&face=0-4&score=N\n"
            "      keeps the best score of device ID (name and face follow the latest\n"
@@ -182,21 +175,39 @@ std::string ServerUsage() {
            "  bytes of UTF-8 without control bytes, list marks or forbidden words;\n"
            "  score 0-2147483647); a bad, missing, repeated or unknown parameter\n"
            "  gets 400 and stores nothing; too many requests from a device get 429.\n"
-           "  Scores sent this way are unverified.\n"
+           "  These scores are the game's own word, on the player's own gear:\n"
+           "  unverified.\n"
+           "\n"
+           "  The daily challenge: each UTC day one standard record (the same\n"
+           "  mid-game loadout for everyone) that the server chooses; a verified\n"
+           "  score is a run of it that the server played again itself.\n"
            "  GET /ticket?mac=ID\n"
-           "      a run ticket: \"ticket HEX\\nseed N\\nexpires SECONDS\\n\"; the game plays\n"
-           "      its next battle with that seed\n"
-           "  POST /run?mac=ID&name=NAME&face=0-4&score=N&ticket=HEX (body: the replay)\n"
-           "      the server plays the run again with the game's own simulation and\n"
-           "      keeps the score it reaches when it is the claimed one: 200\n"
-           "      \"verified N\". Refused with 422 \"refused: REASON: ...\" (413 when\n"
-           "      too large), counted in the log and stored nowhere: a damaged\n"
-           "      replay, another version, not the endless mode, another seed, a\n"
-           "      replay that differs from its own checkpoints or never reaches its\n"
-           "      results, another score, over the time budget, over the size\n"
-           "      limit, a bad, expired or reused ticket. 429 when every verifier\n"
-           "      is busy (the ticket stays good). The JSON list marks verified\n"
-           "      entries with \"verified\":1.\n"
+           "      a run ticket: \"ticket HEX\\nseed N\\nexpires SECONDS\\nday D\\n\n"
+           "      frames N\\nsimulation N\\nnext SECONDS\\nrecord HEX\\n\": the game plays\n"
+           "      the endless mode from the record (224 bytes) with the seed, and ends\n"
+           "      it at the frame count; the run counts for day D (days since\n"
+           "      1970-01-01, UTC) whenever it arrives within the ticket's life\n"
+           "      (expires: seconds); next: when the next day starts. Bounded per\n"
+           "      device and per address a day (429 till the next day); 503 while the\n"
+           "      day is played on another simulation version than this server's.\n"
+           "  POST /run?mac=ID&name=NAME&face=0-4&score=N&ticket=HEX[&auto=1][&frames=N]\n"
+           "      (body: the replay) the server plays the run again with the game's own\n"
+           "      simulation, from the ticket's record and seed and nothing the game\n"
+           "      sent but its inputs, and keeps the score it reaches when it is the\n"
+           "      claimed one: 200 \"verified N\". auto=1: the built-in player played\n"
+           "      it, kept but never listed. Refused with 422 \"refused: REASON: ...\"\n"
+           "      (413 when too large), counted in the log and stored nowhere: a\n"
+           "      damaged replay, another version, not the endless mode, another\n"
+           "      seed, record or frame limit than the ticket's, a replay that\n"
+           "      differs from its own checkpoints or never reaches its results,\n"
+           "      another score, over the time budget, over the size limit, a bad,\n"
+           "      expired or reused ticket, sooner after its ticket than its frames\n"
+           "      take to play. 429 when every verifier is busy, 425 with Retry-After\n"
+           "      when the run's frames (as sent) cannot have been played since the\n"
+           "      ticket yet: in both the ticket stays good.\n"
+           "  GET /daily?mac=ID\n"
+           "      \"day D\\nnext SECONDS\\ntoday LIST\\nyesterday LIST\\n\", each list in\n"
+           "      the text form, its top 20 and then the caller's own place.\n"
            "\n"
            "Options:\n"
            "  --port N          port to listen on (default 13401; 0 = any free port)\n"
@@ -232,8 +243,7 @@ std::string ServerUsage() {
            "  --web DIR         serve the browser build's files from DIR at /\n"
            "                    (index.html for /; FILE.br or FILE.gz when the client\n"
            "                    accepts it; ETags, 304s; the routes above come first)\n"
-           "  --lists verified|all  the lists show verified scores alone, or all\n"
-           "                    (default: verified unless bound to loopback)\n"
+
            "  --secret-file F   the ticket secret, its first line (at least 16 bytes);\n"
            "                    else $SQUADLINE_RANK_SECRET; else a random one made at\n"
            "                    start, so tickets do not survive a restart\n"
@@ -250,7 +260,11 @@ std::string ServerUsage() {
            "                    (default nobody)\n"
            "  --assets DIR      the game's built asset tree, for the verifiers\n"
            "  --verify-budget S CPU seconds one run may take (default 10)\n"
-           "  --max-run-minutes M  simulated minutes one run may last (default 60)\n"
+           "  --max-run-minutes M  simulated minutes a ranked run lasts at most: the\n"
+           "                    game ends it there (default 60)\n"
+           "  --daily-tickets N tickets a device gets a day (default 30; 0 = no bound)\n"
+           "  --daily-tickets-per-address N  tickets an address gets a day (default\n"
+           "                    300; 0 = no bound)\n"
            "  --help            this text\n"
            "  --version         the version\n";
 }

@@ -37,10 +37,9 @@ struct ServerOptions {
     std::string verifierUser; // who runs are replayed as when started as root; "" = nobody
     std::string assets;       // the game's asset tree for the verifiers; "" = theirs
     double verifyBudget = 10; // CPU seconds one run may take
-    int maxRunMinutes = 60;   // simulated minutes one run may last
-    // Which scores the lists show: "verified" alone, or "all". "" = verified when
-    // listening beyond this machine, all on loopback.
-    std::string lists;
+    int maxRunMinutes = 60;   // simulated minutes a ranked run lasts at most: the game ends it there
+    int ticketsPerDevice = 30;   // daily-challenge tickets a device gets a day (0: no bound)
+    int ticketsPerAddress = 300; // and an address (players behind one NAT share it)
 };
 
 bool ParseServerOptions(int argc, const char* const* argv, ServerOptions& out, std::string& error);
@@ -50,8 +49,6 @@ std::string ServerUsage();
 std::string DefaultDbPath();
 // Splits HOST:PORT; false when the port is missing or out of range.
 bool SplitHostPort(const std::string& text, std::string& host, int& port);
-// Whether the lists show verified scores alone under these options.
-bool ListsVerifiedOnly(const ServerOptions& opt);
 // The environment variable that may hold the ticket secret.
 constexpr const char* kSecretVariable = "SQUADLINE_RANK_SECRET";
 

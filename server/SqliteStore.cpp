@@ -75,15 +75,16 @@ void SqliteStore::Close() {
     }
     {
         std::lock_guard<std::mutex> lock(m_ticketMutex);
-        sqlite3_finalize(m_claimTicket);
-        sqlite3_finalize(m_purgeTickets);
-        sqlite3_finalize(m_ticketNameOwner);
-        m_claimTicket = m_purgeTickets = m_ticketNameOwner = nullptr;
+        for (sqlite3_stmt** st : {&m_claimTicket, &m_purgeTickets, &m_ticketNameOwner, &m_dayRows, &m_quotaRead,
+                                  &m_quotaWrite, &m_quotaPurge, &m_daySimulation, &m_setDaySimulation}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
         if (m_ticketDb) sqlite3_close(m_ticketDb);
         m_ticketDb = nullptr;
     }
     for (sqlite3_stmt** s : {&m_nameOwner, &m_claimName, &m_findPlayer, &m_insertPlayer, &m_updatePlayer,
-                             &m_begin, &m_commit, &m_rollback}) {
+                             &m_findDaily, &m_writeDaily, &m_begin, &m_commit, &m_rollback}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -92,7 +93,7 @@ void SqliteStore::Close() {
     std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
     m_bOpen = false;
     m_ladder.clear();
-    m_vladder.clear();
+    m_days.clear();
     m_players.clear();
 }
 
@@ -114,7 +115,7 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
 }
 
 bool SqliteStore::LoadLadder() {
-    sqlite3_stmt* all = Prepare("SELECT mac, id, name, face, score, seq, vscore, vseq FROM players");
+    sqlite3_stmt* all = Prepare("SELECT mac, id, name, face, score, seq FROM players");
     if (!all) return false;
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
@@ -124,10 +125,7 @@ bool SqliteStore::LoadLadder() {
         p.face = sqlite3_column_int(all, 3);
         p.score = sqlite3_column_int(all, 4);
         p.seq = sqlite3_column_int64(all, 5);
-        p.vscore = sqlite3_column_int(all, 6);
-        p.vseq = sqlite3_column_int64(all, 7);
-        if (p.vscore < 0) p.vscore = -1;
-        m_nSeq = std::max({m_nSeq, p.seq, p.vseq});
+        m_nSeq = std::max(m_nSeq, p.seq);
         auto [it, fresh] = m_players.emplace(ColumnText(all, 0), std::move(p));
         // The table's keys keep macs unique and seqs too; a file edited by hand
         // may not, and the mirror must never hold one player twice.
@@ -137,17 +135,17 @@ bool SqliteStore::LoadLadder() {
             if (fresh) m_players.erase(it);
             continue;
         }
-        if (it->second.vscore >= 0 && !m_vladder.insert({Key{it->second.vscore, it->second.vseq}, &*it}).second) {
-            eng::LogError("rank store %s: verified score of %s listed twice, left out", m_path.c_str(),
-                          it->first.c_str());
-            it->second.vscore = -1;
-        }
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
         eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_db));
         return false;
     }
+    // The daily runs share the order of submission.
+    sqlite3_stmt* last = Prepare("SELECT MAX(seq) FROM daily");
+    if (!last) return false;
+    if (sqlite3_step(last) == SQLITE_ROW) m_nSeq = std::max<int64_t>(m_nSeq, sqlite3_column_int64(last, 0));
+    sqlite3_finalize(last);
     return true;
 }
 
@@ -170,16 +168,19 @@ bool SqliteStore::Open(const std::string& path) {
               " face INTEGER NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL);"
               "CREATE INDEX IF NOT EXISTS players_rank ON players(score DESC, seq ASC);"
               "CREATE TABLE IF NOT EXISTS names(name TEXT PRIMARY KEY, mac TEXT NOT NULL) WITHOUT ROWID;"
-              "CREATE TABLE IF NOT EXISTS tickets(id TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;")) {
-        Close();
-        return false;
-    }
-    // Files from before verified runs gain their columns.
-    sqlite3_stmt* probe = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT vscore, vseq FROM players LIMIT 0", -1, &probe, nullptr) == SQLITE_OK) {
-        sqlite3_finalize(probe);
-    } else if (!Exec("ALTER TABLE players ADD COLUMN vscore INTEGER NOT NULL DEFAULT -1;"
-                     "ALTER TABLE players ADD COLUMN vseq INTEGER NOT NULL DEFAULT 0;")) {
+              "CREATE TABLE IF NOT EXISTS tickets(id TEXT PRIMARY KEY, expires INTEGER NOT NULL) WITHOUT ROWID;"
+              // The daily challenge: each device's best run of each day, the built-in
+              // player's (auto 1) apart; tickets counted per device and address; the
+              // simulation each day is played on. Files of earlier servers gain these
+              // tables and keep what they had (verified scores they kept in players
+              // columns of their own are no longer read).
+              "CREATE TABLE IF NOT EXISTS daily(day INTEGER NOT NULL, mac TEXT NOT NULL, auto INTEGER NOT NULL,"
+              " name TEXT NOT NULL, face INTEGER NOT NULL, score INTEGER NOT NULL, seq INTEGER NOT NULL,"
+              " PRIMARY KEY(day, mac, auto)) WITHOUT ROWID;"
+              "CREATE INDEX IF NOT EXISTS daily_rank ON daily(day, auto, score DESC, seq ASC);"
+              "CREATE TABLE IF NOT EXISTS quota(day INTEGER NOT NULL, key TEXT NOT NULL, n INTEGER NOT NULL,"
+              " PRIMARY KEY(day, key)) WITHOUT ROWID;"
+              "CREATE TABLE IF NOT EXISTS days(day INTEGER PRIMARY KEY, simulation INTEGER NOT NULL);")) {
         Close();
         return false;
     }
@@ -189,16 +190,17 @@ bool SqliteStore::Open(const std::string& path) {
     }
     m_nameOwner = Prepare("SELECT mac FROM names WHERE name = ?1");
     m_claimName = Prepare("INSERT INTO names(name, mac) VALUES(?1, ?2)");
-    m_findPlayer = Prepare("SELECT id, score, seq, vscore, vseq FROM players WHERE mac = ?1");
-    m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq, vscore, vseq)"
-                             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    m_updatePlayer = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5, vscore = ?6,"
-                             " vseq = ?7 WHERE mac = ?1");
+    m_findPlayer = Prepare("SELECT id, score, seq FROM players WHERE mac = ?1");
+    m_insertPlayer = Prepare("INSERT INTO players(mac, name, face, score, seq) VALUES(?1, ?2, ?3, ?4, ?5)");
+    m_updatePlayer = Prepare("UPDATE players SET name = ?2, face = ?3, score = ?4, seq = ?5 WHERE mac = ?1");
+    m_findDaily = Prepare("SELECT score, seq FROM daily WHERE day = ?1 AND mac = ?2 AND auto = ?3");
+    m_writeDaily = Prepare("INSERT OR REPLACE INTO daily(day, mac, auto, name, face, score, seq)"
+                           " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     m_begin = Prepare("BEGIN IMMEDIATE");
     m_commit = Prepare("COMMIT");
     m_rollback = Prepare("ROLLBACK");
-    for (sqlite3_stmt* s : {m_nameOwner, m_claimName, m_findPlayer, m_insertPlayer, m_updatePlayer, m_begin,
-                            m_commit, m_rollback})
+    for (sqlite3_stmt* s : {m_nameOwner, m_claimName, m_findPlayer, m_insertPlayer, m_updatePlayer, m_findDaily,
+                            m_writeDaily, m_begin, m_commit, m_rollback})
         if (!s) {
             Close();
             return false;
@@ -233,28 +235,29 @@ std::string SqliteStore::Describe() const {
     return "SQLite " + m_path;
 }
 
+NameStatus SqliteStore::ClaimName(Upload& u) {
+    StmtReset r{m_nameOwner};
+    BindText(m_nameOwner, 1, *u.name);
+    int rc = sqlite3_step(m_nameOwner);
+    if (rc == SQLITE_ROW) {
+        if (ColumnText(m_nameOwner, 0) == *u.mac) return NameStatus::Usable;
+        u.status = SubmitStatus::NameTaken;
+        return NameStatus::Taken;
+    }
+    if (rc != SQLITE_DONE) return NameStatus::Failed;
+    StmtReset c{m_claimName};
+    BindText(m_claimName, 1, *u.name);
+    BindText(m_claimName, 2, *u.mac);
+    return sqlite3_step(m_claimName) == SQLITE_DONE ? NameStatus::Usable : NameStatus::Failed;
+}
+
 bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
+    if (u.day != kNoDay) return SubmitDailyLocked(u, changes);
     const std::string& mac = *u.mac;
     const std::string& name = *u.name;
-    {
-        StmtReset r{m_nameOwner};
-        BindText(m_nameOwner, 1, name);
-        int rc = sqlite3_step(m_nameOwner);
-        if (rc == SQLITE_ROW) {
-            if (ColumnText(m_nameOwner, 0) != mac) {
-                u.status = SubmitStatus::NameTaken;
-                return true;
-            }
-        } else if (rc == SQLITE_DONE) {
-            StmtReset c{m_claimName};
-            BindText(m_claimName, 1, name);
-            BindText(m_claimName, 2, mac);
-            if (sqlite3_step(m_claimName) != SQLITE_DONE) return false;
-        } else {
-            return false;
-        }
-    }
-    Change ch{mac, Player{}, false, false, false};
+    // Another device's name settles the upload; a failed file fails the batch.
+    if (NameStatus n = ClaimName(u); n != NameStatus::Usable) return n == NameStatus::Taken;
+    Change ch{mac, Player{}, kNoDay, false, false, true};
     StmtReset r{m_findPlayer};
     BindText(m_findPlayer, 1, mac);
     int rc = sqlite3_step(m_findPlayer);
@@ -264,24 +267,10 @@ bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
         ch.player.id = sqlite3_column_int(m_findPlayer, 0);
         ch.player.score = sqlite3_column_int(m_findPlayer, 1);
         ch.player.seq = sqlite3_column_int64(m_findPlayer, 2);
-        ch.player.vscore = std::max(-1, sqlite3_column_int(m_findPlayer, 3));
-        ch.player.vseq = sqlite3_column_int64(m_findPlayer, 4);
     } else {
         return false;
     }
-    ch.player.name = name;
-    ch.player.face = u.face;
-    const int64_t seq = m_nSeq + 1;
-    ch.newBest = ch.fresh || ch.player.score < u.score;
-    ch.newVBest = u.verified && ch.player.vscore < u.score;
-    if (ch.newBest) {
-        ch.player.score = u.score;
-        ch.player.seq = seq;
-    }
-    if (ch.newVBest) {
-        ch.player.vscore = u.score;
-        ch.player.vseq = seq;
-    }
+    Follow(u, ch);
     sqlite3_stmt* write = ch.fresh ? m_insertPlayer : m_updatePlayer;
     StmtReset w{write};
     BindText(write, 1, mac);
@@ -289,14 +278,61 @@ bool SqliteStore::SubmitLocked(Upload& u, std::vector<Change>& changes) {
     sqlite3_bind_int(write, 3, u.face);
     sqlite3_bind_int(write, 4, ch.player.score);
     sqlite3_bind_int64(write, 5, ch.player.seq);
-    sqlite3_bind_int(write, 6, ch.player.vscore);
-    sqlite3_bind_int64(write, 7, ch.player.vseq);
     if (sqlite3_step(write) != SQLITE_DONE) return false;
-    if (ch.newBest || ch.newVBest) m_nSeq = seq;
     if (ch.fresh) ch.player.id = static_cast<int>(sqlite3_last_insert_rowid(m_db));
+    Keep(u, std::move(ch), changes);
+    return true;
+}
+
+bool SqliteStore::SubmitDailyLocked(Upload& u, std::vector<Change>& changes) {
+    const std::string& mac = *u.mac;
+    const std::string& name = *u.name;
+    // Another device's name settles the upload; a failed file fails the batch.
+    if (NameStatus n = ClaimName(u); n != NameStatus::Usable) return n == NameStatus::Taken;
+    Change ch{mac, Player{}, u.day, false, false, !u.autoplayed};
+    {
+        StmtReset r{m_findDaily};
+        sqlite3_bind_int(m_findDaily, 1, u.day);
+        BindText(m_findDaily, 2, mac);
+        sqlite3_bind_int(m_findDaily, 3, u.autoplayed ? 1 : 0);
+        int rc = sqlite3_step(m_findDaily);
+        if (rc == SQLITE_DONE) {
+            ch.fresh = true;
+        } else if (rc == SQLITE_ROW) {
+            ch.player.score = sqlite3_column_int(m_findDaily, 0);
+            ch.player.seq = sqlite3_column_int64(m_findDaily, 1);
+        } else {
+            return false;
+        }
+    }
+    Follow(u, ch);
+    StmtReset w{m_writeDaily};
+    sqlite3_bind_int(m_writeDaily, 1, u.day);
+    BindText(m_writeDaily, 2, mac);
+    sqlite3_bind_int(m_writeDaily, 3, u.autoplayed ? 1 : 0);
+    BindText(m_writeDaily, 4, name);
+    sqlite3_bind_int(m_writeDaily, 5, u.face);
+    sqlite3_bind_int(m_writeDaily, 6, ch.player.score);
+    sqlite3_bind_int64(m_writeDaily, 7, ch.player.seq);
+    if (sqlite3_step(m_writeDaily) != SQLITE_DONE) return false;
+    Keep(u, std::move(ch), changes);
+    return true;
+}
+
+void SqliteStore::Follow(const Upload& u, Change& ch) const {
+    ch.player.name = *u.name;
+    ch.player.face = u.face;
+    ch.newBest = ch.fresh || ch.player.score < u.score;
+    if (ch.newBest) {
+        ch.player.score = u.score;
+        ch.player.seq = m_nSeq + 1;
+    }
+}
+
+void SqliteStore::Keep(Upload& u, Change ch, std::vector<Change>& changes) {
+    if (ch.newBest) m_nSeq = ch.player.seq;
     u.status = SubmitStatus::Stored;
     changes.push_back(std::move(ch));
-    return true;
 }
 
 bool SqliteStore::Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes) {
@@ -330,13 +366,22 @@ bool SqliteStore::Commit(const std::vector<Upload*>& batch, std::vector<Change>&
 void SqliteStore::Apply(const std::vector<Change>& changes) {
     std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
     for (const Change& ch : changes) {
-        auto [it, fresh] = m_players.try_emplace(ch.mac);
+        Players* players = &m_players;
+        Ladder* ladder = &m_ladder;
+        if (ch.day != kNoDay) {
+            // A day not mirrored reads this change from the file when it is first listed.
+            auto day = m_days.find(ch.day);
+            if (!ch.listed || day == m_days.end()) continue;
+            players = &day->second->players;
+            ladder = &day->second->ladder;
+        }
+        // By the mirror's own entry, not the change's: a day loaded after this
+        // commit already holds it.
+        auto [it, fresh] = players->try_emplace(ch.mac);
         Player& p = it->second;
-        if (!fresh && ch.newBest) m_ladder.erase(Key{p.score, p.seq});
-        if (!fresh && ch.newVBest && p.vscore >= 0) m_vladder.erase(Key{p.vscore, p.vseq});
+        if (!fresh) ladder->erase(Key{p.score, p.seq});
         p = ch.player;
-        if (fresh || ch.newBest) m_ladder.insert({Key{p.score, p.seq}, &*it});
-        if (ch.newVBest) m_vladder.insert({Key{p.vscore, p.vseq}, &*it});
+        ladder->insert({Key{p.score, p.seq}, &*it});
     }
 }
 
@@ -383,14 +428,7 @@ void SqliteStore::CommitUntilDone(Upload& u, std::unique_lock<std::mutex>& lock)
     }
 }
 
-SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score,
-                                 bool verified) {
-    Upload u;
-    u.mac = &mac;
-    u.name = &name;
-    u.face = face;
-    u.score = score;
-    u.verified = verified;
+SubmitStatus SqliteStore::Enqueue(Upload& u) {
     std::unique_lock<std::mutex> lock(m_queueMutex);
     m_roomWake.wait(lock, [this] { return !m_bWritable || m_queue.size() < kQueueMax; });
     if (!m_bWritable) return SubmitStatus::Failed;
@@ -400,18 +438,35 @@ SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name
     return u.status;
 }
 
-bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly) {
-    out.clear();
-    std::shared_lock<std::shared_mutex> lock(m_ladderMutex);
-    if (!m_bOpen) return false;
-    const Ladder& ladder = verifiedOnly ? m_vladder : m_ladder;
-    auto fill = [&out, verifiedOnly](const Players::value_type& pv, int num) {
+SubmitStatus SqliteStore::Submit(const std::string& mac, const std::string& name, int face, int score) {
+    Upload u;
+    u.mac = &mac;
+    u.name = &name;
+    u.face = face;
+    u.score = score;
+    return Enqueue(u);
+}
+
+SubmitStatus SqliteStore::SubmitDaily(int32_t day, const std::string& mac, const std::string& name, int face,
+                                      int score, bool autoplayed) {
+    Upload u;
+    u.mac = &mac;
+    u.name = &name;
+    u.face = face;
+    u.score = score;
+    u.day = day;
+    u.autoplayed = autoplayed;
+    return Enqueue(u);
+}
+
+void SqliteStore::FillList(const Players& players, const Ladder& ladder, const std::string& mac, int top,
+                           std::vector<RankEntry>& out) {
+    auto fill = [&out](const Players::value_type& pv, int num) {
         const Player& p = pv.second;
         RankEntry e;
         e.num = num;
         e.face = p.face;
-        e.score = verifiedOnly ? p.vscore : p.score;
-        e.verified = verifiedOnly || p.vscore == p.score;
+        e.score = p.score;
         e.userId = p.id;
         e.userName = p.name;
         e.mac = pv.first;
@@ -423,13 +478,71 @@ bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& 
         fill(*it->second, ++num);
         ownListed = ownListed || it->second->first == mac;
     }
-    if (ownListed) return true;
-    auto own = m_players.find(mac);
-    if (own == m_players.end()) return true;
-    const Player& p = own->second;
-    if (verifiedOnly && p.vscore < 0) return true;
-    Key key = verifiedOnly ? Key{p.vscore, p.vseq} : Key{p.score, p.seq};
-    fill(*own, static_cast<int>(ladder.order_of_key(key)) + 1);
+    if (ownListed) return;
+    auto own = players.find(mac);
+    if (own == players.end()) return;
+    fill(*own, static_cast<int>(ladder.order_of_key(Key{own->second.score, own->second.seq})) + 1);
+}
+
+bool SqliteStore::List(const std::string& mac, int top, std::vector<RankEntry>& out) {
+    out.clear();
+    std::shared_lock<std::shared_mutex> lock(m_ladderMutex);
+    if (!m_bOpen) return false;
+    FillList(m_players, m_ladder, mac, top, out);
+    return true;
+}
+
+SqliteStore::DayBoard* SqliteStore::LoadDay(int32_t day) {
+    auto found = m_days.find(day);
+    if (found != m_days.end()) return found->second.get();
+    auto board = std::make_unique<DayBoard>();
+    {
+        std::lock_guard<std::mutex> lock(m_ticketMutex);
+        if (!m_dayRows) return nullptr;
+        StmtReset r{m_dayRows};
+        sqlite3_bind_int(m_dayRows, 1, day);
+        int rc;
+        while ((rc = sqlite3_step(m_dayRows)) == SQLITE_ROW) {
+            Player p;
+            p.name = ColumnText(m_dayRows, 1);
+            p.face = sqlite3_column_int(m_dayRows, 2);
+            p.score = sqlite3_column_int(m_dayRows, 3);
+            p.seq = sqlite3_column_int64(m_dayRows, 4);
+            auto [it, fresh] = board->players.emplace(ColumnText(m_dayRows, 0), std::move(p));
+            if (fresh) board->ladder.insert({Key{it->second.score, it->second.seq}, &*it});
+        }
+        if (rc != SQLITE_DONE) {
+            eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+            return nullptr;
+        }
+    }
+    // The oldest days go first: the lists asked for are today's and yesterday's.
+    while (m_days.size() >= kDaysMirrored && m_days.begin()->first < day)
+        m_days.erase(m_days.begin());
+    if (m_days.size() >= kDaysMirrored) {
+        // An old day asked for while newer ones fill the mirror: read, not kept.
+        m_spare = std::move(board);
+        return m_spare.get();
+    }
+    return m_days.emplace(day, std::move(board)).first->second.get();
+}
+
+bool SqliteStore::ListDaily(int32_t day, const std::string& mac, int top, std::vector<RankEntry>& out) {
+    out.clear();
+    {
+        std::shared_lock<std::shared_mutex> lock(m_ladderMutex);
+        if (!m_bOpen) return false;
+        auto it = m_days.find(day);
+        if (it != m_days.end()) {
+            FillList(it->second->players, it->second->ladder, mac, top, out);
+            return true;
+        }
+    }
+    std::unique_lock<std::shared_mutex> lock(m_ladderMutex);
+    if (!m_bOpen) return false;
+    DayBoard* board = LoadDay(day);
+    if (!board) return false;
+    FillList(board->players, board->ladder, mac, top, out);
     return true;
 }
 
@@ -448,7 +561,21 @@ bool SqliteStore::OpenTickets() {
                        &m_purgeTickets, nullptr);
     sqlite3_prepare_v3(m_ticketDb, "SELECT mac FROM names WHERE name = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                        &m_ticketNameOwner, nullptr);
-    if (!m_claimTicket || !m_purgeTickets || !m_ticketNameOwner) {
+    sqlite3_prepare_v3(m_ticketDb, "SELECT mac, name, face, score, seq FROM daily WHERE day = ?1 AND auto = 0", -1,
+                       SQLITE_PREPARE_PERSISTENT, &m_dayRows, nullptr);
+    sqlite3_prepare_v3(m_ticketDb, "SELECT n FROM quota WHERE day = ?1 AND key = ?2", -1, SQLITE_PREPARE_PERSISTENT,
+                       &m_quotaRead, nullptr);
+    sqlite3_prepare_v3(m_ticketDb,
+                       "INSERT INTO quota(day, key, n) VALUES(?1, ?2, 1) ON CONFLICT(day, key) DO UPDATE SET n = n + 1",
+                       -1, SQLITE_PREPARE_PERSISTENT, &m_quotaWrite, nullptr);
+    sqlite3_prepare_v3(m_ticketDb, "DELETE FROM quota WHERE day < ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_quotaPurge,
+                       nullptr);
+    sqlite3_prepare_v3(m_ticketDb, "SELECT simulation FROM days WHERE day = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                       &m_daySimulation, nullptr);
+    sqlite3_prepare_v3(m_ticketDb, "INSERT OR IGNORE INTO days(day, simulation) VALUES(?1, ?2)", -1,
+                       SQLITE_PREPARE_PERSISTENT, &m_setDaySimulation, nullptr);
+    if (!m_claimTicket || !m_purgeTickets || !m_ticketNameOwner || !m_dayRows || !m_quotaRead || !m_quotaWrite ||
+        !m_quotaPurge || !m_daySimulation || !m_setDaySimulation) {
         eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
         return false;
     }
@@ -484,6 +611,68 @@ ClaimStatus SqliteStore::ClaimTicket(const std::string& id, int64_t expires, int
     if (rc == SQLITE_CONSTRAINT) return ClaimStatus::Used;
     eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
     return ClaimStatus::Failed;
+}
+
+QuotaStatus SqliteStore::TakeTicketQuota(int32_t day, const std::string& mac, const std::string& address,
+                                         int perDevice, int perAddress) {
+    std::lock_guard<std::mutex> lock(m_ticketMutex);
+    if (!m_quotaRead) return QuotaStatus::Failed;
+    const std::string keys[2] = {"d:" + mac, "a:" + address};
+    const int limits[2] = {perDevice, perAddress};
+    auto fail = [this] {
+        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+        sqlite3_exec(m_ticketDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return QuotaStatus::Failed;
+    };
+    if (sqlite3_exec(m_ticketDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    for (int k = 0; k < 2; ++k) {
+        if (limits[k] <= 0) continue;
+        StmtReset r{m_quotaRead};
+        sqlite3_bind_int(m_quotaRead, 1, day);
+        BindText(m_quotaRead, 2, keys[k]);
+        int rc = sqlite3_step(m_quotaRead);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail();
+        if (rc == SQLITE_ROW && sqlite3_column_int(m_quotaRead, 0) >= limits[k]) {
+            sqlite3_exec(m_ticketDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            return k == 0 ? QuotaStatus::DeviceFull : QuotaStatus::AddressFull;
+        }
+    }
+    for (const std::string& key : keys) {
+        StmtReset w{m_quotaWrite};
+        sqlite3_bind_int(m_quotaWrite, 1, day);
+        BindText(m_quotaWrite, 2, key);
+        if (sqlite3_step(m_quotaWrite) != SQLITE_DONE) return fail();
+    }
+    // Now and then the days no ticket can still be issued for go.
+    if (++m_nQuotas % 1024 == 0) {
+        StmtReset p{m_quotaPurge};
+        sqlite3_bind_int(m_quotaPurge, 1, day - 1);
+        if (sqlite3_step(m_quotaPurge) != SQLITE_DONE) return fail();
+    }
+    if (sqlite3_exec(m_ticketDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return QuotaStatus::Taken;
+}
+
+bool SqliteStore::DaySimulation(int32_t day, uint32_t version, uint32_t& dayVersion) {
+    std::lock_guard<std::mutex> lock(m_ticketMutex);
+    if (!m_setDaySimulation) return false;
+    {
+        StmtReset w{m_setDaySimulation};
+        sqlite3_bind_int(m_setDaySimulation, 1, day);
+        sqlite3_bind_int64(m_setDaySimulation, 2, version);
+        if (sqlite3_step(m_setDaySimulation) != SQLITE_DONE) {
+            eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+            return false;
+        }
+    }
+    StmtReset r{m_daySimulation};
+    sqlite3_bind_int(m_daySimulation, 1, day);
+    if (sqlite3_step(m_daySimulation) != SQLITE_ROW) {
+        eng::LogError("rank store %s: %s", m_path.c_str(), sqlite3_errmsg(m_ticketDb));
+        return false;
+    }
+    dayVersion = static_cast<uint32_t>(sqlite3_column_int64(m_daySimulation, 0));
+    return true;
 }
 
 } // namespace rank

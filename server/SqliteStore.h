@@ -1,8 +1,9 @@
 #pragma once
 // The default store: one SQLite file in WAL mode, one server process per file.
 // The file is the truth; the whole ladder is mirrored in memory (loaded at Open,
-// updated after each commit), so a list reads no file and finds the caller's
-// position in O(log n). Uploads queue for the one writing connection: whichever
+// updated after each commit), and so are the daily lists of the days asked for
+// lately (each loaded the first time it is listed), so a list reads no file and
+// finds the caller's position in O(log n). Uploads queue for the one writing connection: whichever
 // upload finds it free commits everything queued in one transaction, and each
 // upload is acknowledged only after its commit. The WAL is copied back into the
 // database by a thread of its own.
@@ -12,8 +13,11 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <climits>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -31,14 +35,22 @@ public:
     ~SqliteStore() override;
     // Opens (creating when missing) the database; false with a logged error.
     bool Open(const std::string& path);
-    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score,
-                        bool verified = false) override;
-    bool List(const std::string& mac, int top, std::vector<RankEntry>& out, bool verifiedOnly = false) override;
+    SubmitStatus Submit(const std::string& mac, const std::string& name, int face, int score) override;
+    bool List(const std::string& mac, int top, std::vector<RankEntry>& out) override;
     // The ladder is kept in memory.
     bool ListsFromMemory() const override { return true; }
     NameStatus MayUseName(const std::string& mac, const std::string& name) override;
     ClaimStatus ClaimTicket(const std::string& id, int64_t expires, int64_t now) override;
+    SubmitStatus SubmitDaily(int32_t day, const std::string& mac, const std::string& name, int face, int score,
+                             bool autoplayed) override;
+    bool ListDaily(int32_t day, const std::string& mac, int top, std::vector<RankEntry>& out) override;
+    QuotaStatus TakeTicketQuota(int32_t day, const std::string& mac, const std::string& address, int perDevice,
+                                int perAddress) override;
+    bool DaySimulation(int32_t day, uint32_t version, uint32_t& dayVersion) override;
     std::string Describe() const override;
+
+    // Daily lists kept in memory at most; older days are read again when asked for.
+    static constexpr size_t kDaysMirrored = 4;
 
 private:
     struct Player {
@@ -46,8 +58,6 @@ private:
         int face = 0;
         int score = 0;
         int64_t seq = 0;
-        int vscore = -1; // best verified score, -1: none yet
-        int64_t vseq = 0;
         std::string name;
     };
     // Ranking order: higher score first, equal scores by who reached them first.
@@ -59,12 +69,20 @@ private:
     using Players = std::unordered_map<std::string, Player>;
     using Ladder = __gnu_pbds::tree<Key, const Players::value_type*, std::less<Key>, __gnu_pbds::rb_tree_tag,
                                     __gnu_pbds::tree_order_statistics_node_update>;
+    // One day's listed runs (the built-in player's are in the file only).
+    struct DayBoard {
+        Players players;
+        Ladder ladder;
+    };
+    // No day: an upload of the game's own lists.
+    static constexpr int32_t kNoDay = INT32_MIN;
     // One upload waiting for the writer.
     struct Upload {
         const std::string* mac;
         const std::string* name;
         int face, score;
-        bool verified;
+        int32_t day = kNoDay;
+        bool autoplayed = false;
         SubmitStatus status = SubmitStatus::Failed;
         bool done = false;
         std::condition_variable wake;
@@ -73,9 +91,10 @@ private:
     struct Change {
         std::string mac;
         Player player;
-        bool fresh;    // a new player
+        int32_t day;   // kNoDay: the game's own ladder
+        bool fresh;    // a new player (of that ladder)
         bool newBest;  // score and seq changed
-        bool newVBest; // vscore and vseq changed
+        bool listed;   // shown in a list (not the built-in player's)
     };
 
     bool Exec(const char* sql);
@@ -90,7 +109,22 @@ private:
     // One transaction for all of `batch`; false (nothing kept) when it failed.
     bool Commit(const std::vector<Upload*>& batch, std::vector<Change>& changes);
     bool SubmitLocked(Upload& u, std::vector<Change>& changes);
+    bool SubmitDailyLocked(Upload& u, std::vector<Change>& changes);
+    // The upload's name, claimed for its device when nobody holds it; Taken (the
+    // upload settled as NameTaken) when another device does.
+    NameStatus ClaimName(Upload& u);
+    // Name and face follow the upload; a better score (or a first one) takes the next order.
+    void Follow(const Upload& u, Change& ch) const;
+    // The row is written: the upload is stored and its change waits for the mirror.
+    void Keep(Upload& u, Change ch, std::vector<Change>& changes);
     void Apply(const std::vector<Change>& changes);
+    SubmitStatus Enqueue(Upload& u);
+    // The day's board, read from the file when it is not mirrored (the ladder
+    // lock held alone); nullptr when the read failed.
+    DayBoard* LoadDay(int32_t day);
+    // A list over one ladder: its top, then the caller's own place.
+    static void FillList(const Players& players, const Ladder& ladder, const std::string& mac, int top,
+                         std::vector<RankEntry>& out);
 
     std::string m_path;
     sqlite3* m_db = nullptr;
@@ -100,6 +134,8 @@ private:
     sqlite3_stmt* m_findPlayer = nullptr;
     sqlite3_stmt* m_insertPlayer = nullptr;
     sqlite3_stmt* m_updatePlayer = nullptr;
+    sqlite3_stmt* m_findDaily = nullptr;
+    sqlite3_stmt* m_writeDaily = nullptr;
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
@@ -108,7 +144,8 @@ private:
     mutable std::shared_mutex m_ladderMutex;
     Players m_players;
     Ladder m_ladder;
-    Ladder m_vladder; // by best verified score, players that have one
+    std::map<int32_t, std::unique_ptr<DayBoard>> m_days;
+    std::unique_ptr<DayBoard> m_spare; // a day older than those mirrored, read for one list
     bool m_bOpen = false;
 
     std::mutex m_queueMutex;
@@ -124,7 +161,14 @@ private:
     sqlite3_stmt* m_claimTicket = nullptr;
     sqlite3_stmt* m_purgeTickets = nullptr;
     sqlite3_stmt* m_ticketNameOwner = nullptr; // the names table, read beside the writer
+    sqlite3_stmt* m_dayRows = nullptr;         // a day's listed runs, for its mirror
+    sqlite3_stmt* m_quotaRead = nullptr;
+    sqlite3_stmt* m_quotaWrite = nullptr;
+    sqlite3_stmt* m_quotaPurge = nullptr;
+    sqlite3_stmt* m_daySimulation = nullptr;
+    sqlite3_stmt* m_setDaySimulation = nullptr;
     int m_nClaims = 0;
+    int m_nQuotas = 0;
 
     std::thread m_checkpointer;
     std::mutex m_cpMutex;

@@ -41,7 +41,8 @@ private:
     size_t m_pos = 0;
 };
 
-constexpr uint32_t kJobMagic = 0x4a565153;     // "SQVJ"
+constexpr uint32_t kJobMagic = 0x4b565153;     // "SQVK": with the ticket's record and frame limit
+constexpr size_t kMaxRecord = 1024;
 constexpr uint32_t kOutcomeMagic = 0x4f565153; // "SQVO"
 constexpr size_t kMaxDetail = 512;
 } // namespace
@@ -51,6 +52,9 @@ std::string EncodeJob(const RunJob& job) {
     PutU32(out, kJobMagic);
     PutU64(out, job.seed);
     PutU32(out, static_cast<uint32_t>(job.claimedScore));
+    PutU32(out, job.frameLimit);
+    PutU32(out, static_cast<uint32_t>(job.record.size()));
+    out += job.record;
     PutU32(out, static_cast<uint32_t>(job.replay.size()));
     out += job.replay;
     return out;
@@ -58,8 +62,9 @@ std::string EncodeJob(const RunJob& job) {
 
 bool DecodeJob(const std::string& frame, RunJob& job) {
     Cursor c(frame);
-    uint32_t magic = 0, claimed = 0, n = 0;
-    if (!c.Uint(magic) || magic != kJobMagic || !c.Uint(job.seed) || !c.Uint(claimed) || !c.Uint(n) ||
+    uint32_t magic = 0, claimed = 0, records = 0, n = 0;
+    if (!c.Uint(magic) || magic != kJobMagic || !c.Uint(job.seed) || !c.Uint(claimed) || !c.Uint(job.frameLimit) ||
+        !c.Uint(records) || records > kMaxRecord || !c.Text(records, job.record) || !c.Uint(n) ||
         !c.Text(n, job.replay) || !c.AtEnd())
         return false;
     job.claimedScore = static_cast<int>(claimed);

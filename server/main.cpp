@@ -5,6 +5,7 @@
 #include "ServerOptions.h"
 #include "SqliteStore.h"
 #include "VerifierPool.h"
+#include "game/replay/ReplayVersion.h"
 
 #include <algorithm>
 #include <csignal>
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
     runs.signer = &signer;
     runs.ticketSeconds = opt.ticketSeconds;
     runs.maxReplayBytes = opt.maxReplayBytes;
-    runs.verifiedOnly = rank::ListsVerifiedOnly(opt);
+    runs.frameLimit = static_cast<uint32_t>(opt.maxRunMinutes) * 3600;
+    runs.ticketsPerDevice = opt.ticketsPerDevice;
+    runs.ticketsPerAddress = opt.ticketsPerAddress;
     // Verifier processes start before any serving thread.
     std::unique_ptr<rank::VerifierPool> verifiers;
     int workers = opt.verifiers < 0 ? rank::VerifierPool::DefaultWorkers() : opt.verifiers;
@@ -127,10 +130,11 @@ int main(int argc, char** argv) {
     // Bound before the start-up line, which names the port actually used.
     if (!server.Start(opt.bind, opt.port, opt.threads)) return 1;
     std::printf("squadline-rank %s listening on %s:%d (%s%s%s), storing in %s (%zu forbidden words, %d requests "
-                "per device per minute); lists show %s scores; %d verifiers; tickets signed with %s\n",
+                "per device per minute); daily challenge on simulation %u, runs of %d minutes at most; %d "
+                "verifiers; tickets signed with %s\n",
                 SQUADLINE_VERSION, opt.bind.c_str(), server.Port(), opt.tlsCert.empty() ? "HTTP" : "HTTPS",
                 opt.web.empty() ? "" : ", files from ", opt.web.c_str(), store->Describe().c_str(), words.Size(),
-                opt.ratePerMinute, runs.verifiedOnly ? "verified" : "all", workers,
+                opt.ratePerMinute, kSimulationVersion, opt.maxRunMinutes, workers,
                 signer.FromProcess() ? "a key made at start (they do not survive a restart)" : "the set secret");
     std::fflush(stdout);
     int sig = 0;

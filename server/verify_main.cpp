@@ -8,6 +8,7 @@
 // the outcome; --sandbox-probe, for the tests, tries from inside the sandbox
 // what an upload must never do.
 
+#include "DailyChallenge.h"
 #include "RunCheck.h"
 #include "Sandbox.h"
 #include "VerifyWire.h"
@@ -48,6 +49,10 @@ struct Options {
     uint64_t seed = 0;
     bool hasSeed = false;
     int score = 0;
+    // A ranked run's terms for --check: the day's record, the ticket's frame limit.
+    bool hasDay = false;
+    int32_t day = 0;
+    uint32_t frameLimit = rank::RunJob::kReplaysOwnLimit;
     rank::RunLimits limits;
     rank::SandboxSettings sandbox;
     rank::SandboxUser user; // resolved before the first fork
@@ -55,7 +60,7 @@ struct Options {
 
 const char* kUsage =
     "Usage: squadline-verify --worker [options]\n"
-    "       squadline-verify --check FILE --score N [--seed N] [options]\n"
+    "       squadline-verify --check FILE --score N [--seed N] [--day D] [--frame-limit N] [options]\n"
     "       squadline-verify --sandbox-probe [options]\n"
     "The ranking server's verifier: plays an uploaded run again with the game's own\n"
     "simulation (headless, no pixels decoded) and compares its score. Each run is\n"
@@ -63,6 +68,10 @@ const char* kUsage =
     "more: no file opened for writing, no socket, no new process, no exec.\n"
     "  --worker          read runs on stdin, answer on stdout (the server starts these)\n"
     "  --check FILE      check one replay; --seed defaults to the replay's own\n"
+    "  --day D           with --check: a run of day D's challenge (D as a ticket\n"
+    "                    names it, days since 1970-01-01): it must start from that\n"
+    "                    day's record, and is played from it\n"
+    "  --frame-limit N   with --check: the ticket's frame limit it must carry\n"
     "  --sandbox-probe   a test's tool: enter a run's sandbox, try to write a file,\n"
     "                    open a socket, fork and exec, print what was refused; exits 0\n"
     "                    when all four were\n"
@@ -116,6 +125,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.hasSeed = true;
         } else if (a == "--score" && (v = value()) && ParseNumber(v, n) && n <= 0x7fffffff) {
             o.score = static_cast<int>(n);
+        } else if (a == "--day" && (v = value()) && ParseNumber(v, n) && n <= 0x7fffffff) {
+            o.hasDay = true;
+            o.day = static_cast<int32_t>(n);
+        } else if (a == "--frame-limit" && (v = value()) && ParseNumber(v, n) && n < 0xffffffffu) {
+            o.frameLimit = static_cast<uint32_t>(n);
         } else if (a == "--budget" && (v = value()) && ParseSeconds(v, o.limits.cpuSeconds)) {
         } else if (a == "--max-frames" && (v = value()) && ParseNumber(v, n) && n >= 1 && n <= 0xffffffffu) {
             o.limits.maxFrames = static_cast<uint32_t>(n);
@@ -235,6 +249,11 @@ int CheckFile(const Options& o) {
         for (int i = 0; i < 8 && at + 8 <= job.replay.size(); ++i)
             job.seed |= static_cast<uint64_t>(static_cast<uint8_t>(job.replay[at + i])) << (8 * i);
     }
+    if (o.hasDay) {
+        const sSaveBlock record = rank::DailyRecord(o.day);
+        job.record.assign(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    job.frameLimit = o.frameLimit;
     rank::RunOutcome out = CheckInChild(job, o);
     if (out.verified)
         std::printf("verified: score %d over %u frames (%.1f simulated s) in %.3f s of CPU\n", out.score,

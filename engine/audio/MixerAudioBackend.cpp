@@ -36,11 +36,14 @@ bool MixerAudioBackend::soundOutputPresent(const std::string& runtimeDir, const 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
     // Without any output the sound libraries print pages of their own errors
     // before failing; the caller's one line says it better.
+#ifndef __EMSCRIPTEN__
+    // (The browser has neither: its Web Audio is always there.)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!soundOutputPresent(runtime ? runtime : "", "/dev/snd")) {
         error = "no sound card or sound server found";
         return nullptr;
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -16,6 +16,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebStore.h"
+#endif
 
 namespace eng {
 
@@ -326,6 +329,13 @@ void KeyValueStore::moveAside(const char* reason) {
 bool KeyValueStore::takeLock() {
     std::lock_guard<std::mutex> guard(s_lockMutex);
     if (s_heldLocks.count(m_path)) return true;
+#ifdef __EMSCRIPTEN__
+    // flock does nothing in the browser; the page holds the data folder's Web Lock.
+    if (!webstore::ownsDataFolder()) {
+        refuseSaving("another tab is running the game");
+        return false;
+    }
+#endif
     std::string lockPath = m_path + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -478,6 +488,9 @@ bool KeyValueStore::flush() {
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    webstore::commit(); // the browser's disk: the folder's copy in IndexedDB
+#endif
     return true;
 }
 

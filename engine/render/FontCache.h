@@ -34,8 +34,12 @@ public:
     // inside a collection (.ttc). "" for none.
     void setBoldFont(const std::string& nameOrPath, int faceIndex = 0);
 
-    // Asset name or absolute path of the default font.
+    // Asset name or absolute path of the default font. Closes every open face.
     void setDefaultFont(const std::string& nameOrPath);
+    // A fuller default font arrived while the game runs (the browser loads it late):
+    // text laid out from now on uses it; faces already handed out stay open, since
+    // labels on screen hold them.
+    void replaceDefaultFont(const std::string& nameOrPath) { m_default = nameOrPath; }
     const std::string& defaultFont() const { return m_default; }
     // Closes every open font (before TTF_Quit, or when the asset root changes).
     void clear();

@@ -681,7 +681,9 @@ void SdlRenderer::present() {
     // that are now kept, leave holes in the heap that malloc keeps: give those pages
     // back. This happens while things settle, never in a steady frame.
     if (m_trimHeap) {
-        malloc_trim(0);
+#ifdef __GLIBC__
+        malloc_trim(0); // glibc only; wasm memory never shrinks anyway
+#endif
         m_trimHeap = false;
     }
     if (m_clipOn) {

@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsSink.h"
 
 #include "engine/base/Log.h"
+#include "engine/json/JsonQuote.h"
 
 #include <cstdio>
 #include <ctime>
@@ -14,20 +15,7 @@ std::string Num(double v) {
 
 // JSON string literal; control bytes escaped, UTF-8 passed through.
 std::string Quote(const std::string& s) {
-    std::string o = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            o += '\\';
-            o += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            o += buf;
-        } else {
-            o += static_cast<char>(c);
-        }
-    }
-    return o + "\"";
+    return eng::JsonQuote(s);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "battle/EnemyTurret.h"
 #include "battle/GameAll.h"
 #include "battle_ui/GaUiFuHuo.h"
+#include "battle_ui/GaUiZanTing.h"
 #include "battle_ui/GaUiJieSuan.h"
 #include "battle_ui/GaUiTeach.h"
 #include "battle_ui/GameUi.h"
@@ -370,9 +371,12 @@ bool CAutoPlayer::AnswerPanels(CPlayerNode* hero) {
     CGameUi* hud = PeekGameUi();
     CGaUiFuHuo* revive = hud ? hud->GetFuHuo() : nullptr;
     CGaUiTeach* teach = FindGaUiTeach();
+    CGaUiZanTing* pause = hud ? hud->GetZanTing() : nullptr;
     bool reviveOpen = hero->IsDead() && PanelOpen(revive);
     bool teachOpen = PanelOpen(teach);
-    if (!reviveOpen && !teachOpen) {
+    // Back from the background the battle waits on the pause panel, as for a player.
+    bool pauseOpen = !reviveOpen && !teachOpen && pause && pause->isVisible();
+    if (!reviveOpen && !teachOpen && !pauseOpen) {
         m_nPanelWait = 0;
         return false;
     }
@@ -384,9 +388,14 @@ bool CAutoPlayer::AnswerPanels(CPlayerNode* hero) {
     m_nPanelWait = 0;
     if (reviveOpen) {
         eng::Vec2 p;
-        const char* button = GetSaveData()->nItem[CGaUiFuHuo::kReviveItem] >= revive->GetCost() ? "Button_fuhuo"
-                                                                                                  : "Button_libao";
-        if (WidgetCentre(revive->GetLayout(), button, p)) Tap(p);
+        const bool revives =
+            m_Settings.bRevive && GetSaveData()->nItem[CGaUiFuHuo::kReviveItem] >= revive->GetCost();
+        if (WidgetCentre(revive->GetLayout(), revives ? "Button_fuhuo" : "Button_libao", p)) Tap(p);
+        return true;
+    }
+    if (pauseOpen) {
+        eng::Vec2 p;
+        if (WidgetCentre(pause->GetLayout(), "Button_jixu", p)) Tap(p);
         return true;
     }
     // The tutorial: press what it points at.

@@ -45,6 +45,7 @@ struct sAutoSettings {
     bool bChaseItems = true;   // goes for pickups, not only cages
     bool bUseShield = true;    // the shield or the bomb when a hit cannot be dodged
     bool bForesee = true;      // reads the turrets' timers: the bullets still to come out of them
+    bool bRevive = true;       // spends a revive item at the revive panel (false: gives up)
 
     static sAutoSettings Strong();
     static sAutoSettings Weak();

@@ -346,7 +346,8 @@ void CGameAll::GetItemSprite() {
     for (const auto& child : m_vecItemScratch) {
         // The layer holds pickups only; the exact type check is far cheaper than a cast
         // that searches the hierarchy, a thousand times a pass.
-        if (typeid(*child) != typeid(CItemSprite)) continue;
+        const eng::Node& node = *child;
+        if (typeid(node) != typeid(CItemSprite)) continue;
         auto* item = static_cast<CItemSprite*>(child.get());
         if (item->IsFly() || item->IsSpent()) continue;
         if (InReach(p, item->getPosition(), m_fItemRange)) item->GetItem(p);

@@ -192,6 +192,7 @@ void CGaUiJieSuan::OpenOn(bool win) {
 }
 
 void CGaUiJieSuan::SetScole(int partners, int partnerPoints, int score, int gold) {
+    m_nScore = score;
     CGameData* data = GetGameData();
     SetNum(Find("shuzi_1"), partners);
     SetNum(Find("shuzi_2"), partnerPoints);

@@ -43,6 +43,8 @@ public:
 
     bool IsWin() const { return m_bWin; }
     bool IsSettled() const { return m_bSettled; }
+    // The final score the battle settled with (0 before).
+    int GetScore() const { return m_nScore; }
     int GetStars() const { return m_cStars; }
     int GetAnimeStep() const { return m_cAnimeStep; }
     eng::ui::Widget* GetLayout() const { return m_pRoot; }
@@ -67,6 +69,7 @@ private:
     bool m_bSettled = false;
     int m_cStars = 0;
     int m_cAnimeStep = 0;
+    int m_nScore = 0;
 };
 
 // The results panel of this battle, created on first call.

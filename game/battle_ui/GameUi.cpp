@@ -159,6 +159,17 @@ CGameUi::~CGameUi() {
     if (s_pGameUi == this) s_pGameUi = nullptr;
 }
 
+void CGameUi::EndRun() {
+    if (!m_pJieSuan || m_pJieSuan->IsSettled()) return;
+    if (CGameAll* all = PeekGameAll()) all->PauseGame(true);
+    if (m_pZanTing) m_pZanTing->CloseOn();
+    // Giving up opens the results as a loss and takes no revive after.
+    if (m_pFuHuo)
+        m_pFuHuo->GiveUp();
+    else
+        m_pJieSuan->OpenOn(false);
+}
+
 void CGameUi::SetHpPro(float percent) {
     if (m_pHp) m_pHp->setPercent(percent);
 }

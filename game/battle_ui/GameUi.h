@@ -57,6 +57,9 @@ public:
     void ShowArm(int kind);
     void SetCanTouch(bool enabled);
     void SetPauseGame();
+    // A ranked run reached its frame limit: the battle ends there as if given up
+    // (paused or not, the pause panel closed, revives no longer offered).
+    void EndRun();
 
     void UpdataBuff(float dt);
     void UpdataItem(float dt);

@@ -56,6 +56,10 @@ void CNetBase::SetRunUploader(RunUploader uploader) {
     s_fnRunUploader = std::move(uploader);
 }
 
+bool CNetBase::HasRunUploader() {
+    return static_cast<bool>(s_fnRunUploader);
+}
+
 void CNetBase::ClearEntries() {
     std::memset(m_pPaiHang, 0, sizeof m_pPaiHang);
 }
@@ -63,8 +67,8 @@ void CNetBase::ClearEntries() {
 void CNetBase::SetMac(const std::string& text) {
     std::memset(m_szMac, 0, sizeof m_szMac);
     std::memcpy(m_szMac, text.data(), std::min(text.size(), sizeof m_szMac - 1));
-    CSaveData* rec = GetSaveData();
-    std::memcpy(rec->szMac, m_szMac, sizeof rec->szMac);
+    // The player's own record, also while the daily challenge plays a copy.
+    std::memcpy(GetSaveData()->Own().szMac, m_szMac, sizeof m_szMac);
 }
 
 void CNetBase::FindRanking() {
@@ -80,17 +84,22 @@ std::string CNetBase::UploadUrl(const std::string& server, const std::string& ma
 void CNetBase::UploadScore(int score) {
     if (s_szServerUrl.empty()) return; // no ranking server set: play on
     CSaveData* rec = GetSaveData();
-    std::string name = rec->Name();
+    std::string name = rec->OwnName();
     if (name.empty()) return; // nothing to rank under
     // A battle scene's client may not have heard the device id: the record has it.
     std::string mac(m_szMac, strnlen(m_szMac, sizeof m_szMac));
-    if (mac.empty()) mac.assign(rec->szMac, strnlen(rec->szMac, sizeof rec->szMac));
+    if (mac.empty()) mac = rec->OwnMac();
     if (mac.empty()) {
         eng::LogWarning("ranking: no device id yet, score %d not sent", score);
         return;
     }
+    // A run of the daily challenge goes up as its replay alone: its score is not
+    // the player's own best.
+    if (rec->IsPlayingCopy()) {
+        if (s_fnRunUploader) s_fnRunUploader(mac, name, rec->RoleChoose(), score);
+        return;
+    }
     BaseSend(UploadUrl(s_szServerUrl, mac, name, rec->RoleChoose(), score));
-    if (s_fnRunUploader) s_fnRunUploader(mac, name, rec->RoleChoose(), score);
 }
 
 void CNetBase::BaseSend(const std::string& url) {
@@ -126,6 +135,12 @@ void CNetBase::SetAllRanking(const std::string& json) {
 
 void CNetBase::ChangeRanging() {
     CSaveData* rec = GetSaveData();
+    // A list that comes while the daily challenge plays its copy pays nothing
+    // into the copy; the next one pays the player.
+    if (rec->IsPlayingCopy()) {
+        ListChanged();
+        return;
+    }
     std::string name = rec->Name();
     int p = 0;
     // Without a name there is nothing to match: an empty listed name is someone else.

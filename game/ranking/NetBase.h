@@ -24,10 +24,11 @@ public:
     // nothing is sent and the game plays on).
     static void SetServerUrl(const std::string& url);
     static const std::string& GetServerUrl();
-    // Where a new endless best also goes as a run the server can replay (the
-    // desktop: its recorded replay with a run ticket); none: the score alone.
+    // Where a run of the daily challenge goes, as a replay the server plays
+    // again (the desktop: its recording with the run's ticket); none: nowhere.
     using RunUploader = std::function<void(const std::string& mac, const std::string& name, int face, int score)>;
     static void SetRunUploader(RunUploader uploader);
+    static bool HasRunUploader();
 
     void SetMac(const std::string& text);
     // Hands name, best score and hero to the Java side (nothing without a name).

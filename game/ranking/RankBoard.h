@@ -8,6 +8,8 @@ public:
     virtual ~IRankBoard() = default;
     // Builds the list from the ranking client's entries (once per panel).
     virtual void InitAll() = 0;
+    // The daily challenge's lists have arrived (ranking/DailyChallenge.h).
+    virtual void DailyChanged() {}
 };
 
 // Installs the panel (nullptr uninstalls); the panel keeps itself alive while installed.

@@ -147,7 +147,29 @@ bool CSaveData::Flush() {
     return false;
 }
 
+void CSaveData::PlayCopy(const sSaveBlock& copy) {
+    if (!m_bCopy) m_Own = Block();
+    m_bCopy = true;
+    Block() = copy;
+}
+
+void CSaveData::EndCopy() {
+    if (!m_bCopy) return;
+    m_bCopy = false;
+    Block() = m_Own;
+}
+
+std::string CSaveData::OwnName() const {
+    return BoundedText(Own().szName, sizeof Own().szName);
+}
+
+std::string CSaveData::OwnMac() const {
+    return BoundedText(Own().szMac, sizeof Own().szMac);
+}
+
 bool CSaveData::SaveStruct() {
+    // A copy in play is never stored: the store keeps the player's own record.
+    if (m_bCopy) return true;
     uint8_t buf[kStoredSize] = {};
     std::memcpy(buf, &Block(), kBlockSize);
     for (int i = 0; i < kBlockSize; ++i)
@@ -261,7 +283,7 @@ int CSaveData::UpdataStarAmount() const {
 }
 
 void CSaveData::UploadScore() {
-    if (szName[0] == 0) return;
+    if (m_bCopy || szName[0] == 0) return;
     std::string name(szName, strnlen(szName, sizeof szName));
     GetRecordHooks()->UploadRank(name, nBestScore, cRoleChoose);
 }

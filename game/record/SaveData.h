@@ -63,6 +63,21 @@ public:
     bool CanUseItem(int item) const;
     int UpdataStarAmount() const;
 
+    // The daily challenge plays a copy of a record the ranking server chose: the
+    // player's own block waits aside, untouched, until EndCopy brings it back.
+    // While the copy plays nothing is saved (nothing earned or spent in it is
+    // kept) and nothing of it goes to the Java side; the device id and the name
+    // stay the player's own (Own()).
+    void PlayCopy(const sSaveBlock& copy);
+    void EndCopy();
+    bool IsPlayingCopy() const { return m_bCopy; }
+    // The player's own block: the live one, or the one aside while a copy plays.
+    sSaveBlock& Own() { return m_bCopy ? m_Own : Block(); }
+    const sSaveBlock& Own() const { return m_bCopy ? m_Own : Block(); }
+    // Name() and Mac() of the player's own block.
+    std::string OwnName() const;
+    std::string OwnMac() const;
+
     // Hand-offs to the Java bridge and the ranking client.
     void UploadScore();
     void GetAllRank(const std::string& text);
@@ -110,6 +125,8 @@ private:
     int32_t m_nKeyLen;
     eng::KeyValueStore* m_pStore;
     bool m_bSaveFailReported = false;
+    bool m_bCopy = false;
+    sSaveBlock m_Own{};
 };
 
 // The single record, created on first use.

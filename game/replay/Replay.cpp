@@ -125,6 +125,13 @@ void CReplay::BeginPlay(bool verify, const std::string& name) {
     m_eMode = eMode::Play;
 }
 
+void CReplay::SetPlayStart(const uint8_t (&record)[224], uint64_t seed, uint32_t frameLimit) {
+    if (m_eMode != eMode::Play || m_bArmed) return;
+    std::memcpy(m_Header.record, record, sizeof m_Header.record);
+    m_Header.seed = seed;
+    m_Header.frameLimit = frameLimit;
+}
+
 void CReplay::SetRecordSeed(uint64_t seed) {
     m_bHasRecordSeed = true;
     m_nRecordSeed = seed;
@@ -152,6 +159,7 @@ bool CReplay::OnBattleSceneCreated() {
         m_Header.simulation = kSimulationVersion;
         m_Header.level = g_nMapChoose;
         m_Header.seed = m_bHasRecordSeed ? m_nRecordSeed : seed;
+        m_Header.frameLimit = g_nRunFrameLimit;
         std::memcpy(m_Header.record, &GetSaveData()->Block(), sizeof m_Header.record);
         if (!m_File.Create(m_szPath, m_Header)) {
             // Unrecorded after all: the battle goes on with the stream as it stands.
@@ -166,6 +174,7 @@ bool CReplay::OnBattleSceneCreated() {
                  m_Header.seed);
     } else {
         g_nMapChoose = m_Header.level;
+        g_nRunFrameLimit = m_Header.frameLimit;
         static_assert(sizeof(sSaveBlock) == sizeof m_Header.record);
         std::memcpy(&GetSaveData()->Block(), m_Header.record, sizeof m_Header.record);
     }

@@ -33,6 +33,9 @@ public:
     // The same over a replay held in memory (an upload): the session touches no
     // file, so a divergence is logged without the states files.
     bool StartPlayBytes(const std::string& bytes, bool verify, std::string& error);
+    // Playback, before the battle: it starts from this record, seed and frame
+    // limit instead of the header's (a ranked run plays from its ticket's).
+    void SetPlayStart(const uint8_t (&record)[224], uint64_t seed, uint32_t frameLimit);
     eMode GetMode() const { return m_eMode; }
     // Playback: the header read (its level is where the host starts).
     const sReplayHeader& GetHeader() const { return m_Header; }

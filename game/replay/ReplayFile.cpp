@@ -96,6 +96,7 @@ std::vector<uint8_t> CReplayFile::EncodeHeader(const sReplayHeader& h) {
     PutU32(out, static_cast<uint32_t>(h.level));
     out.insert(out.end(), std::begin(h.record), std::end(h.record));
     PutU64(out, h.seed);
+    if (h.format >= 2) PutU32(out, h.frameLimit);
     return out;
 }
 
@@ -180,18 +181,20 @@ bool CReplayFile::Parse(const uint8_t* data, size_t size, const std::string& nam
         error = "the replay '" + name + "' is cut short in its header";
         return false;
     }
-    if (h.format != kFormatVersion) {
-        error = "the replay '" + name + "' has format " + std::to_string(h.format) + "; this game reads format " +
-                std::to_string(kFormatVersion);
+    if (h.format < kOldestFormat || h.format > kFormatVersion) {
+        error = "the replay '" + name + "' has format " + std::to_string(h.format) + "; this game reads formats " +
+                std::to_string(kOldestFormat) + " to " + std::to_string(kFormatVersion);
         return false;
     }
     char version[256];
     uint32_t level = 0;
     if (!r.Uint(versionLen) || versionLen > kMaxVersionText || !r.Bytes(version, versionLen) ||
-        !r.Uint(h.simulation) || !r.Uint(level) || !r.Bytes(h.record, sizeof h.record) || !r.Uint(h.seed)) {
+        !r.Uint(h.simulation) || !r.Uint(level) || !r.Bytes(h.record, sizeof h.record) || !r.Uint(h.seed) ||
+        (h.format >= 2 && !r.Uint(h.frameLimit))) {
         error = "the replay '" + name + "' is cut short in its header";
         return false;
     }
+    if (h.format < 2) h.frameLimit = 0;
     h.gameVersion.assign(version, versionLen);
     h.level = static_cast<int32_t>(level);
     if (h.gameVersion != ReplayGameVersion() || h.simulation != kSimulationVersion) {

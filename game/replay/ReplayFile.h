@@ -40,12 +40,16 @@ struct sReplayHeader {
     int32_t level = 0;
     uint8_t record[224] = {};
     uint64_t seed = 0;
+    // A ranked run's frame limit: the battle ends there (0: none). Format 2 on.
+    uint32_t frameLimit = 0;
 };
 
 class CReplayFile {
 public:
     static constexpr char kMagic[8] = {'S', 'Q', 'R', 'E', 'P', 'L', 'A', 'Y'};
-    static constexpr uint16_t kFormatVersion = 1;
+    // 2: the header ends with the frame limit. Format 1 files still play (no limit).
+    static constexpr uint16_t kFormatVersion = 2;
+    static constexpr uint16_t kOldestFormat = 1;
     static constexpr size_t kMaxText = 1024;
     static constexpr size_t kMaxVersionText = 64;
 

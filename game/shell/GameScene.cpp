@@ -1,9 +1,11 @@
 #include "shell/GameScene.h"
 
 #include "audio/GameVoice.h"
+#include "battle_ui/GameUi.h"
 #include "data/GameData.h"
 #include "data/Globals.h"
 #include "engine/app/Director.h"
+#include "ranking/DailyChallenge.h"
 #include "record/SaveData.h"
 #include "shell/BattleLayers.h"
 #include "shell/BattleSceneHook.h"
@@ -32,8 +34,20 @@ CGameScene* CGameScene::GetRunning() {
 CGameScene::CGameScene() {
     g_bInGame = true;
     InstallShellScenes();
+    // The daily challenge puts its ticket's record in play before anything reads it.
+    GetDailyChallenge()->OnBattleScene();
     // The battle's seed is drawn here; a replay also starts counting frames here.
     AnnounceBattleScene();
+    // A ranked run ends at its frame limit, counted in steps from this scene as
+    // its replay counts them, so a pause or the background does not stop it.
+    if (g_nRunFrameLimit > 0) {
+        eng::Director* d = eng::Director::getInstance();
+        const uint64_t end = d->getTotalFrames() + g_nRunFrameLimit;
+        m_nLimitHook = d->addFrameStartHook([end] {
+            if (eng::Director::getInstance()->getTotalFrames() != end) return;
+            if (CGameUi* hud = PeekGameUi()) hud->EndRun();
+        });
+    }
     // A fresh overlay (the previous scene removed its own). Neither picture set is
     // chosen, so the loading picture, added last, shows over the logo.
     addChild(GetLoading(), 99);
@@ -42,6 +56,7 @@ CGameScene::CGameScene() {
 }
 
 CGameScene::~CGameScene() {
+    if (m_nLimitHook) eng::Director::getInstance()->removeFrameStartHook(m_nLimitHook);
     ClearLoadPic();
     DestroyGameData();
     removeAllChildren(true);

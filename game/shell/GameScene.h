@@ -22,4 +22,5 @@ private:
     CGameScene();
 
     int m_nLoadStep = 0;
+    int m_nLimitHook = 0; // ends a ranked run at its frame limit
 };

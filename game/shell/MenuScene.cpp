@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/app/Director.h"
+#include "ranking/DailyChallenge.h"
 #include "record/SaveData.h"
 #include "shell/LoadPic.h"
 #include "shell/Loading.h"
@@ -49,6 +50,8 @@ CMenuScene* CMenuScene::GetRunning() {
 CMenuScene::CMenuScene() {
     g_bInGame = false;
     InstallShellScenes();
+    // Back from the daily challenge: the player's own record again.
+    GetDailyChallenge()->End();
     m_bGameBack = false;
     addChild(GetLoading(), 98);
     GetLoading()->ShowLogo();

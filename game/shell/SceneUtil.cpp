@@ -1,6 +1,8 @@
 #include "shell/SceneUtil.h"
 
 #include "data/GameData.h"
+#include "data/Globals.h"
+#include "ranking/DailyChallenge.h"
 #include "engine/app/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +30,8 @@ void InstallShellScenes() {
 }
 
 void ReleaseGameState() {
+    GetDailyChallenge()->Reset();
+    g_nRunFrameLimit = 0;
     ClearLoadPic();
     DestroyGameData();
     DestroySaveData();

@@ -13,6 +13,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +32,14 @@ constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxCatchUpSteps = 3;
 // Names the data folder and the store file; the engine holds no name of its own.
 constexpr const char* kApplicationName = "squadline";
+
+HostPlatform& Platform() {
+    static HostPlatform platform;
+    return platform;
+}
 } // namespace
+
+void SetHostPlatform(HostPlatform platform) { Platform() = std::move(platform); }
 
 std::vector<std::string> MissingFromAssetTree(const std::string& dir) {
     // What the asset build adds to the copied sources: the font, compiled atlases,
@@ -147,8 +160,15 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
             m_opt.width > 0 ? m_opt.width : std::max(1, static_cast<int>(std::lround(kDesignW * s))),
             m_opt.height > 0 ? m_opt.height : std::max(1, static_cast<int>(std::lround(kDesignH * s))));
     } else {
+#ifdef __EMSCRIPTEN__
+        // The window is the page's canvas: the page sizes it (letterboxed) and SDL
+        // must not resize it to the browser's window.
+        float s = m_opt.scale > 0 ? m_opt.scale : 1.0f;
+        Uint32 flags = 0;
+#else
         float s = m_opt.scale > 0 ? m_opt.scale : defaultScale();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         int w = m_opt.width > 0 ? m_opt.width : static_cast<int>(std::lround(kDesignW * s));
         int h = m_opt.height > 0 ? m_opt.height : static_cast<int>(std::lround(kDesignH * s));
@@ -201,6 +221,7 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     if (!m_opt.autoplay.empty()) {
         sAutoSettings settings;
         sAutoSettings::FromName(m_opt.autoplay, settings);
+        settings.bRevive = !m_opt.giveUp;
         // Its touches take the live input's path, so a recording holds them.
         m_autoplayer = std::make_unique<CAutoPlayer>(settings, m_opt.seed,
                                                      [](const sReplayEvent& e) { GetReplay()->Inject(e); });
@@ -218,10 +239,12 @@ bool DesktopHost::init(std::unique_ptr<eng::Application> app) {
     }
     GetReplay()->SetBackgroundHandler([this](bool background) { setBackground(background); });
     m_app = std::move(app);
+    if (m_fnBeforeLaunch && !m_fnBeforeLaunch()) return false;
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
         eng::LogError("the application did not start");
         return false;
     }
+    if (Platform().started) Platform().started(*this);
     return true;
 }
 
@@ -256,6 +279,7 @@ void DesktopHost::Send(eReplayKind kind, int id, eng::Vec2 p) {
 }
 
 void DesktopHost::handleEvent(const SDL_Event& e) {
+    if (Platform().event && Platform().event(e)) return;
     if (m_inputs && m_inputs->HandleEvent(e, m_textInput.isOpen())) return;
     switch (e.type) {
     case SDL_QUIT:
@@ -335,6 +359,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 
 void DesktopHost::stepOnce(bool draw) {
     ++m_frame;
+    // A player looking away for a second, the way a window losing focus sends it.
+    if (m_opt.backgroundAt > 0 && (m_frame == m_opt.backgroundAt || m_frame == m_opt.backgroundAt + 60))
+        Send(m_frame == m_opt.backgroundAt ? eReplayKind::Background : eReplayKind::Foreground);
     if (m_inputs) m_inputs->Update(static_cast<float>(kStep));
     if (m_autoplayer) m_autoplayer->Update();
     if (m_campaign) m_campaign->Update();
@@ -344,6 +371,7 @@ void DesktopHost::stepOnce(bool draw) {
     m_drawThisStep = draw || shotHere;
     if (shotHere) m_renderer->requestCapture(m_opt.screenshot);
     eng::Director::getInstance()->step();
+    if (m_check) m_check->AfterStep();
     m_drawThisStep = true;
     if (m_opt.busiest) m_busy.Observe(m_frame, review::CountBattleObjectsOnScreen(), review::CountHostilesHiddenUnderHud);
     if (shotHere) {
@@ -355,58 +383,88 @@ void DesktopHost::stepOnce(bool draw) {
     }
 }
 
-int DesktopHost::run() {
+bool DesktopHost::done() const {
     eng::Director* d = eng::Director::getInstance();
-    auto done = [&] {
-        return m_quit || d->isEnded() || (m_opt.frames > 0 && m_frame >= m_opt.frames) ||
-               GetReplay()->IsPlaybackDone() || (m_autoplayer && m_opt.level >= 0 && (m_autoplayer->IsFinished() || m_autoplayer->IsStalled())) ||
-               (m_campaign && m_campaign->IsFinished());
-    };
-    bool shotFailed = false;
-    auto checkShot = [&] {
-        if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) shotFailed = true;
-    };
+    if (m_quit || d->isEnded()) return true;
+    bool over = (m_opt.frames > 0 && m_frame >= m_opt.frames) || GetReplay()->IsPlaybackDone() ||
+                (m_check && m_check->Done()) ||
+                (m_autoplayer && m_opt.level >= 0 && (m_autoplayer->IsFinished() || m_autoplayer->IsStalled())) ||
+                (m_campaign && m_campaign->IsFinished());
+    m_holding = over && m_fnHold && m_fnHold();
+    return over && !m_holding;
+}
 
+void DesktopHost::windowFrame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(e);
+    if (m_quit) return;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    m_acc += static_cast<double>(now - m_lastTick) / SDL_GetPerformanceFrequency();
+    m_lastTick = now;
+    int steps = static_cast<int>(m_acc / kStep);
+    if (steps == 0) {
+#ifndef __EMSCRIPTEN__
+        // Asleep until the next step is due: without vsync the frames keep to
+        // 60 Hz and the loop does not wake every millisecond to look.
+        const double wait = (kStep - m_acc) * 1000.0;
+        SDL_Delay(wait > 1.0 ? static_cast<Uint32>(wait) : 1);
+#endif
+        return; // in the browser the next animation frame comes back here
+    }
+    // Bounded catch-up: after a stall the game slows down instead of racing.
+    if (steps > kMaxCatchUpSteps) {
+        steps = kMaxCatchUpSteps;
+        m_acc = steps * kStep;
+    }
+    for (int i = 0; i < steps && !done(); ++i) {
+        stepOnce(i == steps - 1);
+        if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) m_shotFailed = true;
+    }
+    m_acc -= steps * kStep;
+    if (m_acc < 0) m_acc = 0;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser owns the loop: one pass per animation frame, and the end of the run
+// ends the program from inside it.
+void BrowserFrame(void* arg) {
+    auto* host = static_cast<DesktopHost*>(arg);
+    if (!host->done()) host->windowFrame();
+    if (host->done()) {
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(host->finish());
+    }
+}
+} // namespace
+#endif
+
+int DesktopHost::run() {
     if (m_opt.headless) {
         // As fast as it goes; only the frame a screenshot asks for is drawn, unless
         // every frame is to be (what a window would cost, for measuring).
         while (!done()) {
+            // Waiting on the network only: no need to spin.
+            if (m_holding) SDL_Delay(1);
             stepOnce(m_opt.drawAll);
-            checkShot();
+            if (!m_opt.screenshot.empty() && m_renderer->captureResult() < 0) m_shotFailed = true;
         }
-    } else {
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        Uint64 last = SDL_GetPerformanceCounter();
-        double acc = kStep; // draw the first frame at once
-        while (!done()) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                handleEvent(e);
-            if (m_quit) break;
-            Uint64 now = SDL_GetPerformanceCounter();
-            acc += static_cast<double>(now - last) / freq;
-            last = now;
-            int steps = static_cast<int>(acc / kStep);
-            if (steps == 0) {
-                // Asleep until the next step is due: without vsync the frames keep to
-                // 60 Hz and the loop does not wake every millisecond to look.
-                const double wait = (kStep - acc) * 1000.0;
-                SDL_Delay(wait > 1.0 ? static_cast<Uint32>(wait) : 1);
-                continue;
-            }
-            // Bounded catch-up: after a stall the game slows down instead of racing.
-            if (steps > kMaxCatchUpSteps) {
-                steps = kMaxCatchUpSteps;
-                acc = steps * kStep;
-            }
-            for (int i = 0; i < steps && !done(); ++i) {
-                stepOnce(i == steps - 1);
-                checkShot();
-            }
-            acc -= steps * kStep;
-            if (acc < 0) acc = 0;
-        }
+        return finish();
     }
+    m_lastTick = SDL_GetPerformanceCounter();
+    m_acc = kStep; // draw the first frame at once
+#ifdef __EMSCRIPTEN__
+    // Never returns: the page calls back once per animation frame until the run ends.
+    emscripten_set_main_loop_arg(BrowserFrame, this, 0, 1);
+#endif
+    while (!done())
+        windowFrame();
+    return finish();
+}
+
+int DesktopHost::finish() {
+    eng::Director* d = eng::Director::getInstance();
     if (!m_opt.screenshot.empty() && m_opt.screenshotFrame < 0 && m_opt.frames < 0 && !d->isEnded()) {
         // No frame named and no frame count: the last frame shown before closing.
         m_renderer->requestCapture(m_opt.screenshot);
@@ -414,12 +472,12 @@ int DesktopHost::run() {
         m_renderer->clear({0, 0, 0, 255});
         if (eng::Scene* scene = d->getRunningScene()) scene->visit(*m_renderer, eng::Affine::identity());
         m_renderer->endFrame();
-        checkShot();
+        if (m_renderer->captureResult() < 0) m_shotFailed = true;
     }
     if (!m_opt.screenshot.empty() && m_opt.screenshotFrame > m_frame) {
         eng::LogError("--screenshot frame %lld was never reached (ran %lld frames)",
                       static_cast<long long>(m_opt.screenshotFrame), static_cast<long long>(m_frame));
-        shotFailed = true;
+        m_shotFailed = true;
     }
     if (m_opt.busiest) {
         if (m_busy.Frame() > 0)
@@ -433,8 +491,22 @@ int DesktopHost::run() {
         std::fflush(stdout);
     }
     if (m_campaign) m_campaign->Stop();
-    int replayCode = GetReplay()->Finish();
-    return shotFailed ? 1 : replayCode;
+#ifdef __EMSCRIPTEN__
+    // The wasm heap never shrinks: its size at the end is the run's peak (bench/web.sh).
+    if (m_opt.headless)
+        eng::Log("wasm heap: %zu bytes, %zu in use", emscripten_get_heap_size(),
+                 static_cast<size_t>(mallinfo().uordblks));
+#endif
+    int replayCode = 0;
+    if (m_check) {
+        const sReplayCheckResult& verdict = m_check->Finish();
+        std::printf("%s\n", CReplayCheck::Describe(verdict).c_str());
+        std::fflush(stdout);
+        replayCode = verdict.eVerdict == eReplayVerdict::Verified ? 0 : 3;
+    } else {
+        replayCode = GetReplay()->Finish();
+    }
+    return m_shotFailed ? 1 : replayCode;
 }
 
 } // namespace host

@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
 #include "menus/MenuPaiHang.h"
 #include "ranking/NetBase.h"
@@ -107,6 +108,23 @@ void DesktopJavaSide::NameTaken(const std::string& name) {
     GetNodeZelDialog()->Show(CNodeZelDialog::kNameTakenMessage);
     // On the leaderboard, without a name, opening it again brings up the naming panel.
     if (CMenuPaiHang* board = FindMenuPaiHang(); board && board->isVisible()) board->OpenOn();
+}
+
+bool DesktopJavaSide::SetName(const std::string& name) {
+    bool ok = !name.empty() && name.size() < sizeof sSaveBlock{}.szName && eng::utf8::isValid(name) &&
+              name.find("{s[") == std::string::npos && name.find("]e}") == std::string::npos;
+    for (unsigned char c : name)
+        ok = ok && c >= 0x20 && c != 0x7f;
+    if (!ok) {
+        eng::LogError("--name: '%s' cannot be a leaderboard name (1 to 31 bytes of UTF-8, no control bytes)",
+                      name.c_str());
+        return false;
+    }
+    CSaveData* rec = GetSaveData();
+    std::memset(rec->Own().szName, 0, sizeof rec->Own().szName);
+    std::memcpy(rec->Own().szName, name.data(), name.size());
+    rec->SaveData();
+    return true;
 }
 
 void DesktopJavaSide::MoreGames() {

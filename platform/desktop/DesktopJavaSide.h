@@ -31,6 +31,10 @@ public:
     static constexpr const char* kDeviceIdKey = "DesktopDeviceId";
     // What happens when the server says the name belongs to another device.
     static void NameTaken(const std::string& name);
+    // --name: the leaderboard name stored in the player's record and saved, as
+    // the naming panel would (the server still checks it against its words).
+    // False, with a logged error, for text no name may be.
+    static bool SetName(const std::string& name);
 };
 
 } // namespace host

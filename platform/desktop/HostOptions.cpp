@@ -48,12 +48,20 @@ std::string HostUsage(const char* program) {
            "  --layout ui/NAME.ExportJson  show one layout alone (with --animation NAME to play one)\n"
            "  --level N               start battle N directly (0 endless, 1 to 32)\n"
            "                          (--showcase, --layout and --level exclude each other)\n"
-           "  --rank-server URL       the leaderboard's ranking server, e.g. http://127.0.0.1:13401\n"
+           "  --rank-server URL       the leaderboard's ranking server, e.g. http://127.0.0.1:13401; with\n"
+           "                          --level 0 the battle is a ranked run of the daily challenge: a ticket\n"
+           "                          is taken before it starts and the run is sent at its results\n"
+           "  --name NAME             the leaderboard name the record ranks under (as the naming panel\n"
+           "                          stores it), for a fresh --data-dir\n"
            "  --record FILE           record the next battle (input, seed, record, state hashes)\n"
            "  --input FILE            play a recorded battle back, in a scratch data folder\n"
            "  --verify                with --input: check the state at every checkpoint; exit 3 on a mismatch\n"
            "  --autoplay[=strong|weak]  the built-in player plays (default strong); with --level N it\n"
            "                          plays that battle to its results, prints one JSON line and exits\n"
+           "  --give-up               with --autoplay: the built-in player gives up at the revive panel\n"
+           "                          instead of reviving\n"
+           "  --background-at N       at frame N the game goes to the background, and comes back a second\n"
+           "                          later (a player looking away; the built-in player then resumes)\n"
            "  --campaign[=strong|weak]  the built-in player plays levels 1 to 32 on the record in\n"
            "                          --data-dir, spending its gold between them; a JSON line each\n"
            "  --busiest               at the end, print the frame with the most battle objects on screen\n"
@@ -124,6 +132,22 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
                 return false;
             }
             (arg == "--autoplay" ? out.autoplay : out.campaign) = setting;
+        } else if (arg == "--give-up") {
+            if (!noValue()) return false;
+            out.giveUp = true;
+        } else if (arg == "--name") {
+            if (!needValue(v)) return false;
+            if (v.empty() || v.size() > 31) {
+                error = "--name wants 1 to 31 bytes, not '" + v + "'";
+                return false;
+            }
+            out.name = v;
+        } else if (arg == "--background-at") {
+            if (!needValue(v)) return false;
+            if (!ParseInt64(v, out.backgroundAt) || out.backgroundAt < 1) {
+                error = "--background-at wants a frame number of at least 1, not '" + v + "'";
+                return false;
+            }
         } else if (arg == "--draw-all") {
             if (!noValue()) return false;
             out.drawAll = true;
@@ -254,6 +278,14 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
     }
     if (out.drawAll && !out.headless) {
         error = "--draw-all goes with --headless (a window draws every frame anyway)";
+        return false;
+    }
+    if (out.giveUp && out.autoplay.empty()) {
+        error = "--give-up goes with --autoplay";
+        return false;
+    }
+    if (out.backgroundAt > 0 && !out.input.empty()) {
+        error = "--background-at plays live; a replay (--input) has its own trips to the background";
         return false;
     }
     if (!out.autoplay.empty() && !out.input.empty()) {

@@ -33,6 +33,9 @@ struct HostOptions {
     std::string autoplay;         // the built-in player's setting ("strong", "weak"); "" = off
     std::string campaign;         // the built-in player runs the campaign with this setting; "" = off
     bool busiest = false;         // print the frame with the most battle objects on screen
+    std::string name;             // the leaderboard name to rank under; "" = the record's
+    bool giveUp = false;          // the built-in player gives up instead of reviving
+    int64_t backgroundAt = -1;    // a trip to the background at this frame (-1: none)
     bool verbose = false;         // the log shows what is the player's own too (the device id)
 };
 

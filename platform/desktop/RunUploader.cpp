@@ -1,15 +1,21 @@
 #include "platform/desktop/RunUploader.h"
 
-#include "data/Globals.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/json/JsonQuote.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "platform/desktop/DesktopJavaSide.h"
+#include "ranking/DailyChallenge.h"
 #include "ranking/NetBase.h"
 #include "ranking/NetWorker.h"
 #include "record/SaveData.h"
 #include "replay/Replay.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,31 +26,16 @@ namespace host {
 namespace {
 // The one uploader alive, for replies that arrive after it has gone.
 RunUploader* s_pLive = nullptr;
-// After a failed ask, the next one waits this long.
-constexpr auto kRetryAfter = std::chrono::seconds(30);
-using Clock = std::chrono::steady_clock;
 } // namespace
 
-bool RunUploader::ParseTicket(const std::string& body, std::string& token, uint64_t& seed, int& expires) {
-    char text[300] = {};
-    unsigned long long s = 0;
-    int e = 0, used = 0;
-    if (std::sscanf(body.c_str(), "ticket %299[0-9a-f] seed %llu expires %d%n", text, &s, &e, &used) != 3 ||
-        e <= 0)
-        return false;
-    token = text;
-    seed = s;
-    expires = e;
-    return !token.empty();
-}
-
-RunUploader::RunUploader(const std::string& dataDir)
-    : m_szPath((std::filesystem::path(dataDir) / kReplayFile).string()) {
+RunUploader::RunUploader(const std::string& dataDir, bool autoplayed, bool spareTicket)
+    : m_szPath((std::filesystem::path(dataDir) / kReplayFile).string()), m_bAutoplayed(autoplayed),
+      m_bSpareTicket(spareTicket) {
     s_pLive = this;
     m_nHookId = eng::Director::getInstance()->addFrameStartHook([this] { OnFrame(); });
     GetReplay()->SetBattleStartHook([this] { OnBattleStart(); });
     CNetBase::SetRunUploader([this](const std::string& mac, const std::string& name, int face, int score) {
-        OnBest(mac, name, face, score);
+        OnRun(mac, name, face, score);
     });
 }
 
@@ -56,64 +47,42 @@ RunUploader::~RunUploader() {
 }
 
 void RunUploader::OnFrame() {
-    if (m_Retry.bytes && eng::Director::getInstance()->getTotalFrames() >= m_Retry.dueFrame) {
+    if (m_Retry.bytes && eng::Director::getInstance()->getTotalFrames() >= m_Retry.dueFrame &&
+        std::chrono::steady_clock::now() >= m_Retry.due) {
         Retry retry = std::move(m_Retry);
         m_Retry = Retry{};
         Post(retry.query, std::move(retry.bytes), retry.attempt);
     }
-    // Keep one fresh ticket in hand, asked for once the device id is known.
-    if (m_bAsking || (HasTicket() && Clock::now() < m_ticket.until) || Clock::now() < m_nextAsk) return;
-    const std::string& server = CNetBase::GetServerUrl();
-    std::string mac = GetSaveData()->Mac();
-    if (server.empty() || mac.empty()) return;
-    m_bAsking = true;
-    CNetWorker::instance().Get(server + "/ticket?mac=" + CNetWorker::Escape(mac), [](const sNetReply& reply) {
-        if (s_pLive) s_pLive->OnTicket(reply);
-    });
-}
-
-void RunUploader::OnTicket(const sNetReply& reply) {
-    m_bAsking = false;
-    Ticket t;
-    int expires = 0;
-    if (!reply.bOk || !ParseTicket(reply.body, t.token, t.seed, expires)) {
-        eng::Log("ranked runs: no ticket (code %d %s); the next battle is not ranked", static_cast<int>(reply.nHttpCode),
-                 reply.error.c_str());
-        m_nextAsk = Clock::now() + kRetryAfter;
-        return;
-    }
-    // Used only in the first half of its life, so a long run still ends inside it.
-    t.until = Clock::now() + std::chrono::seconds(expires / 2);
-    m_ticket = std::move(t);
 }
 
 void RunUploader::OnBattleStart() {
     CReplay* replay = GetReplay();
-    m_inPlay = Ticket{};
     // A recording of ours from the battle before is dropped unsent.
-    if (replay->GetMode() == CReplay::eMode::Record) replay->Reset();
-    // Only the endless mode is ranked.
-    if (g_nMapChoose != 0) return;
-    if (!HasTicket() || Clock::now() >= m_ticket.until) {
-        eng::Log("ranked runs: no ticket in hand; this endless run is not ranked");
-        return;
-    }
-    if (!replay->StartRecord(m_szPath)) return;
-    replay->SetRecordSeed(m_ticket.seed);
-    m_inPlay = std::move(m_ticket);
-    m_ticket = Ticket{};
+    if (m_bRecording && replay->GetMode() == CReplay::eMode::Record) replay->Reset();
+    m_bRecording = false;
+    const sDailyTicket* ticket = GetDailyChallenge()->InPlay();
+    if (!ticket || !replay->StartRecord(m_szPath)) return;
+    replay->SetRecordSeed(ticket->nSeed);
+    m_bRecording = true;
 }
 
-void RunUploader::OnBest(const std::string& mac, const std::string& name, int face, int score) {
-    if (!InPlay()) return;
+void RunUploader::OnRun(const std::string& mac, const std::string& name, int face, int score) {
+    const sDailyTicket* ticket = GetDailyChallenge()->InPlay();
+    if (!ticket || !m_bRecording) return;
     std::string query = "/run?mac=" + CNetWorker::Escape(mac) + "&name=" + CNetWorker::Escape(name) +
                         "&face=" + std::to_string(face) + "&score=" + std::to_string(score) +
-                        "&ticket=" + m_inPlay.token;
-    m_inPlay = Ticket{};
+                        "&ticket=" + ticket->szToken + (m_bAutoplayed ? "&auto=1" : "");
+    m_nDay = ticket->nDay;
+    GetDailyChallenge()->Spent();
+    m_bRecording = false;
+    m_bEnding = true;
     // The results opened in this step: the replay is complete once it ends.
-    GetReplay()->EndRecordingAfterStep([query](const std::string& path, uint32_t) {
-        if (s_pLive && !path.empty()) s_pLive->Send(path, query);
+    GetReplay()->EndRecordingAfterStep([query](const std::string& path, uint32_t frames) {
+        if (!s_pLive) return;
+        s_pLive->m_bEnding = false;
+        if (!path.empty()) s_pLive->Send(path, query + "&frames=" + std::to_string(frames));
     });
+    if (m_bSpareTicket) GetDailyChallenge()->RequestTicket();
 }
 
 void RunUploader::Send(const std::string& path, const std::string& query) {
@@ -127,19 +96,68 @@ void RunUploader::Send(const std::string& path, const std::string& query) {
 void RunUploader::Post(const std::string& query, std::shared_ptr<const std::string> bytes, int attempt) {
     const std::string& server = CNetBase::GetServerUrl();
     if (server.empty()) return;
+    ++m_nInFlight;
     CNetWorker::instance().Post(server + query, *bytes, [query, bytes, attempt](const sNetReply& reply) {
         std::string answer = reply.body.substr(0, reply.body.find('\n'));
         if (answer.empty()) answer = reply.error;
         eng::Log("ranked run: %d %s", static_cast<int>(reply.nHttpCode), answer.c_str());
         if (!s_pLive) return;
+        --s_pLive->m_nInFlight;
         s_pLive->m_szLastAnswer = answer;
-        // Every verifier was busy: the ticket is still good, so the run goes again
-        // a little later. Refused: the score stays as it was sent; the log says why.
-        if (reply.nHttpCode == 429 && attempt < kMaxAttempts) {
-            s_pLive->m_Retry = Retry{query, bytes, attempt + 1,
-                                     eng::Director::getInstance()->getTotalFrames() + kRetryFrames * attempt};
+        s_pLive->m_nLastStatus = reply.nHttpCode;
+        // Every verifier was busy, or the run came sooner than it takes to play:
+        // the ticket is still good, so the run goes again later. Refused: the log
+        // says why.
+        if ((reply.nHttpCode == 429 || reply.nHttpCode == 425) && attempt < kMaxAttempts) {
+            Retry retry{query, bytes, attempt + 1, 0, std::chrono::steady_clock::now()};
+            int wait = 0;
+            const size_t in = answer.rfind(" in ");
+            if (reply.nHttpCode == 425 && in != std::string::npos &&
+                std::sscanf(answer.c_str() + in, " in %d s", &wait) == 1 && wait > 0)
+                retry.due += std::chrono::seconds(wait);
+            else
+                retry.dueFrame = eng::Director::getInstance()->getTotalFrames() + kRetryFrames * attempt;
+            s_pLive->m_Retry = std::move(retry);
         }
     });
+}
+
+bool RunUploader::TakeTicketNow(std::string& why) {
+    // The game hears the device id only once it runs; the ticket is for it.
+    sSaveBlock& own = GetSaveData()->Own();
+    if (own.szMac[0] == 0) {
+        const std::string id = DesktopJavaSide::DeviceId(eng::KeyValueStore::instance());
+        std::memset(own.szMac, 0, sizeof own.szMac);
+        std::memcpy(own.szMac, id.data(), std::min(id.size(), sizeof own.szMac - 1));
+    }
+    CDailyChallenge* daily = GetDailyChallenge();
+    daily->RequestTicket();
+    CNetWorker::instance().WaitIdle();
+    // The answer comes back through the main thread's queue.
+    eng::MainThreadQueue::instance().drain();
+    if (daily->Begin()) return true;
+    switch (daily->GetAsk()) {
+    case CDailyChallenge::eAsk::Refused:
+        why = "the server gave no ticket: " + daily->GetRefusal();
+        break;
+    case CDailyChallenge::eAsk::OtherVersion:
+        why = "the server plays today's challenge on another simulation version";
+        break;
+    case CDailyChallenge::eAsk::Unreachable:
+        why = "the ranking server did not answer";
+        break;
+    default:
+        why = "no ticket";
+        break;
+    }
+    return false;
+}
+
+std::string RunUploader::ResultJson(bool ticket, const std::string& why) const {
+    if (!ticket) return "{\"ranked\":{\"ticket\":false,\"why\":" + eng::JsonQuote(why) + "}}";
+    if (m_nSent == 0) return "{\"ranked\":{\"ticket\":true,\"sent\":false}}";
+    return "{\"ranked\":{\"day\":" + std::to_string(m_nDay) + ",\"status\":" + std::to_string(m_nLastStatus) +
+           ",\"answer\":" + eng::JsonQuote(m_szLastAnswer) + "}}";
 }
 
 } // namespace host

@@ -1,14 +1,17 @@
 // The desktop host of the game core: parses the host's options and runs.
 
 #include "autoplay/AutoCampaign.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "platform/desktop/AppFactory.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/DesktopJavaSide.h"
 #include "platform/desktop/HostOptions.h"
 #include "platform/desktop/RunUploader.h"
 #include "ranking/JavaSide.h"
 #include "ranking/NetBase.h"
 #include "replay/Replay.h"
+#include "replay/ReplayCheck.h"
 #include "review/LayoutPreview.h"
 #include "shell/ZelFunc.h"
 
@@ -56,8 +59,15 @@ int main(int argc, char** argv) {
     if (opt.hasSeed) CZelFunc::SetFixedSeed(opt.seed);
     CNetBase::SetServerUrl(opt.rankServer);
     std::string scratch; // playback's own data folder, removed at the end
+    // --verify: the game's one verification path, as the ranking server's verifier runs it.
+    CReplayCheck check;
     if (!opt.input.empty()) {
-        if (!GetReplay()->StartPlay(opt.input, opt.verify, error)) {
+        if (opt.verify) {
+            if (!check.BeginFile(opt.input, sReplayTerms{})) {
+                std::fprintf(stderr, "squadline: %s\n", check.Result().szDetail.c_str());
+                return 2;
+            }
+        } else if (!GetReplay()->StartPlay(opt.input, false, error)) {
             std::fprintf(stderr, "squadline: %s\n", error.c_str());
             return 2;
         }
@@ -74,7 +84,29 @@ int main(int argc, char** argv) {
     }
     int code = 1;
     {
+        // The daily challenge's runs go to the ranking server as replays it can
+        // check; not while a replay is recorded or played by hand, nor outside the game.
+        const bool rankedRuns = !opt.rankServer.empty() && opt.input.empty() && opt.record.empty() &&
+                                opt.campaign.empty() && opt.layout.empty() && !opt.showcase;
+        // Straight into the endless mode with a server: that battle is a ranked run.
+        const bool rankedStart = rankedRuns && opt.level == 0;
+        std::unique_ptr<host::RunUploader> ranked;
+        bool ticket = false;
+        std::string noTicket;
         host::DesktopHost desktop(opt);
+        if (opt.verify) desktop.SetReplayCheck(&check);
+        desktop.SetBeforeLaunch([&] {
+            if (!opt.name.empty() && !host::DesktopJavaSide::SetName(opt.name)) return false;
+            if (rankedRuns)
+                ranked = std::make_unique<host::RunUploader>(eng::FileUtils::instance().getWritablePath(),
+                                                             !opt.autoplay.empty(), opt.level < 0);
+            if (rankedStart) {
+                ticket = host::RunUploader::TakeTicketNow(noTicket);
+                if (!ticket) eng::LogError("ranked run: %s; this endless battle is not ranked", noTicket.c_str());
+            }
+            return true;
+        });
+        desktop.SetHold([&] { return ranked && ranked->Busy(); });
         std::unique_ptr<eng::Application> app;
         if (!opt.layout.empty())
             app = CreateLayoutPreviewApplication(opt.layout, opt.animation);
@@ -84,13 +116,13 @@ int main(int argc, char** argv) {
             // The campaign comes in by the menus, as a player launching the game does.
             app = CreateSquadlineApplication(opt.campaign.empty() ? opt.level : -1);
         if (desktop.init(std::move(app))) {
-            // Endless runs go to the ranking server as replays it can check; not
-            // while a replay is recorded or played by hand, nor outside the game.
-            std::unique_ptr<host::RunUploader> ranked;
-            if (!opt.rankServer.empty() && opt.input.empty() && opt.record.empty() && opt.campaign.empty() &&
-                opt.layout.empty() && !opt.showcase)
-                ranked = std::make_unique<host::RunUploader>(eng::FileUtils::instance().getWritablePath());
             code = desktop.run();
+            if (rankedStart && ranked) {
+                std::printf("%s\n", ranked->ResultJson(ticket, noTicket).c_str());
+                std::fflush(stdout);
+                // A script asked for a ranked run: anything short of a verified one is a failure.
+                if (!opt.autoplay.empty() && code == 0 && ranked->LastStatus() != 200) code = 1;
+            }
         }
     }
     if (!scratch.empty()) {

@@ -4,6 +4,8 @@
 #include "../battle_ui/BattleUiFixture.h"
 
 #include "autoplay/AutoPlayer.h"
+#include "battle_ui/GaUiJieSuan.h"
+#include "battle_ui/GaUiZanTing.h"
 #include "battle/EnemyBulletSprite.h"
 #include "battle/EnemyTurret.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -248,6 +250,46 @@ TEST_F(AutoPlayerTest, CountsEachDeathByWhatDealtTheLastHit) {
         EXPECT_FALSE(hero->IsDead());
         EXPECT_EQ(hero->GetHp(), hero->GetHpMax());
         EXPECT_EQ(player.GetResult().nDeaths, 1);
+        EndBattle();
+    }
+}
+
+// At the revive panel it spends a revive item unless told to give up; back
+// from the background it resumes the battle from the pause panel.
+TEST_F(AutoPlayerTest, RevivesOrGivesUpAsSetAndResumesAfterTheBackground) {
+    struct Case {
+        const char* what;
+        bool revive;
+    } cases[] = {{"reviving", true}, {"giving up", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record()->cTeachOther = 1;
+        Record()->nItem[0] = 1;
+        Battle(11, 27, "arena");
+        sAutoSettings settings = sAutoSettings::Strong();
+        settings.bRevive = c.revive;
+        CAutoPlayer player(settings, 1, [](const sReplayEvent& e) { GetReplay()->Inject(e); });
+        for (int f = 0; f < 3; ++f) {
+            player.Update();
+            Frames(1);
+        }
+        // The way back from the background leaves the battle on the pause panel.
+        Hud()->SetPauseGame();
+        for (int f = 0; f < 60 && All()->IsPause(); ++f) {
+            player.Update();
+            Frames(1);
+        }
+        EXPECT_FALSE(All()->IsPause());
+        EXPECT_FALSE(Hud()->GetZanTing()->isVisible());
+        CPlayerNode* hero = PeekPlayerNode();
+        ASSERT_TRUE(hero->BeAttack(hero->GetHpMax() + 10));
+        for (int f = 0; f < 60 && !Hud()->GetJieSuan()->IsSettled() && hero->IsDead(); ++f) {
+            player.Update();
+            Frames(1);
+        }
+        EXPECT_EQ(hero->IsDead(), !c.revive);
+        EXPECT_EQ(Hud()->GetJieSuan()->IsSettled(), !c.revive);
+        EXPECT_EQ(GetSaveData()->nItem[0], c.revive ? 0 : 1);
         EndBattle();
     }
 }

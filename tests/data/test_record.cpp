@@ -303,6 +303,48 @@ TEST_F(Record, HandOffs) {
     ASSERT_EQ(sink->calls.size(), 1u);
 }
 
+// The daily challenge plays a copy of the server's record: nothing of it is
+// stored or handed on, and the player's own record comes back as it was.
+TEST_F(Record, APlayedCopyIsNeverStoredAndTheOwnRecordComesBack) {
+    auto rec = Open();
+    std::strcpy(rec->szName, "Amy");
+    std::strcpy(rec->szMac, "dev1");
+    rec->nMoney = 500;
+    rec->nBestScore = 40;
+    ASSERT_TRUE(rec->SaveData());
+    sSaveBlock own = rec->Block();
+    sSaveBlock copy{};
+    copy.nMoney = 7;
+    copy.cTeachStep = 27;
+    rec->PlayCopy(copy);
+    EXPECT_TRUE(rec->IsPlayingCopy());
+    EXPECT_EQ(rec->nMoney, 7);
+    EXPECT_EQ(rec->OwnName(), "Amy");
+    EXPECT_EQ(rec->OwnMac(), "dev1");
+    // What the battle earns and spends stays in the copy; a save stores nothing.
+    rec->AddMoney(1000);
+    rec->nBestScore = 99999;
+    EXPECT_TRUE(rec->SaveData());
+    rec->UploadScore();
+    EXPECT_EQ(std::count_if(m_calls.begin(), m_calls.end(),
+                            [](const std::string& c) { return c.rfind("UploadRank", 0) == 0; }),
+              0)
+        << "the copy's best never goes to the platform side";
+    // The device id arriving meanwhile is the player's.
+    std::strcpy(rec->Own().szMac, "dev2");
+    EXPECT_EQ(rec->szMac[0], 0);
+    // A second copy (a retry) replaces the first, the own record stays aside.
+    rec->PlayCopy(copy);
+    EXPECT_EQ(rec->nMoney, 7);
+    EXPECT_EQ(Reopen()->nMoney, 500);
+    rec->EndCopy();
+    EXPECT_FALSE(rec->IsPlayingCopy());
+    std::strcpy(own.szMac, "dev2");
+    EXPECT_EQ(std::memcmp(&rec->Block(), &own, sizeof own), 0);
+    rec->EndCopy(); // twice is once
+    EXPECT_EQ(std::memcmp(&rec->Block(), &own, sizeof own), 0);
+}
+
 TEST_F(Record, SingleValuesAndPresenceFlags) {
     auto rec = Open();
     const int values[] = {0, 7, -12345, 2147483647, INT_MIN};

@@ -38,6 +38,11 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
         {{"--autoplay", "--input", "run.rep"}, "plays live"},
         {{"--size", "1280"}, "WIDTHxHEIGHT"},
         {{"--size", "0x800"}, "16 to 8192"},
+        {{"--give-up"}, "--give-up goes with --autoplay"},
+        {{"--background-at", "0"}, "at least 1"},
+        {{"--input", "r.rep", "--background-at", "90"}, "plays live"},
+        {{"--name", ""}, "1 to 31 bytes"},
+        {{"--name", std::string(32, 'a')}, "1 to 31 bytes"},
     };
     for (const auto& c : refused) {
         host::HostOptions opt;
@@ -55,6 +60,14 @@ TEST(HostOptions, ChoicesThatExcludeEachOtherAndASecondScreenshotAreRefused) {
     EXPECT_EQ(opt.height, 1024);
     EXPECT_TRUE(Parse({"--autoplay=weak"}, opt, error)) << error;
     EXPECT_EQ(opt.autoplay, "weak");
+    // The scriptable ranked run and the corpus recorder's knobs.
+    EXPECT_TRUE(Parse({"--level", "0", "--rank-server", "http://127.0.0.1:1", "--autoplay=weak", "--give-up",
+                       "--background-at", "900", "--name", "小明"},
+                      opt, error))
+        << error;
+    EXPECT_TRUE(opt.giveUp);
+    EXPECT_EQ(opt.backgroundAt, 900);
+    EXPECT_EQ(opt.name, "小明");
     const std::string help = host::HostUsage("squadline");
     EXPECT_NE(help.find("one per run"), std::string::npos);
     EXPECT_NE(help.find("exclude each other"), std::string::npos);

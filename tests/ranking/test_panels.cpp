@@ -2,6 +2,7 @@
 // list, the forbidden-word check, the rows of a list, the way back.
 
 #include "RankTestServer.h"
+#include "DailyChallenge.h"
 #include "../shell/MenuFixture.h"
 
 #include "engine/platform/FileUtils.h"
@@ -17,12 +18,14 @@
 #include "ranking/JavaSide.h"
 #include "platform/desktop/DesktopJavaSide.h"
 #include "ranking/NetBase.h"
+#include "ranking/DailyChallenge.h"
 #include "ranking/NetWorker.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "shell/ShellRecordHooks.h"
 #include "widgets/NodeZelDialog.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -244,6 +247,72 @@ TEST_F(PanelTest, NamedPlayerIsListedThroughTheServerWithTheReward) {
     CNetBase::SetServerUrl("");
 }
 
+// The daily challenge's tabs: today's and yesterday's verified lists from the
+// server, the player's place on each, when the next day starts on the
+// player's clock; the built-in player's runs are nowhere.
+TEST_F(PanelTest, DailyTabsShowTheDaysListsThePlaceAndTheNextDay) {
+    ranktest::TestServer server(ranktest::StoreKind::Sqlite);
+    ASSERT_TRUE(server.Ok());
+    const int32_t today = rank::UtcDay(static_cast<int64_t>(std::time(nullptr)));
+    rank::RankStore& store = server.Store();
+    ASSERT_EQ(store.SubmitDaily(today, "dev2", "Bob", 1, 7000, false), rank::SubmitStatus::Stored);
+    ASSERT_EQ(store.SubmitDaily(today, "dev1", "Amy", 3, 5000, false), rank::SubmitStatus::Stored);
+    ASSERT_EQ(store.SubmitDaily(today, "dev9", "Bot", 0, 99999, true), rank::SubmitStatus::Stored);
+    ASSERT_EQ(store.SubmitDaily(today - 1, "dev3", "Cy", 0, 9000, false), rank::SubmitStatus::Stored);
+    // Eight hours east of UTC: the day changes there at eight in the morning.
+    const char* tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    CNetBase::SetServerUrl(server.Url());
+    std::strcpy(rec->szName, "Amy");
+    std::strcpy(rec->szMac, "dev1");
+    OpenBoard();
+    CNetWorker::instance().WaitIdle();
+    frames(1);
+    CMenuPaiHang* board = GetMenuPaiHang();
+    auto text = [&](const char* name) {
+        auto* t = dynamic_cast<eng::ui::Text*>(eng::ui::Helper::seekWidgetByName(board->GetLayout(), name));
+        return t ? t->getString() : std::string("<missing>");
+    };
+    auto names = [&] {
+        std::string out;
+        for (eng::ui::Widget* row : board->GetDailyRows())
+            if (auto* t = dynamic_cast<eng::ui::Text*>(eng::ui::Helper::seekWidgetByName(row, "text_mingzi")))
+                out += t->getString() + ";";
+        return out;
+    };
+    EXPECT_EQ(board->GetTab(), CMenuPaiHang::kTabAll);
+    EXPECT_TRUE(board->GetScroll()->isVisible());
+    EXPECT_FALSE(board->GetDailyScroll()->isVisible());
+    EXPECT_EQ(text("text_shuoming"), "全服同一装备，所得所耗均不保留");
+    EXPECT_EQ(text("text_xiaqi"), "下一期 08:00 开始");
+    struct Case {
+        const char* tab;
+        int index;
+        const char* listed;
+        const char* place;
+    } cases[] = {
+        {"CheckBox_jinri", CMenuPaiHang::kTabToday, "Bob;Amy;", "我的名次：第2名"},
+        {"CheckBox_zuori", CMenuPaiHang::kTabYesterday, "Cy;", "尚未上榜"},
+        {"CheckBox_zong", CMenuPaiHang::kTabAll, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Tap(board, c.tab);
+        EXPECT_EQ(board->GetTab(), c.index);
+        EXPECT_EQ(board->GetDailyScroll()->isVisible(), c.index != CMenuPaiHang::kTabAll);
+        EXPECT_EQ(names(), c.listed);
+        EXPECT_EQ(text("text_mingci"), c.place);
+    }
+    if (tz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    CNetBase::SetServerUrl("");
+}
+
 // Screenshots for review when SQUADLINE_SHOTS names a folder (skipped otherwise).
 TEST_F(PanelTest, Shots) {
     const char* dir = std::getenv("SQUADLINE_SHOTS");
@@ -265,6 +334,21 @@ TEST_F(PanelTest, Shots) {
     GetNetBase()->SetAllRanking(json + "]");
     frames(30);
     shot("paihang");
+    // The daily challenge's tab, with today's list from a server.
+    ranktest::TestServer server(ranktest::StoreKind::Sqlite);
+    ASSERT_TRUE(server.Ok());
+    const int32_t today = rank::UtcDay(static_cast<int64_t>(std::time(nullptr)));
+    for (int i = 0; i < 6; ++i)
+        server.Store().SubmitDaily(today, "d" + std::to_string(i), names[i], i % 5, 412000 - i * 37000, false);
+    std::strcpy(rec->szMac, "d3");
+    CNetBase::SetServerUrl(server.Url());
+    GetDailyChallenge()->RequestLists();
+    CNetWorker::instance().WaitIdle();
+    frames(1);
+    Tap(GetMenuPaiHang(), "CheckBox_jinri");
+    frames(30);
+    shot("paihang_meiri");
+    CNetBase::SetServerUrl("");
 }
 
 } // namespace

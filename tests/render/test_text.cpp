@@ -43,6 +43,23 @@ TEST_F(TextTest, AnyFontNameMapsToTheCjkFont) {
     SDL_FreeSurface(s);
 }
 
+TEST_F(TextTest, AFullerDefaultFontLeavesTheFacesHandedOutOpen) {
+    // A label keeps its face: the late font must not close it under the label.
+    TextLayout kept;
+    ASSERT_TRUE(kept.layout(font, "\xE5\xBC\x80\xE5\xA7\x8B", {}, TextHAlignment::Left, TextVAlignment::Top));
+    FontCache::instance().replaceDefaultFont("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
+    TTF_Font* fuller = FontCache::instance().font("Arial", 20);
+    ASSERT_NE(fuller, nullptr);
+    EXPECT_NE(fuller, font);
+    SDL_Surface* s = kept.render();
+    EXPECT_NE(s, nullptr);
+    SDL_FreeSurface(s);
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(font, "Gold", &w, &h), 0);
+    EXPECT_GT(w, 0);
+    FontCache::instance().setDefaultFont(rt::kSystemFont);
+}
+
 TEST_F(TextTest, OneFaceServesEverySizeAndEachLayoutRendersAtItsOwn) {
     // A CJK face costs megabytes: every size shares it.
     TextLayout small, big;

@@ -21,6 +21,7 @@ public:
         ++places;
         ++runs;
         lastSeed = job.seed;
+        lastJob = job;
         rank::RunOutcome out = outcome;
         if (out.verified) out.score = job.claimedScore;
         return out;
@@ -28,6 +29,7 @@ public:
     std::atomic<int> places{4};
     std::atomic<int> runs{0};
     uint64_t lastSeed = 0;
+    rank::RunJob lastJob;
     rank::RunOutcome outcome = Verified();
     static rank::RunOutcome Verified() {
         rank::RunOutcome out;

@@ -21,7 +21,9 @@ TEST(RateLimiter, TwoHundredThousandIdsStayBoundedAndStillLimit) {
         auto now = t + std::chrono::microseconds(i);
         ASSERT_TRUE(lim.Allow("id" + std::to_string(i), now)) << i;
         // The greedy device keeps asking among them: it is the most recent, never dropped.
-        if (i % 1000 == 0) ASSERT_FALSE(lim.Allow("greedy", now)) << i;
+        if (i % 1000 == 0) {
+            ASSERT_FALSE(lim.Allow("greedy", now)) << i;
+        }
     }
     EXPECT_LE(lim.Keys(), lim.MaxKeys());
     EXPECT_GE(lim.Keys(), lim.MaxKeys() * 9 / 10);

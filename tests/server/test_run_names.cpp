@@ -27,8 +27,8 @@ TEST_P(RunNameTest, TakenNameLeavesTheTicketGood) {
     ASSERT_TRUE(srv.Ok());
     ASSERT_EQ(srv.Get("type=2&mac=dev2&name=Amy&face=0&score=10").status, 200);
     auto t = srv.GetPath("/ticket?mac=dev1");
-    char token[300] = {};
-    ASSERT_EQ(std::sscanf(t.body.c_str(), "ticket %299s", token), 1) << t.body;
+    char token[1100] = {};
+    ASSERT_EQ(std::sscanf(t.body.c_str(), "ticket %1099s", token), 1) << t.body;
     auto run = [&](const char* name) {
         return srv.Post(std::string("/run?mac=dev1&name=") + name + "&face=1&score=500&ticket=" + token,
                         "replay");

@@ -312,14 +312,13 @@ TEST(RedisStore, ReadsDevicesInTheEarlierJsonLayout) {
 // the same top for other callers, a top that changed in any shown field, fewer entries
 // than the top, names that need escaping.
 TEST(ListCache, AnswersAsThePlainListWhateverChanges) {
-    auto entry = [](int num, int score, const char* name, bool verified = false) {
+    auto entry = [](int num, int score, const char* name) {
         rank::RankEntry e;
         e.num = num;
         e.face = num % 5;
         e.score = score;
         e.userId = 100 + num;
         e.userName = name;
-        e.verified = verified;
         return e;
     };
     std::vector<rank::RankEntry> top;
@@ -335,7 +334,7 @@ TEST(ListCache, AnswersAsThePlainListWhateverChanges) {
     auto changed = top;
     changed[7].score -= 1;
     answers.push_back(with(changed, &me));
-    changed[7].verified = true;
+    changed[7].face += 1;
     answers.push_back(with(changed, &me));
     changed[19].userName = "other";
     answers.push_back(with(changed, &you));
@@ -344,7 +343,7 @@ TEST(ListCache, AnswersAsThePlainListWhateverChanges) {
     answers.push_back(with(top, &me));
     for (size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(cache.Json(answers[i], rank::kListTop), rank::FormatJsonList(answers[i])) << "answer " << i;
-    // Kept for the second and third callers of the first top, and again for the fourth's change.
+    // Kept for the second and third callers of the first top; each change is formatted anew.
     EXPECT_EQ(cache.Reused(), 2u);
 }
 
@@ -368,11 +367,12 @@ TEST(ServerBinary, HelpDocumentsTheServer) {
         out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     for (const char* needle :
-         {"/varkoth", "/ticket", "/run", "--port", "--bind", "--db", "--redis", "--rate-limit", "--version",
-          "--lists", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget",
+         {"/varkoth", "/ticket", "/run", "/daily", "--port", "--bind", "--db", "--redis", "--rate-limit",
+          "--version", "--daily-tickets", "--daily-tickets-per-address", "--max-run-minutes", "--secret-file", "SQUADLINE_RANK_SECRET", "--verifiers", "--max-replay", "--verify-budget",
           "--web", "--tls-cert", "--tls-key", "--trusted-proxy", "--max-connections", "--max-per-address",
           "--read-timeout", "--idle-timeout", "--address-rate-limit"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(out.find("--lists"), std::string::npos) << "no list shows verified scores of the player's own gear";
 }
 
 } // namespace

@@ -1,13 +1,16 @@
-// Runs verified by replaying them: an endless run is recorded here the way the
-// desktop records one (from the battle scene to the step its results opened
-// in, with a ticket's seed, an autoplayer at the controls, a trip to the
-// background on the way), then sent to a real
-// server whose verifier processes play it again. The honest run is listed;
-// every changed or refused form is turned away with its reason and stores nothing.
+// Runs of the daily challenge verified by replaying them: a run is recorded
+// here the way the desktop records one (a copy of the day's record in play,
+// from the battle scene to the step its results opened in, with its ticket's
+// seed and frame limit, an autoplayer at the controls, a trip to the background
+// on the way), then sent to a real server whose verifier processes play it
+// again. The honest run is listed; every hostile or refused form (the doctored
+// record of issue 25, another day's record or seed, a changed input or score,
+// ...) is turned away with its reason and stores nothing.
 
 #include "RankTestServer.h"
 #include "RecordRun.h"
 
+#include "DailyChallenge.h"
 #include "record/SaveBlock.h"
 #include "replay/Replay.h"
 #include "replay/ReplayFile.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,22 +35,30 @@ using ranktest::TestServer;
 namespace {
 
 constexpr uint64_t kRunSeed = 0x5eed0000feedULL;
+constexpr uint32_t kFrameLimit = 6000; // the runs end here (the loadout outlives the weak player's 20000 frames)
+constexpr size_t kMaxReplay = 1u << 20;
+// Tickets are issued this long before the run arrives: long enough to have played it.
+constexpr int64_t kPlayedFor = 500;
 
 using ranktest::RecordedRun;
 
-RecordedRun RecordEndlessRun() {
-    return ranktest::RecordEndlessRun(SQUADLINE_ASSETS, kRunSeed, sAutoSettings::Weak(), 20000, true);
+int32_t Today() {
+    return rank::UtcDay(static_cast<int64_t>(std::time(nullptr)) - kPlayedFor);
+}
+
+RecordedRun RecordDailyRun(const sSaveBlock& record, uint64_t seed = kRunSeed) {
+    return ranktest::RecordEndlessRun(SQUADLINE_ASSETS, seed, sAutoSettings::Weak(), 20000, true, &record,
+                                      kFrameLimit);
 }
 
 // The replay decoded, changed by `edit` and written back.
 template <typename Edit> std::string Rewrite(const std::string& bytes, Edit edit) {
-    testsupport::TempDir dir;
-    std::string path = dir.file("in.rep");
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     sReplayHeader h;
     std::vector<sReplayEvent> events;
     std::string error;
-    EXPECT_TRUE(CReplayFile::Read(path, h, events, error)) << error;
+    EXPECT_TRUE(CReplayFile::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "in", h, events,
+                                   error))
+        << error;
     edit(h, events);
     std::vector<uint8_t> out = CReplayFile::EncodeHeader(h);
     for (const sReplayEvent& e : events) {
@@ -58,7 +70,7 @@ template <typename Edit> std::string Rewrite(const std::string& bytes, Edit edit
 
 class VerifyTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_run = new RecordedRun(RecordEndlessRun()); }
+    static void SetUpTestSuite() { s_run = new RecordedRun(RecordDailyRun(rank::DailyRecord(Today()))); }
     static void TearDownTestSuite() {
         delete s_run;
         s_run = nullptr;
@@ -77,24 +89,27 @@ protected:
         ASSERT_TRUE(m_pool->Start());
         m_runs.signer = &m_signer;
         m_runs.verifier = m_pool.get();
-        m_runs.maxReplayBytes = s_run->bytes.size() + 100;
+        m_runs.maxReplayBytes = kMaxReplay;
         m_srv = std::make_unique<TestServer>(StoreKind::Sqlite, 0, 8, &m_runs);
         ASSERT_TRUE(m_srv->Ok());
     }
+    // Today's ticket for the recorded seed, issued long enough ago for the run
+    // to have been played since; `issued` 0: now.
     std::string Ticket(uint64_t seed = kRunSeed, int64_t issued = -1) {
         std::string token;
-        int64_t now = issued >= 0 ? issued : static_cast<int64_t>(std::time(nullptr));
-        m_signer.IssueForSeed("dev1", now, 600, seed, token);
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        const int64_t at = issued < 0 ? now - kPlayedFor : issued == 0 ? now : issued;
+        m_signer.IssueForSeed("dev1", at, 3600, seed, rank::TermsFor(rank::UtcDay(at), kFrameLimit), token);
         return token;
     }
     TestServer::Reply Send(const std::string& bytes, int score, const std::string& ticket) {
         return m_srv->Post("/run?mac=dev1&name=Amy&face=2&score=" + std::to_string(score) + "&ticket=" + ticket,
                            bytes);
     }
-    std::string Listed(bool verifiedOnly) {
+    std::string Listed() {
         std::vector<rank::RankEntry> list;
-        EXPECT_TRUE(m_srv->Store().List("dev1", 20, list, verifiedOnly));
-        return rank::FormatJsonList(list);
+        EXPECT_TRUE(m_srv->Store().ListDaily(Today(), "dev1", 20, list));
+        return rank::FormatTextList(list);
     }
     static RecordedRun* s_run;
     rank::TicketSigner m_signer;
@@ -109,34 +124,41 @@ TEST_F(VerifyTest, AnHonestRunVerifiesAndIsListed) {
     auto r = Send(s_run->bytes, s_run->score, Ticket());
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.body, "verified " + std::to_string(s_run->score) + "\n");
-    std::string entry = R"([{"num":1,"face":2,"score":)" + std::to_string(s_run->score) +
-                        R"(,"userId":1,"userName":"Amy","verified":1}])";
-    EXPECT_EQ(Listed(true), entry);
-    EXPECT_EQ(Listed(false), entry);
-    EXPECT_EQ(m_srv->GetPath("/varkoth?type=1&mac=dev1").body, entry);
+    EXPECT_EQ(Listed(), "{s[Amy]e}1," + std::to_string(s_run->score) + ",2;");
 }
 
-TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
+TEST_F(VerifyTest, HostileAndChangedRunsAreRefusedWithTheirReasonAndStoreNothing) {
     using R = rank::RunRefusal;
     const std::string& honest = s_run->bytes;
-    // The first drag well into the battle, moved sideways.
+    // Issue 25's attack: the record edited to a better weapon and five revives, a
+    // run recorded from it on a real ticket's seed; the replay agrees with itself.
+    sSaveBlock doctored = rank::DailyRecord(Today());
+    doctored.cGunLevel[doctored.cGunChoose % 7] = 40;
+    doctored.nItem[0] = 5;
+    const RecordedRun cheat = RecordDailyRun(doctored);
+    ASSERT_GT(cheat.score, 0);
+    // Another ticket's seed: yesterday's, searched offline the day long.
+    std::string yesterdays;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const uint64_t yesterdaySeed =
+        m_signer.Issue("dev1", now - 86400, 3600, rank::TermsFor(Today() - 1, kFrameLimit), yesterdays).seed;
+    auto header = [&](auto edit) {
+        return Rewrite(honest, [&](sReplayHeader& h, std::vector<sReplayEvent>&) { edit(h); });
+    };
+    std::string otherSeed = header([&](sReplayHeader& h) { h.seed = yesterdaySeed; });
+    std::string otherDay = header([&](sReplayHeader& h) {
+        const sSaveBlock yesterday = rank::DailyRecord(Today() - 1);
+        std::memcpy(h.record, &yesterday, sizeof h.record);
+    });
+    std::string otherLimit = header([](sReplayHeader& h) { h.frameLimit = kFrameLimit * 2; });
+    std::string otherVersion = header([](sReplayHeader& h) { h.simulation = kSimulationVersion + 1; });
+    std::string otherGame = header([](sReplayHeader& h) { h.gameVersion = "0.0.1-other"; });
+    std::string notEndless = header([](sReplayHeader& h) { h.level = 3; });
+    // The drags of ten seconds of play, after the trip to the background, moved sideways.
     std::string changedInput = Rewrite(honest, [](sReplayHeader&, std::vector<sReplayEvent>& events) {
         for (sReplayEvent& e : events)
-            if (e.kind == eReplayKind::TouchMoved && e.frame > 300) {
-                e.x += 60;
-                break;
-            }
+            if (e.kind == eReplayKind::TouchMoved && e.frame > 700 && e.frame < 1300) e.x -= 60;
     });
-    std::string changedRecord = Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) {
-        sSaveBlock block;
-        std::memcpy(&block, h.record, sizeof block);
-        block.cRoleLevel[block.cRoleChoose % 5] += 3; // a sturdier hero
-        std::memcpy(h.record, &block, sizeof block);
-    });
-    std::string otherVersion =
-        Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) { h.simulation = kSimulationVersion + 1; });
-    std::string otherGame =
-        Rewrite(honest, [](sReplayHeader& h, std::vector<sReplayEvent>&) { h.gameVersion = "0.0.1-other"; });
     std::string noEnd = Rewrite(honest, [](sReplayHeader&, std::vector<sReplayEvent>& events) {
         std::erase_if(events, [](const sReplayEvent& e) { return e.kind == eReplayKind::End; });
     });
@@ -150,7 +172,7 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
     });
     const std::string usedTicket = Ticket();
     ASSERT_EQ(Send(honest, s_run->score, usedTicket).status, 200);
-    const std::string before = Listed(false);
+    const std::string before = Listed();
     struct Case {
         const char* what;
         std::string bytes;
@@ -159,15 +181,20 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
         int status;
         R reason;
     } cases[] = {
+        {"the doctored record, recorded on the ticket's seed", cheat.bytes, cheat.score, Ticket(), 422,
+         R::RecordMismatch},
+        {"a record from another day", otherDay, s_run->score, Ticket(), 422, R::RecordMismatch},
+        {"another day's seed", otherSeed, s_run->score, Ticket(), 422, R::SeedMismatch},
+        {"another frame limit", otherLimit, s_run->score, Ticket(), 422, R::LimitMismatch},
         {"a changed score", honest, s_run->score + 100, Ticket(), 422, R::ScoreMismatch},
         {"a changed input stream", changedInput, s_run->score, Ticket(), 422, R::Diverged},
-        {"a changed record", changedRecord, s_run->score, Ticket(), 422, R::Diverged},
         {"a reused ticket", honest, s_run->score, usedTicket, 422, R::ReusedTicket},
         {"an expired ticket", honest, s_run->score, Ticket(kRunSeed, 1000), 422, R::ExpiredTicket},
+        {"sooner than it takes to play", honest, s_run->score, Ticket(kRunSeed, 0), 422, R::TooSoon},
         {"another simulation version", otherVersion, s_run->score, Ticket(), 422, R::OtherVersion},
         {"another game version", otherGame, s_run->score, Ticket(), 422, R::OtherVersion},
-        {"another ticket's seed", honest, s_run->score, Ticket(kRunSeed + 1), 422, R::SeedMismatch},
-        {"an oversized replay", honest + std::string(200, '\0'), s_run->score, Ticket(), 413, R::OverSize},
+        {"not the endless mode", notEndless, s_run->score, Ticket(), 422, R::NotEndless},
+        {"an oversized replay", honest + std::string(kMaxReplay, '\0'), s_run->score, Ticket(), 413, R::OverSize},
         {"a damaged replay", honest.substr(0, 100), s_run->score, Ticket(), 422, R::Damaged},
         {"no end mark", noEnd, s_run->score, Ticket(), 422, R::Damaged},
         {"no results at its end", endsEarly, s_run->score, Ticket(), 422, R::NoResults},
@@ -179,7 +206,7 @@ TEST_F(VerifyTest, ChangedAndRefusedRunsStoreNothing) {
         EXPECT_EQ(r.status, c.status) << r.body;
         EXPECT_EQ(r.body.rfind(std::string("refused: ") + rank::RefusalKey(c.reason), 0), 0u) << r.body;
         EXPECT_EQ(m_srv->Server().Refused(c.reason), counted + 1);
-        EXPECT_EQ(Listed(false), before);
+        EXPECT_EQ(Listed(), before);
     }
 }
 
@@ -198,7 +225,14 @@ TEST_F(VerifyTest, ARunOverItsFramesOrItsCpuTimeIsOverBudget) {
         ASSERT_TRUE(limited.Start());
         ASSERT_TRUE(limited.Reserve());
         EXPECT_FALSE(limited.Reserve()) << "one place: the second run is turned away";
-        rank::RunOutcome out = limited.Verify({s_run->bytes, kRunSeed, s_run->score});
+        rank::RunJob job;
+        job.replay = s_run->bytes;
+        job.seed = kRunSeed;
+        job.claimedScore = s_run->score;
+        const sSaveBlock record = rank::DailyRecord(Today());
+        job.record.assign(reinterpret_cast<const char*>(&record), sizeof record);
+        job.frameLimit = kFrameLimit;
+        rank::RunOutcome out = limited.Verify(job);
         EXPECT_FALSE(out.verified);
         EXPECT_EQ(out.refusal, rank::RunRefusal::OverBudget) << out.detail;
         EXPECT_NE(out.detail.find(c.detail), std::string::npos) << out.detail;

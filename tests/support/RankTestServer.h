@@ -132,6 +132,8 @@ public:
         }
     }
     bool Ok() const { return m_bOk; }
+    // The SQLite file ("" over Redis).
+    std::string DbPath() const { return m_dir.empty() ? std::string() : m_dir + "/rank.db"; }
     int Port() const { return m_server->Port(); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
     rank::RankStore& Store() { return *m_store; }

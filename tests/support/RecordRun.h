@@ -2,7 +2,8 @@
 // Records an endless run the way the desktop records a ranked one: from the
 // battle scene, with a run ticket's seed, the autoplayer at the controls, ended
 // with the step its results opened in (or after `maxFrames`, results or not),
-// with a trip to the background and back when asked.
+// with a trip to the background and back when asked. Given a record, the run is
+// one of the daily challenge: played from a copy of it, ended at `frameLimit`.
 // For the verifier's tests and benchmarks; it leaves the game's state cleared.
 
 #include "GameSession.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/TextAtlas.h"
+#include "ranking/DailyChallenge.h"
 #include "record/SaveData.h"
 #include "replay/Replay.h"
 #include "shell/AppDelegate.h"
@@ -41,7 +43,8 @@ struct RecordedRun {
 };
 
 inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, const sAutoSettings& player,
-                                    uint32_t maxFrames = 20000, bool backgroundTrip = false) {
+                                    uint32_t maxFrames = 20000, bool backgroundTrip = false,
+                                    const sSaveBlock* record = nullptr, uint32_t frameLimit = 0) {
     RecordedRun run;
     testsupport::TempDir dir;
     std::string file = dir.file("run.rep");
@@ -49,6 +52,17 @@ inline RecordedRun RecordEndlessRun(const std::string& assets, uint64_t seed, co
     eng::FileUtils::instance().setWritablePath(dir.path());
     eng::KeyValueStore::resetInstance();
     eng::AudioEngine::instance().init(eng::AudioEngine::Mode::Silent);
+    if (record) {
+        // As the game enters the challenge with a ticket in hand.
+        sDailyTicket ticket;
+        ticket.szToken = "00";
+        ticket.nSeed = seed;
+        ticket.nLife = 7200;
+        ticket.nFrames = frameLimit;
+        ticket.record = *record;
+        GetDailyChallenge()->Hold(ticket);
+        GetDailyChallenge()->Begin();
+    }
     GetReplay()->SetBattleStartHook([&file, seed] {
         GetReplay()->StartRecord(file);
         GetReplay()->SetRecordSeed(seed);

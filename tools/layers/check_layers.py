@@ -24,6 +24,10 @@ import sys
 # without extension: a folder ("engine/scene") or one file pair
 # ("game/shell/LoadPic").
 LAYERS = [
+    # Plain formats the game and the ranking server both read: the player record's
+    # stored block (a run ticket carries one) and the simulation's version. Headers
+    # of plain structs and constants, including nothing of ours.
+    ("formats", ["game/record/SaveBlock", "game/replay/ReplayVersion"], []),
     # The engine's core: files and formats, no SDL. Linked by the asset tools and
     # the server too.
     ("eng_core", ["engine/base", "engine/platform/FileUtils", "engine/json",
@@ -35,7 +39,7 @@ LAYERS = [
              "engine/sched", "engine/scene", "engine/actions", "engine/anim",
              "engine/app", "engine/ui"], ["eng_core"]),
     # The game from the bottom: tables and the player record.
-    ("game_data", ["game/game_version", "game/analytics", "game/data", "game/record"], ["eng"]),
+    ("game_data", ["game/game_version", "game/analytics", "game/data", "game/record"], ["eng", "formats"]),
     # Services the world and the screens use: sound, the toast, the picture cache,
     # the ranking client.
     ("game_services", ["game/audio", "game/widgets", "game/shell/LoadPic", "game/ranking"],
@@ -49,7 +53,7 @@ LAYERS = [
     # What drives the game from outside: replays, the built-in player, review tools.
     ("game_tools", ["game/replay", "game/autoplay", "game/review"], ["game_shell"]),
     # The ranking server's library: no game inside.
-    ("rank", ["server"], ["eng_core"]),
+    ("rank", ["server"], ["eng_core", "formats"]),
     # The verifier's runner: the game's simulation behind the server's wire.
     ("verifier", ["server/RunCheck", "server/verify_main"], ["game_tools", "rank"]),
     # The asset build's programs.
@@ -58,6 +62,8 @@ LAYERS = [
     # Hosts. The phone's bridge carries the game, not the tools that drive it.
     ("jni", ["platform/jni"], ["game_shell"]),
     ("desktop", ["platform/desktop"], ["game_tools"]),
+    # The browser page: the desktop host's code under a page of its own.
+    ("web", ["platform/web"], ["desktop"]),
     # Tests and benchmarks sit on top; their shared helpers are tests/support.
     ("test_support", ["tests/support"], ["desktop", "verifier", "jni", "asset_tools"]),
     ("tests", ["tests"], ["test_support"]),
